@@ -1,0 +1,23 @@
+// The automation's view of the level selection and the typed keys.
+#include "core/core.h"
+
+#include "core/level_selection.h"
+#include "core/settings_keys.h"
+#include "platform/headless/script.h"
+
+namespace sw {
+
+void registerCoreTypes(Registry&) {
+  ScriptRunner::isFloatKey = [](const std::string& k) { return keys::isFloat(k); };
+  ScriptRunner::registerCommand("select", [](ScriptRunner&, const std::vector<std::string>& w) {
+    if (w.size() < 3 || (w[1] != "classic" && w[1] != "cargo")) return std::string("expected select classic|cargo N");
+    const int n = std::stoi(w[2]);
+    if (w[1] == "classic")
+      LevelSelection::selectClassic(n);
+    else
+      LevelSelection::selectCargo(n);
+    return std::string();
+  });
+}
+
+}  // namespace sw

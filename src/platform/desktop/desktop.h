@@ -1,0 +1,24 @@
+// The desktop front end: a window, GL drawing, input and sound around the engine.
+#pragma once
+#include <string>
+
+#include "platform/engine/engine.h"
+
+namespace sw {
+
+struct DesktopOptions {
+  int width = 1280;
+  int height = 720;
+  bool fullscreen = false;
+  std::string screenshot;  ///< save a PNG after `frames` frames, then exit
+  int frames = 0;          ///< with a screenshot or a script: frames to render
+  int benchFrames = 0;     ///< render this many frames and print frame-time figures
+  std::string script;      ///< automation script to play in the window
+};
+
+/// True when a display can be opened (X11 or Wayland).
+bool desktopAvailable();
+/// Runs the game in a window until quit; returns the process exit code.
+int runDesktop(Engine& engine, const DesktopOptions& options);
+
+}  // namespace sw

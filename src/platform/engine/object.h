@@ -1,0 +1,195 @@
+// Scene objects with transforms and hierarchy, and the Behaviour base of every component.
+#pragma once
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/engine/handle.h"
+#include "platform/engine/math.h"
+
+namespace sw {
+
+class Behaviour;
+class Engine;
+class SceneObject;
+class Scene;
+class Sequence;
+struct TypeDesc;
+
+/// What a trigger callback learns about the other side of a contact.
+struct TriggerContact {
+  SceneObject* other = nullptr;  ///< the object carrying the other collider
+  SceneObject* body = nullptr;   ///< the object of the other collider's body (or the collider's own)
+  /// The tag of the other collider's object.
+  const std::string& tag() const;
+};
+
+/// A node of a scene: name, tag, layer, active flag, transform, children and components.
+class SceneObject final : public Entity {
+ public:
+  std::string name;
+  std::string tag;
+  int layer = 0;
+
+  Vec3 localPosition{0, 0, 0};
+  Quat localRotation{1, 0, 0, 0};
+  Vec3 localScale{1, 1, 1};
+
+  ~SceneObject() override;
+
+  // --- hierarchy ---
+  SceneObject* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<SceneObject>>& children() const { return children_; }
+  /// Moves this object under a new parent (nullptr: scene root), keeping the world pose if asked.
+  void setParent(SceneObject* newParent, bool keepWorldPose = true);
+  Scene* scene() const { return scene_; }
+  /// Child by relative path "A/B/C", or nullptr.
+  SceneObject* find(std::string_view relativePath) const;
+  /// The absolute path "/Root/Child" used by scene data and the automation.
+  std::string path() const;
+  Engine& engine() const;
+
+  // --- activity ---
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  /// Shows or hides this subtree; its behaviours get onEnable/onDisable at once.
+  void setActive(bool active);
+  bool destroyed() const { return destroyed_; }
+
+  // --- transform ---
+  Vec3 position() const;
+  void setPosition(const Vec3& p);
+  Quat rotation() const;
+  void setRotation(const Quat& q);
+  Vec3 lossyScale() const;
+  Vec3 localEulerAngles() const { return toEulerDegrees(localRotation); }
+  void setLocalEulerAngles(const Vec3& e) { localRotation = eulerDegrees(e); }
+  Vec3 eulerAngles() const { return toEulerDegrees(rotation()); }
+  void setEulerAngles(const Vec3& e) { setRotation(eulerDegrees(e)); }
+  Vec3 forward() const { return rotation() * kForward; }
+  Vec3 right() const { return rotation() * kRight; }
+  Vec3 up() const { return rotation() * kUp; }
+  glm::mat4 localToWorld() const;
+  Vec3 transformPoint(const Vec3& p) const;
+  Vec3 inverseTransformPoint(const Vec3& p) const;
+  Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
+  /// Turns the object so its forward axis points at a world point.
+  void lookAt(const Vec3& target, const Vec3& up = kUp);
+
+  // --- components ---
+  const std::vector<std::unique_ptr<Behaviour>>& components() const { return components_; }
+  template <class T>
+  T* get() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !isDying(*c)) return t;
+    return nullptr;
+  }
+  template <class T>
+  std::vector<T*> getAll() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !isDying(*c)) out.push_back(t);
+    return out;
+  }
+  /// First component of type T on this object or its descendants (inactive ones too if asked).
+  template <class T>
+  T* getInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    if (T* t = get<T>()) return t;
+    for (auto& c : children_)
+      if (T* t = c->getInChildren<T>(includeInactive)) return t;
+    return nullptr;
+  }
+  template <class T>
+  T* getInParent() const {
+    for (const SceneObject* o = this; o; o = o->parent_)
+      if (T* t = o->get<T>()) return t;
+    return nullptr;
+  }
+  /// Adds a component; it is awakened and enabled at once when the object is active.
+  template <class T>
+  T* add() {
+    auto owned = std::make_unique<T>();
+    T* raw = owned.get();
+    attach(std::move(owned));
+    return raw;
+  }
+  /// Adds an already-built component (used by the scene loader and the registry).
+  Behaviour* attach(std::unique_ptr<Behaviour> b, bool runCallbacks = true);
+
+ private:
+  friend class Behaviour;
+  friend class Engine;
+  friend class Scene;
+  friend class SceneLoader;
+  SceneObject() = default;
+  static bool isDying(const Behaviour& b);
+  void collectBehaviours(std::vector<Behaviour*>& out, bool onlyEnabled);
+
+  SceneObject* parent_ = nullptr;
+  Scene* scene_ = nullptr;
+  Engine* engine_ = nullptr;
+  std::vector<std::unique_ptr<SceneObject>> children_;
+  std::vector<std::unique_ptr<Behaviour>> components_;
+  bool activeSelf_ = true;
+  bool destroyed_ = false;
+};
+
+/// Base of every component. The engine calls the callbacks in the order of the design notes.
+class Behaviour : public Entity {
+ public:
+  ~Behaviour() override;
+
+  SceneObject& object() const { return *object_; }
+  Engine& engine() const;
+  bool enabled() const { return enabled_; }
+  /// Enables or disables this one component (onEnable/onDisable when the object is active).
+  void setEnabled(bool e);
+  bool isActiveAndEnabled() const;
+  bool destroyed() const { return destroyed_; }
+
+  /// The registered type of this component (nullptr for unregistered test types).
+  const TypeDesc* type() const;
+  /// "Type" name for logs: the registered name or a demangled-ish fallback.
+  std::string typeName() const;
+
+  virtual void awake() {}
+  virtual void onEnable() {}
+  virtual void start() {}
+  virtual void fixedUpdate() {}
+  virtual void update() {}
+  virtual void lateUpdate() {}
+  virtual void onDisable() {}
+  virtual void onDestroy() {}
+  virtual void onTriggerEnter(const TriggerContact&) {}
+  virtual void onTriggerStay(const TriggerContact&) {}
+  virtual void onTriggerExit(const TriggerContact&) {}
+  /// Update group: lower groups run first each phase; rigs and cameras that move after all
+  /// other per-frame work use a higher group.
+  virtual int order() const { return 0; }
+
+  /// Calls one of this component's named operations after the given scaled seconds.
+  void invoke(std::string_view op, float seconds);
+  /// Starts a sequence owned by this component; its first step runs inside this call.
+  void startSequence(Sequence seq);
+  /// Stops every sequence this component owns.
+  void stopAllSequences();
+  /// Number of sequences of this component still running.
+  int runningSequences() const;
+
+ private:
+  friend class SceneObject;
+  friend class Engine;
+  friend class SceneLoader;
+  SceneObject* object_ = nullptr;
+  bool enabled_ = true;
+  bool awakened_ = false;
+  bool started_ = false;
+  bool live_ = false;  // onEnable delivered and not yet matched by onDisable
+  bool destroyed_ = false;
+  bool registered_ = false;
+};
+
+}  // namespace sw

@@ -1,0 +1,321 @@
+// Registry, field codecs, operation calls and binding lists.
+#include "platform/engine/reflection.h"
+
+#include <cmath>
+
+#include "platform/engine/engine.h"
+
+namespace sw {
+
+const char* argKindName(ArgKind k) {
+  switch (k) {
+    case ArgKind::None: return "no argument";
+    case ArgKind::Int: return "an int";
+    case ArgKind::Float: return "a float";
+    case ArgKind::Bool: return "a bool";
+    case ArgKind::String: return "a string";
+  }
+  return "?";
+}
+
+OpArg argFromJson(const json& j, ArgKind kind) {
+  switch (kind) {
+    case ArgKind::None:
+      if (!j.is_null()) throw std::invalid_argument("takes no argument");
+      return {};
+    case ArgKind::Int:
+      if (j.is_number_integer()) return j.get<int>();
+      if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>())
+        return static_cast<int>(j.get<double>());
+      throw std::invalid_argument("expects an int argument");
+    case ArgKind::Float:
+      if (j.is_number()) return j.get<float>();
+      throw std::invalid_argument("expects a float argument");
+    case ArgKind::Bool:
+      if (j.is_boolean()) return j.get<bool>();
+      if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) return j.get<int>() == 1;
+      throw std::invalid_argument("expects a bool argument");
+    case ArgKind::String:
+      if (j.is_string()) return j.get<std::string>();
+      throw std::invalid_argument("expects a string argument");
+  }
+  return {};
+}
+
+std::string argToString(const OpArg& a) {
+  struct V {
+    std::string operator()(std::monostate) const { return ""; }
+    std::string operator()(int i) const { return std::to_string(i); }
+    std::string operator()(float f) const { return json(f).dump(); }
+    std::string operator()(bool b) const { return b ? "true" : "false"; }
+    std::string operator()(const std::string& s) const { return s; }
+  };
+  return std::visit(V{}, a);
+}
+
+void LoadContext::error(const std::string& jsonPath, const std::string& message) {
+  errors.push_back(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + message);
+}
+
+void LoadContext::later(std::function<void()> f) {
+  if (deferred)
+    deferred->push_back(std::move(f));
+  else
+    f();
+}
+
+SceneObject* LoadContext::object(const std::string& path, const std::string& jsonPath) {
+  SceneObject* o = resolve ? resolve(path) : nullptr;
+  if (!o) error(jsonPath, "no object at '" + path + "'");
+  return o;
+}
+
+const FieldInfo* TypeDesc::field(std::string_view n) const {
+  for (const auto& f : fields)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+const OpInfo* TypeDesc::op(std::string_view n) const {
+  for (const auto& o : ops)
+    if (o.name == n) return &o;
+  return nullptr;
+}
+const FieldInfo* TypeDesc::staticField(std::string_view n) const {
+  for (const auto& f : statics)
+    if (f.name == n) return &f;
+  return nullptr;
+}
+std::unique_ptr<Behaviour> TypeDesc::make() const {
+  auto b = create();
+  for (const auto& f : fields) f.nameRefs(b.get());
+  return b;
+}
+
+const TypeDesc* Registry::find(std::string_view name) const {
+  auto it = byName_.find(name);
+  return it == byName_.end() ? nullptr : it->second;
+}
+const TypeDesc* Registry::of(const std::type_info& t) const {
+  auto it = byType_.find(t);
+  return it == byType_.end() ? nullptr : it->second;
+}
+
+Registry& registry() {
+  static Registry r;
+  return r;
+}
+
+const OpInfo* findOp(const Behaviour& b, std::string_view name) {
+  const TypeDesc* d = b.type();
+  return d ? d->op(name) : nullptr;
+}
+
+void callOp(Behaviour& b, const OpInfo& op, const OpArg& arg) { op.call(b, arg); }
+
+namespace {
+void runBinding(const Binding& c, const OpArg& arg) {
+  SceneObject* target = c.target.get();
+  if (!target) {
+    log::error("binding '" + c.op + "': its target object is gone");
+    return;
+  }
+  if (!c.info) {  // the object's own SetActive
+    target->setActive(std::get<bool>(arg));
+    return;
+  }
+  Behaviour* comp = c.component.get();
+  if (!comp) {
+    log::error("binding '" + c.op + "' on '" + target->path() + "': its component is gone");
+    return;
+  }
+  comp->engine().guarded(*comp, c.info->name.c_str(), [&] { c.info->call(*comp, arg); });
+}
+}  // namespace
+
+void Event::invoke() const {
+  // Copy: a call may rewire or destroy the very list being run.
+  const std::vector<Binding> copy = calls;
+  for (const auto& c : copy) runBinding(c, c.dynamic ? OpArg{0.0f} : c.arg);
+}
+
+void Event::invoke(float value) const {
+  const std::vector<Binding> copy = calls;
+  for (const auto& c : copy) runBinding(c, c.dynamic ? OpArg{value} : c.arg);
+}
+
+// ---- codecs ----
+
+void Codec<int>::load(int& v, const json& j, LoadContext& c, const std::string& jp) {
+  if (j.is_number_integer())
+    v = j.get<int>();
+  else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>())
+    v = static_cast<int>(j.get<double>());
+  else
+    c.error(jp, "expected an integer");
+}
+void Codec<float>::load(float& v, const json& j, LoadContext& c, const std::string& jp) {
+  if (j.is_number())
+    v = j.get<float>();
+  else
+    c.error(jp, "expected a number");
+}
+void Codec<double>::load(double& v, const json& j, LoadContext& c, const std::string& jp) {
+  if (j.is_number())
+    v = j.get<double>();
+  else
+    c.error(jp, "expected a number");
+}
+void Codec<bool>::load(bool& v, const json& j, LoadContext& c, const std::string& jp) {
+  if (j.is_boolean())
+    v = j.get<bool>();
+  else
+    c.error(jp, "expected true or false");
+}
+void Codec<std::string>::load(std::string& v, const json& j, LoadContext& c,
+                              const std::string& jp) {
+  if (j.is_string())
+    v = j.get<std::string>();
+  else
+    c.error(jp, "expected a string");
+}
+void Codec<Vec3>::load(Vec3& v, const json& j, LoadContext& c, const std::string& jp) {
+  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+    c.error(jp, "expected [x, y, z]");
+    return;
+  }
+  v = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
+}
+void Codec<Vec2>::load(Vec2& v, const json& j, LoadContext& c, const std::string& jp) {
+  if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
+    c.error(jp, "expected [x, y]");
+    return;
+  }
+  v = Vec2(j[0].get<float>(), j[1].get<float>());
+}
+void Codec<Color>::load(Color& v, const json& j, LoadContext& c, const std::string& jp) {
+  if (j.is_string()) {
+    // "#RRGGBB" or "#RRGGBBAA"
+    const std::string s = j.get<std::string>();
+    auto hex = [&](size_t i) { return std::stoi(s.substr(i, 2), nullptr, 16) / 255.0f; };
+    if ((s.size() == 7 || s.size() == 9) && s[0] == '#' &&
+        s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos) {
+      v = {hex(1), hex(3), hex(5), s.size() == 9 ? hex(7) : 1.0f};
+      return;
+    }
+    c.error(jp, "expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
+    return;
+  }
+  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) {
+    c.error(jp, "expected a colour \"#RRGGBB\", \"#RRGGBBAA\" or [r, g, b, a]");
+    return;
+  }
+  for (const auto& e : j)
+    if (!e.is_number()) {
+      c.error(jp, "colour components must be numbers");
+      return;
+    }
+  v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+}
+
+void Codec<Event>::load(Event& v, const json& j, LoadContext& c, const std::string& jp) {
+  if (!j.is_array()) {
+    c.error(jp, "expected a list of {\"target\", \"op\", \"arg\"} calls");
+    return;
+  }
+  v.calls.clear();
+  v.calls.resize(j.size());
+  for (size_t i = 0; i < j.size(); ++i) {
+    const json& e = j[i];
+    const std::string ep = jp + "/" + std::to_string(i);
+    if (!e.is_object() || !e.contains("target") || !e["target"].is_string() || !e.contains("op") ||
+        !e["op"].is_string()) {
+      c.error(ep, "a call needs \"target\" (object path) and \"op\" (operation name)");
+      continue;
+    }
+    const std::string target = e["target"].get<std::string>();
+    const std::string op = e["op"].get<std::string>();
+    const json arg = e.contains("arg") ? e["arg"] : json();
+    Binding* slot = &v.calls[i];
+    slot->op = op;
+    c.later([slot, target, op, arg, &c, ep] {
+      SceneObject* o = c.object(target, ep + "/target");
+      if (!o) return;
+      slot->target = o;
+      std::string typeName, opName = op;
+      if (auto dot = op.find('.'); dot != std::string::npos) {
+        typeName = op.substr(0, dot);
+        opName = op.substr(dot + 1);
+      }
+      Behaviour* comp = nullptr;
+      const OpInfo* info = nullptr;
+      if (!typeName.empty() && !registry().find(typeName)) {
+        c.error(ep + "/op", "unknown component type '" + typeName + "'");
+        return;
+      }
+      for (auto& cp : o->components()) {
+        const TypeDesc* d = cp->type();
+        if (!d || (!typeName.empty() && d->name != typeName)) continue;
+        if (const OpInfo* oi = d->op(opName)) {
+          comp = cp.get();
+          info = oi;
+          break;
+        }
+      }
+      if (!info && typeName.empty() && opName == "SetActive") {
+        if (!arg.is_boolean()) {
+          c.error(ep + "/arg", "SetActive expects true or false");
+          return;
+        }
+        slot->arg = arg.get<bool>();
+        return;
+      }
+      if (!info) {
+        c.error(ep + "/op", "'" + target + "' has no component with an operation '" + op + "'");
+        return;
+      }
+      slot->component = comp;
+      slot->info = info;
+      if (arg.is_null() && info->arg == ArgKind::Float) {
+        slot->dynamic = true;
+        return;
+      }
+      try {
+        slot->arg = argFromJson(arg, info->arg);
+      } catch (const std::exception& ex) {
+        c.error(ep + "/arg", "'" + op + "' " + ex.what());
+      }
+    });
+  }
+}
+
+json Codec<Event>::save(const Event& v) {
+  json a = json::array();
+  for (const auto& b : v.calls) {
+    json e = {{"target", detail::savePath(b.target.get())}, {"op", b.op}};
+    if (!std::holds_alternative<std::monostate>(b.arg)) {
+      std::visit(
+          [&](const auto& x) {
+            if constexpr (!std::is_same_v<std::decay_t<decltype(x)>, std::monostate>) e["arg"] = x;
+          },
+          b.arg);
+    }
+    a.push_back(e);
+  }
+  return a;
+}
+
+namespace detail {
+std::string typeLabel(const std::type_info& type) {
+  const TypeDesc* d = registry().of(type);
+  return d ? d->name : std::string(type.name());
+}
+
+json savePath(const Entity* e) {
+  if (!e) return nullptr;
+  if (auto* o = dynamic_cast<const SceneObject*>(e)) return o->path();
+  if (auto* b = dynamic_cast<const Behaviour*>(e)) return b->object().path();
+  return nullptr;
+}
+}  // namespace detail
+
+}  // namespace sw

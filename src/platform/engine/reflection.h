@@ -1,0 +1,415 @@
+// Reflection tables: per component type, the fields scene data may set and the operations it may call.
+#pragma once
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <variant>
+#include <vector>
+
+#include "platform/engine/object.h"
+#include "platform/engine/sequence.h"
+
+namespace sw {
+
+using json = nlohmann::json;
+
+/// The one optional argument of a bound operation.
+using OpArg = std::variant<std::monostate, int, float, bool, std::string>;
+enum class ArgKind { None, Int, Float, Bool, String };
+const char* argKindName(ArgKind k);
+/// Converts scene-data or script JSON to an argument of the given kind; throws with a plain message.
+OpArg argFromJson(const json& j, ArgKind kind);
+std::string argToString(const OpArg& a);
+
+/// Collects errors and second-pass work while a scene (or a script `set`) writes fields.
+struct LoadContext {
+  std::string file;                                     ///< for messages
+  std::vector<std::string> errors;                      ///< "file: /json/path: message"
+  std::vector<std::function<void()>>* deferred = nullptr;  ///< null: resolve references at once
+  std::function<SceneObject*(std::string_view path)> resolve;  ///< object path lookup
+
+  void error(const std::string& jsonPath, const std::string& message);
+  /// Runs f in the resolve pass (or now, outside a scene load).
+  void later(std::function<void()> f);
+  /// Resolves an object path or records an error naming it.
+  SceneObject* object(const std::string& path, const std::string& jsonPath);
+};
+
+/// How one C++ field type reads from and writes to scene JSON.
+template <class V, class Enable = void>
+struct Codec;
+
+struct FieldInfo {
+  std::string name;
+  std::string typeName;
+  bool isStatic = false;
+  std::function<void(void* self, const json& value, LoadContext& ctx, const std::string& jp)> load;
+  std::function<json(const void* self)> save;
+  std::function<void(void* self)> nameRefs;  ///< gives contained Refs the field's name for logs
+};
+
+struct OpInfo {
+  std::string name;
+  ArgKind arg = ArgKind::None;
+  std::function<void(Behaviour& self, const OpArg& arg)> call;
+};
+
+/// Everything the engine knows of one component type.
+struct TypeDesc {
+  std::string name;
+  std::type_index type = typeid(void);
+  std::function<std::unique_ptr<Behaviour>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<OpInfo> ops;
+  std::vector<FieldInfo> statics;
+
+  const FieldInfo* field(std::string_view n) const;
+  const OpInfo* op(std::string_view n) const;
+  const FieldInfo* staticField(std::string_view n) const;
+  /// A new component with its Ref fields named.
+  std::unique_ptr<Behaviour> make() const;
+};
+
+/// The builder a component's describe() fills.
+template <class T>
+class TypeInfo {
+ public:
+  explicit TypeInfo(TypeDesc& d) : d_(d) {}
+
+  template <class V>
+  TypeInfo& field(const char* name, V T::*member) {
+    FieldInfo f;
+    f.name = name;
+    f.typeName = Codec<V>::name();
+    f.load = [member](void* self, const json& j, LoadContext& ctx, const std::string& jp) {
+      Codec<V>::load(static_cast<T*>(static_cast<Behaviour*>(self))->*member, j, ctx, jp);
+    };
+    f.save = [member](const void* self) {
+      return Codec<V>::save(static_cast<const T*>(static_cast<const Behaviour*>(self))->*member);
+    };
+    f.nameRefs = [member, name](void* self) {
+      Codec<V>::nameRefs(static_cast<T*>(static_cast<Behaviour*>(self))->*member, name);
+    };
+    d_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  template <class V>
+  TypeInfo& staticField(const char* name, V* ptr) {
+    FieldInfo f;
+    f.name = name;
+    f.typeName = Codec<V>::name();
+    f.isStatic = true;
+    f.load = [ptr](void*, const json& j, LoadContext& ctx, const std::string& jp) {
+      Codec<V>::load(*ptr, j, ctx, jp);
+    };
+    f.save = [ptr](const void*) { return Codec<V>::save(*ptr); };
+    f.nameRefs = [ptr, name](void*) { Codec<V>::nameRefs(*ptr, name); };
+    d_.statics.push_back(std::move(f));
+    return *this;
+  }
+
+  TypeInfo& op(const char* name, void (T::*fn)()) {
+    return add(name, ArgKind::None, [fn](T& t, const OpArg&) { (t.*fn)(); });
+  }
+  TypeInfo& op(const char* name, void (T::*fn)(int)) {
+    return add(name, ArgKind::Int, [fn](T& t, const OpArg& a) { (t.*fn)(std::get<int>(a)); });
+  }
+  TypeInfo& op(const char* name, void (T::*fn)(float)) {
+    return add(name, ArgKind::Float, [fn](T& t, const OpArg& a) { (t.*fn)(std::get<float>(a)); });
+  }
+  TypeInfo& op(const char* name, void (T::*fn)(bool)) {
+    return add(name, ArgKind::Bool, [fn](T& t, const OpArg& a) { (t.*fn)(std::get<bool>(a)); });
+  }
+  TypeInfo& op(const char* name, void (T::*fn)(std::string)) {
+    return add(name, ArgKind::String,
+               [fn](T& t, const OpArg& a) { (t.*fn)(std::get<std::string>(a)); });
+  }
+  TypeInfo& op(const char* name, void (T::*fn)(const std::string&)) {
+    return add(name, ArgKind::String,
+               [fn](T& t, const OpArg& a) { (t.*fn)(std::get<std::string>(a)); });
+  }
+  /// A sequence operation: calling it by name starts the sequence on this component.
+  TypeInfo& op(const char* name, Sequence (T::*fn)()) {
+    std::string n = name;
+    return add(name, ArgKind::None,
+               [fn, n](T& t, const OpArg&) { t.startSequence(std::move((t.*fn)()).named(n)); });
+  }
+
+  /// Copies the fields and operations of a base component type that was described before.
+  template <class B>
+  TypeInfo& inherit() {
+    TypeInfo<B> tmp(d_);
+    B::describe(tmp);
+    return *this;
+  }
+
+ private:
+  TypeInfo& add(const char* name, ArgKind kind, std::function<void(T&, const OpArg&)> f) {
+    d_.ops.push_back({name, kind, [f](Behaviour& b, const OpArg& a) { f(static_cast<T&>(b), a); }});
+    return *this;
+  }
+  TypeDesc& d_;
+};
+
+/// All registered component types of the process.
+class Registry {
+ public:
+  template <class T>
+  TypeDesc& add(const char* name) {
+    if (auto it = byType_.find(typeid(T)); it != byType_.end()) return *it->second;
+    auto d = std::make_unique<TypeDesc>();
+    d->name = name;
+    d->type = typeid(T);
+    d->create = [] { return std::unique_ptr<Behaviour>(new T()); };
+    TypeInfo<T> info(*d);
+    T::describe(info);
+    TypeDesc* raw = d.get();
+    byName_[name] = raw;
+    byType_[typeid(T)] = raw;
+    all_.push_back(std::move(d));
+    return *raw;
+  }
+  const TypeDesc* find(std::string_view name) const;
+  const TypeDesc* of(const std::type_info& t) const;
+  const std::vector<std::unique_ptr<TypeDesc>>& all() const { return all_; }
+
+ private:
+  std::vector<std::unique_ptr<TypeDesc>> all_;
+  std::map<std::string, TypeDesc*, std::less<>> byName_;
+  std::map<std::type_index, TypeDesc*> byType_;
+};
+
+/// The process registry (types register once; later registrations of a type are ignored).
+Registry& registry();
+
+/// One call of a binding list: an operation on a component of a target object.
+struct Binding {
+  Ref<SceneObject> target;
+  Ref<Behaviour> component;  ///< empty for the object's own operations (SetActive)
+  std::string op;            ///< operation name as written ("Type.Op" or "Op")
+  const OpInfo* info = nullptr;
+  OpArg arg;
+  bool dynamic = false;  ///< takes the sender's value (a slider's) instead of a fixed argument
+};
+
+/// A scene-wired list of calls (button clicks, slider changes, zone events).
+class Event {
+ public:
+  std::vector<Binding> calls;
+  /// Runs every call in order; a failing call is logged and the rest still run.
+  void invoke() const;
+  /// Runs every call with a float (slider value) for calls whose operation takes one and has no fixed argument.
+  void invoke(float dynamicValue) const;
+  bool empty() const { return calls.empty(); }
+};
+
+/// Calls a named operation of a component with an argument (checked against its kind).
+void callOp(Behaviour& b, const OpInfo& op, const OpArg& arg);
+/// Finds a named operation on a component's type; nullptr when it has none.
+const OpInfo* findOp(const Behaviour& b, std::string_view name);
+
+// ---- codecs ----
+template <>
+struct Codec<int> {
+  static const char* name() { return "int"; }
+  static void load(int& v, const json& j, LoadContext& c, const std::string& jp);
+  static json save(int v) { return v; }
+  static void nameRefs(int&, const char*) {}
+};
+template <>
+struct Codec<float> {
+  static const char* name() { return "float"; }
+  static void load(float& v, const json& j, LoadContext& c, const std::string& jp);
+  static json save(float v) { return v; }
+  static void nameRefs(float&, const char*) {}
+};
+template <>
+struct Codec<double> {
+  static const char* name() { return "float"; }
+  static void load(double& v, const json& j, LoadContext& c, const std::string& jp);
+  static json save(double v) { return v; }
+  static void nameRefs(double&, const char*) {}
+};
+template <>
+struct Codec<bool> {
+  static const char* name() { return "bool"; }
+  static void load(bool& v, const json& j, LoadContext& c, const std::string& jp);
+  static json save(bool v) { return v; }
+  static void nameRefs(bool&, const char*) {}
+};
+template <>
+struct Codec<std::string> {
+  static const char* name() { return "string"; }
+  static void load(std::string& v, const json& j, LoadContext& c, const std::string& jp);
+  static json save(const std::string& v) { return v; }
+  static void nameRefs(std::string&, const char*) {}
+};
+template <>
+struct Codec<Vec3> {
+  static const char* name() { return "vec3"; }
+  static void load(Vec3& v, const json& j, LoadContext& c, const std::string& jp);
+  static json save(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
+  static void nameRefs(Vec3&, const char*) {}
+};
+template <>
+struct Codec<Vec2> {
+  static const char* name() { return "vec2"; }
+  static void load(Vec2& v, const json& j, LoadContext& c, const std::string& jp);
+  static json save(const Vec2& v) { return json::array({v.x, v.y}); }
+  static void nameRefs(Vec2&, const char*) {}
+};
+template <>
+struct Codec<Color> {
+  static const char* name() { return "color"; }
+  static void load(Color& v, const json& j, LoadContext& c, const std::string& jp);
+  static json save(const Color& v) { return json::array({v.r, v.g, v.b, v.a}); }
+  static void nameRefs(Color&, const char*) {}
+};
+template <>
+struct Codec<Event> {
+  static const char* name() { return "event"; }
+  static void load(Event& v, const json& j, LoadContext& c, const std::string& jp);
+  static json save(const Event& v);
+  static void nameRefs(Event&, const char*) {}
+};
+
+namespace detail {
+/// The registered name of a component type, for messages.
+std::string typeLabel(const std::type_info& type);
+json savePath(const Entity* e);
+}  // namespace detail
+
+template <class T>
+struct Codec<Ref<T>> {
+  static const char* name() { return "ref"; }
+  static void load(Ref<T>& v, const json& j, LoadContext& c, const std::string& jp) {
+    if (j.is_null()) {
+      v = nullptr;
+      return;
+    }
+    if (!j.is_string()) {
+      c.error(jp, "expected an object path string");
+      return;
+    }
+    std::string path = j.get<std::string>();
+    c.later([&v, path, &c, jp] {
+      SceneObject* o = c.object(path, jp);
+      if (!o) return;
+      if constexpr (std::is_same_v<T, SceneObject>) {
+        v = o;
+      } else {
+        T* t = o->get<T>();
+        if (!t) c.error(jp, "'" + path + "' has no " + detail::typeLabel(typeid(T)) + " component");
+        v = t;
+      }
+    });
+  }
+  static json save(const Ref<T>& v) { return detail::savePath(v.get()); }
+  static void nameRefs(Ref<T>& v, const char* n) { v.setName(n); }
+};
+
+template <class V>
+struct Codec<std::vector<V>> {
+  static std::string name() { return std::string("array of ") + Codec<V>::name(); }
+  static void load(std::vector<V>& v, const json& j, LoadContext& c, const std::string& jp) {
+    if (!j.is_array()) {
+      c.error(jp, "expected an array");
+      return;
+    }
+    // Second-pass reference fills hold element addresses, so size the vector once up front.
+    v.clear();
+    v.resize(j.size());
+    for (size_t i = 0; i < j.size(); ++i)
+      Codec<V>::load(v[i], j[i], c, jp + "/" + std::to_string(i));
+  }
+  static json save(const std::vector<V>& v) {
+    json a = json::array();
+    for (const auto& e : v) a.push_back(Codec<V>::save(e));
+    return a;
+  }
+  static void nameRefs(std::vector<V>& v, const char* n) {
+    for (auto& e : v) Codec<V>::nameRefs(e, n);
+  }
+};
+
+/// Plain enums travel as their integer value.
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static const char* name() { return "enum"; }
+  static void load(E& v, const json& j, LoadContext& c, const std::string& jp) {
+    int i = 0;
+    Codec<int>::load(i, j, c, jp);
+    v = static_cast<E>(i);
+  }
+  static json save(E v) { return static_cast<int>(v); }
+  static void nameRefs(E&, const char*) {}
+};
+
+/// Structs with a static describeFields(StructInfo<S>&) travel as JSON objects.
+template <class S>
+class StructInfo {
+ public:
+  template <class V>
+  StructInfo& field(const char* name, V S::*member) {
+    Entry e;
+    e.name = name;
+    e.load = [member](S& s, const json& j, LoadContext& c, const std::string& jp) {
+      Codec<V>::load(s.*member, j, c, jp);
+    };
+    e.save = [member](const S& s) { return Codec<V>::save(s.*member); };
+    e.nameRefs = [member, name](S& s) { Codec<V>::nameRefs(s.*member, name); };
+    entries.push_back(std::move(e));
+    return *this;
+  }
+  struct Entry {
+    std::string name;
+    std::function<void(S&, const json&, LoadContext&, const std::string&)> load;
+    std::function<json(const S&)> save;
+    std::function<void(S&)> nameRefs;
+  };
+  std::vector<Entry> entries;
+};
+
+template <class S>
+struct Codec<S, std::void_t<decltype(S::describeFields(std::declval<StructInfo<S>&>()))>> {
+  static const StructInfo<S>& info() {
+    static StructInfo<S> i = [] {
+      StructInfo<S> s;
+      S::describeFields(s);
+      return s;
+    }();
+    return i;
+  }
+  static const char* name() { return "struct"; }
+  static void load(S& v, const json& j, LoadContext& c, const std::string& jp) {
+    if (!j.is_object()) {
+      c.error(jp, "expected an object");
+      return;
+    }
+    for (auto it = j.begin(); it != j.end(); ++it) {
+      bool found = false;
+      for (const auto& e : info().entries)
+        if (e.name == it.key()) {
+          e.load(v, it.value(), c, jp + "/" + it.key());
+          found = true;
+        }
+      if (!found) c.error(jp + "/" + it.key(), "unknown field '" + it.key() + "'");
+    }
+    nameRefs(v, "");
+  }
+  static json save(const S& v) {
+    json o = json::object();
+    for (const auto& e : info().entries) o[e.name] = e.save(v);
+    return o;
+  }
+  static void nameRefs(S& v, const char*) {
+    for (const auto& e : info().entries) e.nameRefs(v);
+  }
+};
+
+}  // namespace sw

@@ -1,0 +1,210 @@
+// Scene JSON to objects: includes, expanders, components, fields, then the reference pass.
+#include "platform/engine/scene_loader.h"
+
+#include <fstream>
+#include <map>
+
+#include "platform/engine/content.h"
+
+namespace sw {
+namespace {
+std::map<std::string, SceneLoader::Expander>& expanders() {
+  static std::map<std::string, SceneLoader::Expander> m;
+  return m;
+}
+
+Vec3 readVec3(const json& j, LoadContext& ctx, const std::string& jp) {
+  Vec3 v{0, 0, 0};
+  Codec<Vec3>::load(v, j, ctx, jp);
+  return v;
+}
+
+// An "include" names a JSON object file under content/; the including node's keys win, and
+// its children and components are added after the included ones.
+json applyInclude(const json& node, LoadContext& ctx, const std::string& jp) {
+  if (!node.contains("include")) return node;
+  if (!node["include"].is_string()) {
+    ctx.error(jp + "/include", "expected a file name under content/");
+    return node;
+  }
+  const std::string rel = node["include"].get<std::string>();
+  if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/')) {
+    ctx.error(jp + "/include", "'" + rel + "' must be a path inside content/");
+    return node;
+  }
+  std::ifstream in(contentDir() / rel);
+  if (!in) {
+    ctx.error(jp + "/include", "cannot open '" + rel + "'");
+    return node;
+  }
+  json base;
+  try {
+    base = json::parse(in);
+  } catch (const json::parse_error& e) {
+    ctx.error(jp + "/include", rel + ": " + e.what());
+    return node;
+  }
+  if (!base.is_object()) {
+    ctx.error(jp + "/include", rel + ": expected an object");
+    return node;
+  }
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    if (it.key() == "include") continue;
+    if ((it.key() == "children" || it.key() == "components") && base.contains(it.key()) &&
+        it.value().is_array()) {
+      for (const auto& e : it.value()) base[it.key()].push_back(e);
+    } else {
+      base[it.key()] = it.value();
+    }
+  }
+  return base;
+}
+}  // namespace
+
+void SceneLoader::registerExpander(const std::string& kind, Expander f) {
+  expanders()[kind] = std::move(f);
+}
+
+std::unique_ptr<Scene> SceneLoader::build(const json& data, const std::string& name,
+                                          const std::string& file) {
+  auto scene = std::make_unique<Scene>();
+  scene->name = name;
+  std::vector<std::function<void()>> deferred;
+  LoadContext ctx;
+  ctx.file = file;
+  ctx.deferred = &deferred;
+  Scene* raw = scene.get();
+  ctx.resolve = [this, raw](std::string_view path) -> SceneObject* {
+    if (SceneObject* o = raw->find(path)) return o;
+    return engine_.persistentScene().find(path);
+  };
+  if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array()) {
+    ctx.error("", "expected an object with an \"objects\" array");
+  } else {
+    const json& objs = data["objects"];
+    for (size_t i = 0; i < objs.size(); ++i)
+      buildObject(objs[i], *scene, nullptr, ctx, "/objects/" + std::to_string(i), 0);
+    for (size_t i = 0; i < deferred.size(); ++i) deferred[i]();
+  }
+  if (!ctx.errors.empty()) throw SceneLoadError(file, ctx.errors);
+  return scene;
+}
+
+void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* parent,
+                              LoadContext& ctx, const std::string& jp, int depth) {
+  if (depth > 64) {
+    ctx.error(jp, "objects nest more than 64 deep (an include or expander loops?)");
+    return;
+  }
+  if (!rawNode.is_object()) {
+    ctx.error(jp, "expected an object");
+    return;
+  }
+  json node = applyInclude(rawNode, ctx, jp);
+  if (node.contains("expand")) {
+    const json& ex = node["expand"];
+    const std::string kind = ex.is_object() && ex.contains("kind") && ex["kind"].is_string()
+                                 ? ex["kind"].get<std::string>()
+                                 : std::string();
+    auto it = expanders().find(kind);
+    if (it == expanders().end()) {
+      ctx.error(jp + "/expand", "unknown expansion kind '" + kind + "'");
+      return;
+    }
+    json expanded;
+    try {
+      expanded = it->second(node, ctx, jp);
+    } catch (const std::exception& e) {
+      ctx.error(jp + "/expand", e.what());
+      return;
+    }
+    expanded.erase("expand");
+    buildObject(expanded, scene, parent, ctx, jp, depth + 1);
+    return;
+  }
+
+  static const char* kKnown[] = {"name", "tag",        "layer",    "active", "position",
+                                 "rotation", "scale", "components", "children"};
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    bool ok = false;
+    for (const char* k : kKnown) ok = ok || it.key() == k;
+    if (!ok) ctx.error(jp + "/" + it.key(), "unknown object key '" + it.key() + "'");
+  }
+
+  std::unique_ptr<SceneObject> obj(new SceneObject());
+  SceneObject* o = obj.get();
+  o->engine_ = &engine_;
+  o->scene_ = &scene;
+  o->parent_ = parent;
+  if (node.contains("name") && node["name"].is_string())
+    o->name = node["name"].get<std::string>();
+  else
+    ctx.error(jp + "/name", "every object needs a name");
+  if (o->name.find('/') != std::string::npos)
+    ctx.error(jp + "/name", "object names cannot contain '/'");
+  if (node.contains("tag")) Codec<std::string>::load(o->tag, node["tag"], ctx, jp + "/tag");
+  if (node.contains("layer")) Codec<int>::load(o->layer, node["layer"], ctx, jp + "/layer");
+  if (node.contains("active")) Codec<bool>::load(o->activeSelf_, node["active"], ctx, jp + "/active");
+  if (node.contains("position")) o->localPosition = readVec3(node["position"], ctx, jp + "/position");
+  if (node.contains("rotation"))
+    o->localRotation = eulerDegrees(readVec3(node["rotation"], ctx, jp + "/rotation"));
+  if (node.contains("scale")) o->localScale = readVec3(node["scale"], ctx, jp + "/scale");
+  if (parent)
+    parent->children_.push_back(std::move(obj));
+  else
+    scene.roots_.push_back(std::move(obj));
+
+  if (node.contains("components")) {
+    const json& comps = node["components"];
+    if (!comps.is_array()) ctx.error(jp + "/components", "expected an array");
+    for (size_t i = 0; comps.is_array() && i < comps.size(); ++i) {
+      const json& c = comps[i];
+      const std::string cp = jp + "/components/" + std::to_string(i);
+      if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        ctx.error(cp, "a component needs a \"type\"");
+        continue;
+      }
+      const std::string type = c["type"].get<std::string>();
+      const TypeDesc* desc = registry().find(type);
+      if (!desc) {
+        ctx.error(cp + "/type", "unknown component type '" + type + "'");
+        continue;
+      }
+      Behaviour* b = o->attach(desc->make(), false);
+      for (auto it = c.begin(); it != c.end(); ++it) {
+        if (it.key() == "type") continue;
+        if (it.key() == "enabled") {
+          bool e = true;
+          Codec<bool>::load(e, it.value(), ctx, cp + "/enabled");
+          b->enabled_ = e;
+          continue;
+        }
+        const FieldInfo* f = desc->field(it.key());
+        if (!f) {
+          ctx.error(cp + "/" + it.key(), type + " has no field '" + it.key() + "'");
+          continue;
+        }
+        f->load(b, it.value(), ctx, cp + "/" + it.key());
+        f->nameRefs(b);
+      }
+    }
+  }
+  if (node.contains("children")) {
+    const json& ch = node["children"];
+    if (!ch.is_array()) ctx.error(jp + "/children", "expected an array");
+    for (size_t i = 0; ch.is_array() && i < ch.size(); ++i)
+      buildObject(ch[i], scene, o, ctx, jp + "/children/" + std::to_string(i), depth + 1);
+  }
+}
+
+void setFieldFromJson(Behaviour& b, const FieldInfo& f, const json& value) {
+  LoadContext ctx;
+  ctx.file = "(automation)";
+  Engine& e = Engine::current();
+  ctx.resolve = [&e](std::string_view p) { return e.findObject(p); };
+  f.load(&b, value, ctx, "/" + f.name);
+  f.nameRefs(&b);
+  if (!ctx.errors.empty()) throw std::runtime_error(ctx.errors.front());
+}
+
+}  // namespace sw

@@ -1,0 +1,24 @@
+// Hooks the game gives the automation: the autopilot that drives like a good player.
+#pragma once
+#include <functional>
+
+#include "platform/engine/engine.h"
+
+namespace sw {
+
+struct Automation {
+  /// True while the autopilot steers (set by --autopilot or `autopilot on`).
+  static bool autopilot;
+  /// One autopilot step, called after every frame while it is on; installed by the game.
+  static std::function<void(Engine&)> autopilotStep;
+  /// Runs after every frame of any front end.
+  static void afterFrame(Engine& e) {
+    if (autopilot && autopilotStep) autopilotStep(e);
+  }
+};
+
+/// Runs frames with no window until quit or the given game seconds (0: until quit).
+/// Returns the number of frames run.
+long runHeadless(Engine& engine, double seconds);
+
+}  // namespace sw

@@ -1,0 +1,419 @@
+// Automation commands: time, scenes, calls, fields, controls, expectations and dumps.
+#include "platform/headless/script.h"
+
+#include "platform/headless/automation.h"
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/audio/listener.h"
+#include "platform/device/device.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/store/settings_store.h"
+#include "platform/ui/controls.h"
+
+namespace sw {
+namespace {
+std::map<std::string, ScriptRunner::Command>& commands() {
+  static std::map<std::string, ScriptRunner::Command> m;
+  return m;
+}
+
+std::string show(const json& j) { return j.is_string() ? j.get<std::string>() : j.dump(); }
+
+// Script values are JSON where they parse as JSON, plain words otherwise.
+json parseValue(const std::string& s) {
+  try {
+    return json::parse(s);
+  } catch (const json::parse_error&) {
+    return s;
+  }
+}
+
+bool sameValue(const json& want, const json& got) {
+  if (want.is_number() && got.is_number())
+    return std::abs(want.get<double>() - got.get<double>()) <= 1e-4;
+  if (want.is_boolean() && got.is_number()) return want.get<bool>() == (got.get<double>() != 0);
+  if (want.is_array() && got.is_array()) {
+    if (want.size() != got.size()) return false;
+    for (size_t i = 0; i < want.size(); ++i)
+      if (!sameValue(want[i], got[i])) return false;
+    return true;
+  }
+  if (want.is_string() && got.is_null()) return want.get<std::string>() == "null";
+  return want == got;
+}
+
+Text* textOf(SceneObject& o) {
+  if (Text* t = o.get<Text>()) return t;
+  return o.getInChildren<Text>(true);
+}
+}  // namespace
+
+std::function<bool(const std::string&)> ScriptRunner::isFloatKey;
+
+void ScriptRunner::registerCommand(const std::string& name, Command c) {
+  commands()[name] = std::move(c);
+}
+
+std::vector<std::string> tokenizeScriptLine(const std::string& line) {
+  std::vector<std::string> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && std::isspace(static_cast<unsigned char>(line[i]))) ++i;
+    if (i >= line.size() || line[i] == '#') break;
+    std::string w;
+    if (line[i] == '"') {
+      ++i;
+      while (i < line.size() && line[i] != '"') {
+        if (line[i] == '\\' && i + 1 < line.size()) ++i;
+        w += line[i++];
+      }
+      ++i;
+    } else {
+      while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) w += line[i++];
+    }
+    out.push_back(w);
+  }
+  return out;
+}
+
+void ScriptRunner::frames(int n) {
+  for (int i = 0; i < n && !engine_.quitRequested(); ++i) {
+    engine_.frame();
+    Automation::afterFrame(engine_);
+  }
+}
+
+std::optional<ScriptFailure> ScriptRunner::runFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) return ScriptFailure{0, "cannot open script '" + file.string() + "'"};
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return runText(ss.str(), file.string());
+}
+
+std::optional<ScriptFailure> ScriptRunner::runText(const std::string& text, const std::string& name) {
+  std::istringstream in(text);
+  std::string line;
+  int n = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    std::string err;
+    try {
+      err = runLine(line);
+    } catch (const std::exception& e) {
+      err = e.what();
+    }
+    if (!err.empty()) return ScriptFailure{n, name + ":" + std::to_string(n) + ": " + err};
+  }
+  return std::nullopt;
+}
+
+std::optional<json> ScriptRunner::readField(const std::string& spec, std::string& error) {
+  const size_t dot = spec.find('.');
+  if (dot == std::string::npos) {
+    error = "expected Type.field, got '" + spec + "'";
+    return std::nullopt;
+  }
+  const std::string typeName = spec.substr(0, dot);
+  std::string field = spec.substr(dot + 1);
+  int index = -1;
+  if (auto lb = field.find('['); lb != std::string::npos && field.back() == ']') {
+    index = std::stoi(field.substr(lb + 1, field.size() - lb - 2));
+    field = field.substr(0, lb);
+  }
+  const TypeDesc* d = registry().find(typeName);
+  if (!d) {
+    error = "unknown component type '" + typeName + "'";
+    return std::nullopt;
+  }
+  json value;
+  if (const FieldInfo* sf = d->staticField(field)) {
+    value = sf->save(nullptr);
+  } else if (const FieldInfo* f = d->field(field)) {
+    Behaviour* b = engine_.findFirst(*d);
+    if (!b) {
+      error = "no live " + typeName + " in the loaded scenes";
+      return std::nullopt;
+    }
+    value = f->save(b);
+  } else {
+    error = typeName + " has no field '" + field + "'";
+    return std::nullopt;
+  }
+  if (index >= 0) {
+    if (!value.is_array() || index >= static_cast<int>(value.size())) {
+      error = spec + " is out of range";
+      return std::nullopt;
+    }
+    return value[index];
+  }
+  return value;
+}
+
+std::string ScriptRunner::writeField(const std::string& spec, const std::string& text) {
+  const size_t dot = spec.find('.');
+  if (dot == std::string::npos) return "expected Type.field, got '" + spec + "'";
+  const std::string typeName = spec.substr(0, dot), field = spec.substr(dot + 1);
+  const TypeDesc* d = registry().find(typeName);
+  if (!d) return "unknown component type '" + typeName + "'";
+  const json value = parseValue(text);
+  if (const FieldInfo* sf = d->staticField(field)) {
+    LoadContext ctx;
+    ctx.file = "(automation)";
+    ctx.resolve = [this](std::string_view p) { return engine_.findObject(p); };
+    sf->load(nullptr, value, ctx, "/" + field);
+    return ctx.errors.empty() ? std::string() : ctx.errors.front();
+  }
+  const FieldInfo* f = d->field(field);
+  if (!f) return typeName + " has no field '" + field + "'";
+  Behaviour* b = engine_.findFirst(*d);
+  if (!b) return "no live " + typeName + " in the loaded scenes";
+  setFieldFromJson(*b, *f, value);
+  return {};
+}
+
+SceneObject* ScriptRunner::resolveRef(const std::string& ref, std::string& error) {
+  if (!ref.empty() && ref[0] == '/') {
+    SceneObject* o = engine_.findObject(ref);
+    if (!o) error = "no object at '" + ref + "'";
+    return o;
+  }
+  auto v = readField(ref, error);
+  if (!v) return nullptr;
+  if (!v->is_string()) {
+    error = ref + " is not set (" + v->dump() + ")";
+    return nullptr;
+  }
+  SceneObject* o = engine_.findObject(v->get<std::string>());
+  if (!o) error = ref + " names '" + v->get<std::string>() + "', which is gone";
+  return o;
+}
+
+json ScriptRunner::dump() {
+  json objs = json::array();
+  engine_.walk([&](SceneObject& o) {
+    json e = {{"path", o.path()}, {"active", o.activeInHierarchy()}};
+    if (auto* t = o.get<Text>()) e["text"] = t->text;
+    if (auto* s = o.get<Slider>()) e["slider"] = s->value;
+    if (auto* b = o.get<Button>()) e["interactable"] = b->interactable;
+    objs.push_back(e);
+  });
+  return {{"scene", engine_.activeScene() ? engine_.activeScene()->name : ""},
+          {"timescale", engine_.clock().timeScale},
+          {"volume", AudioListener::volume},
+          {"time", engine_.clock().time},
+          {"objects", objs}};
+}
+
+std::string ScriptRunner::runLine(const std::string& line) {
+  const auto w = tokenizeScriptLine(line);
+  if (w.empty()) return {};
+  const std::string& cmd = w[0];
+  auto need = [&](size_t n) {
+    if (w.size() < n + 1)
+      throw std::invalid_argument("'" + cmd + "' needs " + std::to_string(n) + " argument(s)");
+  };
+  if (auto it = commands().find(cmd); it != commands().end()) return it->second(*this, w);
+
+  if (cmd == "wait") {
+    need(1);
+    frames(static_cast<int>(std::lround(std::stod(w[1]) / Clock::kFrame)));
+    return {};
+  }
+  if (cmd == "autopilot") {
+    need(1);
+    if (w[1] != "on" && w[1] != "off") return "expected autopilot on|off";
+    if (w[1] == "on" && !Automation::autopilotStep) return "this build has no autopilot";
+    Automation::autopilot = w[1] == "on";
+    return {};
+  }
+  if (cmd == "frames") {
+    need(1);
+    frames(std::stoi(w[1]));
+    return {};
+  }
+  if (cmd == "load") {
+    need(1);
+    engine_.loadSceneNow(w[1]);
+    return {};
+  }
+  if (cmd == "seed") {
+    need(1);
+    engine_.random().seed(std::stoull(w[1]));
+    return {};
+  }
+  if (cmd == "clock") {
+    need(2);
+    auto t = LocalClock::parse(w[1] + " " + w[2]);
+    if (!t) return "expected clock YYYY-MM-DD HH:MM:SS";
+    LocalClock::set(*t, engine_.clock().realTime);
+    return {};
+  }
+  if (cmd == "store") {
+    need(2);
+    SettingsStore* s = SettingsStore::current();
+    if (!s) return "no store is open";
+    if (isFloatKey && isFloatKey(w[1]))
+      s->setFloat(w[1], std::stof(w[2]));
+    else
+      s->setInt(w[1], std::stoi(w[2]));
+    return {};
+  }
+  if (cmd == "call") {
+    need(1);
+    const size_t dot = w[1].find('.');
+    if (dot == std::string::npos) return "expected call Type.Op";
+    const std::string typeName = w[1].substr(0, dot), opName = w[1].substr(dot + 1);
+    const TypeDesc* d = registry().find(typeName);
+    if (!d) return "unknown component type '" + typeName + "'";
+    const OpInfo* op = d->op(opName);
+    if (!op) return typeName + " has no operation '" + opName + "'";
+    Behaviour* b = engine_.findFirst(*d);
+    if (!b) return "no live " + typeName + " in the loaded scenes";
+    OpArg arg;
+    try {
+      arg = argFromJson(w.size() > 2 ? parseValue(w[2]) : json(), op->arg);
+    } catch (const std::exception& e) {
+      return w[1] + " " + e.what();
+    }
+    engine_.guarded(*b, op->name.c_str(), [&] { op->call(*b, arg); });
+    return {};
+  }
+  if (cmd == "set") {
+    need(2);
+    return writeField(w[1], w[2]);
+  }
+  if (cmd == "click" || cmd == "press" || cmd == "release" || cmd == "slider") {
+    need(cmd == "slider" ? 2 : 1);
+    std::string err;
+    SceneObject* o = resolveRef(w[1], err);
+    if (!o) return err;
+    if (std::string why = pointerRefusal(*o); !why.empty()) return cmd + " refused: " + why;
+    if (cmd == "slider") {
+      Slider* s = o->get<Slider>();
+      if (!s) return "'" + o->path() + "' is not a slider";
+      s->setValue(std::stof(w[2]));
+      return {};
+    }
+    for (auto& c : o->components()) {
+      auto* h = dynamic_cast<PointerHandler*>(c.get());
+      if (!h || !c->isActiveAndEnabled()) continue;
+      if (cmd == "press") h->onPointerDown();
+      if (cmd == "release") h->onPointerUp();
+      if (cmd == "click") {
+        h->onPointerDown();
+        h->onPointerUp();
+        h->onPointerClick();
+      }
+    }
+    return {};
+  }
+  if (cmd == "expect") {
+    need(2);
+    const std::string& what = w[1];
+    if (what == "text") {
+      need(3);
+      std::string err;
+      SceneObject* o = resolveRef(w[2], err);
+      if (!o) return err;
+      Text* t = textOf(*o);
+      if (!t) return "'" + o->path() + "' has no text";
+      if (t->text != w[3]) return "expected text \"" + w[3] + "\" at " + w[2] + ", got \"" + t->text + "\"";
+      return {};
+    }
+    if (what == "field") {
+      need(3);
+      std::string err;
+      auto v = readField(w[2], err);
+      if (!v) return err;
+      const json want = parseValue(w[3]);
+      if (!sameValue(want, *v)) return "expected " + w[2] + " = " + show(want) + ", got " + show(*v);
+      return {};
+    }
+    if (what == "store") {
+      need(3);
+      SettingsStore* s = SettingsStore::current();
+      if (!s) return "no store is open";
+      const bool isF = isFloatKey && isFloatKey(w[2]);
+      const double got = isF ? s->getFloat(w[2]) : s->getInt(w[2]);
+      if (std::abs(got - std::stod(w[3])) > 1e-4)
+        return "expected store " + w[2] + " = " + w[3] + ", got " + json(got).dump();
+      return {};
+    }
+    if (what == "scene") {
+      const std::string got = engine_.activeScene() ? engine_.activeScene()->name : "";
+      if (got != w[2]) return "expected scene \"" + w[2] + "\", got \"" + got + "\"";
+      return {};
+    }
+    if (what == "timescale" || what == "volume") {
+      const double got = what == "timescale" ? engine_.clock().timeScale : AudioListener::volume;
+      if (std::abs(got - std::stod(w[2])) > 1e-4)
+        return "expected " + what + " " + w[2] + ", got " + json(got).dump();
+      return {};
+    }
+    // expect REF active|inactive
+    need(2);
+    std::string err;
+    SceneObject* o = resolveRef(what, err);
+    if (!o) {
+      if (w[2] == "inactive" && err.rfind("no object at", 0) == 0) return {};
+      return err;
+    }
+    const bool active = o->activeInHierarchy();
+    if (w[2] != "active" && w[2] != "inactive") return "expected 'active' or 'inactive'";
+    if (active != (w[2] == "active"))
+      return "expected " + what + " " + w[2] + ", got " + (active ? "active" : "inactive");
+    return {};
+  }
+  if (cmd == "print") {
+    need(1);
+    std::string lineOut;
+    if (w[1] == "scene") {
+      lineOut = "scene = " + (engine_.activeScene() ? engine_.activeScene()->name : std::string());
+    } else if (w[1] == "field") {
+      need(2);
+      std::string err;
+      auto v = readField(w[2], err);
+      if (!v) return err;
+      lineOut = w[2] + " = " + show(*v);
+    } else if (w[1] == "store") {
+      need(2);
+      SettingsStore* s = SettingsStore::current();
+      if (!s) return "no store is open";
+      const bool isF = isFloatKey && isFloatKey(w[2]);
+      lineOut = w[2] + " = " + (isF ? json(s->getFloat(w[2])).dump() : std::to_string(s->getInt(w[2])));
+    } else if (w[1] == "text") {
+      need(2);
+      std::string err;
+      SceneObject* o = resolveRef(w[2], err);
+      if (!o) return err;
+      Text* t = textOf(*o);
+      if (!t) return "'" + o->path() + "' has no text";
+      lineOut = w[2] + " = " + t->text;
+    } else {
+      return "print what? (field, store, text, scene)";
+    }
+    output_.push_back(lineOut);
+    std::printf("%s\n", lineOut.c_str());
+    std::fflush(stdout);
+    return {};
+  }
+  if (cmd == "dump") {
+    const json d = dump();
+    if (w.size() > 1) {
+      std::ofstream out(w[1]);
+      if (!out) return "cannot write '" + w[1] + "'";
+      out << d.dump(2) << "\n";
+    } else {
+      std::printf("%s\n", d.dump(2).c_str());
+    }
+    return {};
+  }
+  return "unknown command '" + cmd + "'";
+}
+
+}  // namespace sw

@@ -1,0 +1,602 @@
+// Tests for SettingsStore: typed values, restarts, dirty tracking, crash safety, damaged files.
+#include "platform/store/settings_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sw {
+namespace {
+namespace fs = std::filesystem;
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+fs::path withSuffix(const fs::path& p, const std::string& suffix) {
+  fs::path out = p;
+  out += suffix;
+  return out;
+}
+
+// A second connection for looking at, or interfering with, the file behind the store's back.
+class RawDb {
+ public:
+  explicit RawDb(const fs::path& file) { sqlite3_open(file.c_str(), &db_); }
+  ~RawDb() { sqlite3_close(db_); }
+  RawDb(const RawDb&) = delete;
+  RawDb& operator=(const RawDb&) = delete;
+
+  int exec(const std::string& sql) {
+    return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+
+  std::string firstText(const std::string& sql) {
+    sqlite3_stmt* s = nullptr;
+    std::string out = "<prepare failed>";
+    if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+      out = sqlite3_step(s) == SQLITE_ROW && sqlite3_column_text(s, 0)
+                ? reinterpret_cast<const char*>(sqlite3_column_text(s, 0))
+                : "<no row>";
+    }
+    sqlite3_finalize(s);
+    return out;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+};
+
+class SettingsStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string dir = (fs::temp_directory_path() / "steelway-store-XXXXXX").string();
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    dir_ = dir;
+    file_ = dir_ / "settings.db";
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Every "<name>.damaged-YYYYMMDD-HHMMSS[-n]" file beside file_, oldest name first.
+  std::vector<fs::path> movedFiles() const {
+    const std::string prefix = file_.filename().string() + ".damaged-";
+    auto digits = [](std::string_view s) {
+      return !s.empty() &&
+             std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind(prefix, 0) != 0) continue;
+      std::string_view rest = std::string_view(name).substr(prefix.size());
+      if (rest.size() < 15 || !digits(rest.substr(0, 8)) || rest[8] != '-' ||
+          !digits(rest.substr(9, 6))) {
+        continue;
+      }
+      rest.remove_prefix(15);
+      if (rest.empty() || (rest[0] == '-' && digits(rest.substr(1)))) out.push_back(e.path());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+
+  fs::path dir_;
+  fs::path file_;
+};
+
+// --- typed values ----------------------------------------------------------------------------
+
+struct Stored {
+  std::string_view key;
+  std::optional<int32_t> i;
+  std::optional<float> f;
+};
+
+const std::vector<Stored>& typedValues() {
+  static const std::vector<Stored> values = {
+      {"zero", 0, {}},
+      {"negative", -1, {}},
+      {"int_min", std::numeric_limits<int32_t>::min(), {}},
+      {"int_max", std::numeric_limits<int32_t>::max(), {}},
+      {"volume", {}, 0.25f},
+      {"negative_zero", {}, -0.0f},
+      {"float_max", {}, std::numeric_limits<float>::max()},
+      {"denormal", {}, std::numeric_limits<float>::denorm_min()},
+      {"inf", {}, std::numeric_limits<float>::infinity()},
+      {"minus_inf", {}, -std::numeric_limits<float>::infinity()},
+      {"nan", {}, std::numeric_limits<float>::quiet_NaN()},
+      {"", 42, {}},  // an empty key is still a key
+      {std::string_view("with\0nul", 8), 9, {}},
+  };
+  return values;
+}
+
+void expectTypedValues(const SettingsStore& s) {
+  for (const Stored& v : typedValues()) {
+    SCOPED_TRACE(std::string(v.key));
+    EXPECT_TRUE(s.has(v.key));
+    if (v.i) {
+      EXPECT_EQ(s.getInt(v.key), *v.i);
+      EXPECT_EQ(std::bit_cast<uint32_t>(s.getFloat(v.key)), 0u) << "an int reads as +0.0f";
+    } else if (std::isnan(*v.f)) {
+      EXPECT_TRUE(std::isnan(s.getFloat(v.key)));
+      EXPECT_EQ(s.getInt(v.key), 0);
+    } else {
+      EXPECT_EQ(std::bit_cast<uint32_t>(s.getFloat(v.key)), std::bit_cast<uint32_t>(*v.f));
+      EXPECT_EQ(s.getInt(v.key), 0);
+    }
+  }
+}
+
+TEST_F(SettingsStoreTest, TypedValuesRoundTripInSessionAndAfterRestart) {
+  {
+    SettingsStore s(file_);
+    for (const Stored& v : typedValues()) {
+      if (v.i) s.setInt(v.key, *v.i);
+      if (v.f) s.setFloat(v.key, *v.f);
+    }
+    expectTypedValues(s);
+  }
+  SettingsStore s(file_);
+  EXPECT_EQ(s.openMessage(), "");
+  expectTypedValues(s);
+}
+
+TEST_F(SettingsStoreTest, AbsentKeysReadZero) {
+  SettingsStore s(file_);
+  s.setInt("coins", 5);
+  for (std::string_view key : {"missing", "coin", "coins ", "Coins"}) {
+    SCOPED_TRACE(key);
+    EXPECT_FALSE(s.has(key));
+    EXPECT_EQ(s.getInt(key), 0);
+    EXPECT_EQ(std::bit_cast<uint32_t>(s.getFloat(key)), 0u);
+  }
+}
+
+// --- restarts ---------------------------------------------------------------------------------
+
+TEST_F(SettingsStoreTest, CommittedAndUncommittedValuesSurviveRestart) {
+  {
+    SettingsStore s(file_);
+    s.setInt("coins", 1200);
+    s.setFloat("volume", 0.5f);
+    s.setInt("retyped", 3);
+    s.commit();
+    s.setInt("level", 7);         // left dirty: closing the store saves it
+    s.setFloat("retyped", 2.5f);  // replaces the int
+    s.setInt("coins", 1300);
+  }
+  {
+    SettingsStore s(file_);
+    EXPECT_EQ(s.openMessage(), "");
+    EXPECT_FALSE(s.dirty());
+    EXPECT_EQ(s.getInt("coins"), 1300);
+    EXPECT_EQ(s.getFloat("volume"), 0.5f);
+    EXPECT_EQ(s.getInt("level"), 7);
+    EXPECT_EQ(s.getFloat("retyped"), 2.5f);
+    EXPECT_EQ(s.getInt("retyped"), 0);
+    s.setInt("level", 8);
+  }
+  SettingsStore s(file_);
+  EXPECT_EQ(s.getInt("level"), 8) << "a reopened store writes as well as it reads";
+}
+
+TEST_F(SettingsStoreTest, CreatesMissingParentFolders) {
+  const fs::path deep = dir_ / "a" / "b" / "settings.db";
+  { SettingsStore(deep).setInt("coins", 3); }
+  SettingsStore s(deep);
+  EXPECT_EQ(s.getInt("coins"), 3);
+  EXPECT_EQ(s.file(), deep);
+}
+
+// --- dirty tracking ---------------------------------------------------------------------------
+
+struct DirtyCase {
+  const char* name;
+  std::function<void(SettingsStore&)> before;  // committed first
+  std::function<void(SettingsStore&)> change;
+  bool dirty;
+};
+void PrintTo(const DirtyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SettingsStoreDirty : public SettingsStoreTest,
+                           public ::testing::WithParamInterface<DirtyCase> {};
+
+TEST_P(SettingsStoreDirty, OnlyARealChangeMarksDirty) {
+  SettingsStore s(file_);
+  GetParam().before(s);
+  s.commit();
+  ASSERT_FALSE(s.dirty());
+  GetParam().change(s);
+  EXPECT_EQ(s.dirty(), GetParam().dirty);
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsStore, SettingsStoreDirty,
+    ::testing::Values(DirtyCase{"SameInt", [](auto& s) { s.setInt("k", 4); },
+                                [](auto& s) { s.setInt("k", 4); }, false},
+                      DirtyCase{"OtherInt", [](auto& s) { s.setInt("k", 4); },
+                                [](auto& s) { s.setInt("k", 5); }, true},
+                      DirtyCase{"SameFloat", [](auto& s) { s.setFloat("k", 0.1f); },
+                                [](auto& s) { s.setFloat("k", 0.1f); }, false},
+                      DirtyCase{"OtherFloat", [](auto& s) { s.setFloat("k", 0.1f); },
+                                [](auto& s) { s.setFloat("k", std::nextafter(0.1f, 1.0f)); }, true},
+                      DirtyCase{"NaNAgain", [](auto& s) { s.setFloat("k", kNaN); },
+                                [](auto& s) { s.setFloat("k", kNaN); }, false},
+                      DirtyCase{"SignOfZero", [](auto& s) { s.setFloat("k", 0.0f); },
+                                [](auto& s) { s.setFloat("k", -0.0f); }, true},
+                      DirtyCase{"IntBecomesEqualFloat", [](auto& s) { s.setInt("k", 1); },
+                                [](auto& s) { s.setFloat("k", 1.0f); }, true},
+                      DirtyCase{"FloatBecomesZeroInt", [](auto& s) { s.setFloat("k", 0.0f); },
+                                [](auto& s) { s.setInt("k", 0); }, true},
+                      DirtyCase{"AbsentKeySetToZero", [](auto&) {},
+                                [](auto& s) { s.setInt("k", 0); }, true},
+                      DirtyCase{"ValueLoadedFromFile", [](auto& s) { s.setInt("k", 4); },
+                                [](auto& s) {
+                                  s.commit();
+                                  SettingsStore reopened(s.file());
+                                  reopened.setInt("k", 4);
+                                  EXPECT_FALSE(reopened.dirty());
+                                },
+                                false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, CommitWritesOnlyChangedValues) {
+  SettingsStore s(file_);
+  s.setInt("coins", 10);
+  s.setInt("level", 2);
+  s.commit();
+
+  // Edits made behind the store's back show which rows a later commit rewrote.
+  RawDb raw(file_);
+  ASSERT_EQ(raw.exec("UPDATE settings SET value = 99"), SQLITE_OK);
+
+  s.setInt("level", 2);  // unchanged: nothing to write
+  s.commit();
+  EXPECT_EQ(raw.firstText("SELECT value FROM settings WHERE key = 'level'"), "99");
+
+  s.setInt("coins", 11);
+  EXPECT_TRUE(s.dirty());
+  s.commit();
+  EXPECT_FALSE(s.dirty());
+  EXPECT_EQ(raw.firstText("SELECT value FROM settings WHERE key = 'coins'"), "11");
+  EXPECT_EQ(raw.firstText("SELECT value FROM settings WHERE key = 'level'"), "99");
+}
+
+TEST_F(SettingsStoreTest, FailedCommitKeepsValuesDirtyAndLogsOnce) {
+  SettingsStore s(file_);
+  s.setInt("coins", 5);
+  s.setFloat("volume", 0.75f);
+
+  RawDb other(file_);
+  ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);  // holds the write lock
+  testing::internal::CaptureStderr();
+  s.commit();
+  s.setInt("level", 3);  // a value changed while the file is locked joins the waiting set
+  s.commit();
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(s.dirty());
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find(file_.string()), std::string::npos) << err;
+  ASSERT_EQ(other.exec("ROLLBACK"), SQLITE_OK);
+
+  s.commit();
+  EXPECT_FALSE(s.dirty());
+  SettingsStore reader(file_);
+  EXPECT_EQ(reader.getInt("coins"), 5);
+  EXPECT_EQ(reader.getFloat("volume"), 0.75f);
+  EXPECT_EQ(reader.getInt("level"), 3);
+}
+
+// --- crash safety -----------------------------------------------------------------------------
+
+// Reads whole int32 reports until the child has sent `want` of them (or closed the pipe);
+// returns the last one seen, or nullopt if none arrived.
+std::optional<int32_t> readReports(int fd, int want) {
+  std::optional<int32_t> last;
+  int32_t v;
+  for (int seen = 0; want < 0 || seen < want; ++seen) {
+    ssize_t n = read(fd, &v, sizeof v);
+    if (n != static_cast<ssize_t>(sizeof v)) break;  // writes of 4 bytes to a pipe are atomic
+    last = v;
+  }
+  return last;
+}
+
+TEST_F(SettingsStoreTest, SigkillDuringCommitsLosesNothingCommitted) {
+  int32_t lastReported = 0;
+  for (int killAfter : {1, 37, 200, 611}) {
+    SCOPED_TRACE("killed after " + std::to_string(killAfter) + " commits");
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      close(fds[0]);
+      SettingsStore s(file_);
+      for (int32_t i = s.getInt("counter") + 1;; ++i) {
+        s.setInt("counter", i);
+        s.setFloat("odometer", static_cast<float>(i) * 0.5f);  // same transaction as counter
+        s.commit();
+        if (s.dirty()) _exit(3);
+        if (write(fds[1], &i, sizeof i) != static_cast<ssize_t>(sizeof i)) _exit(4);
+      }
+    }
+    close(fds[1]);
+    std::optional<int32_t> before = readReports(fds[0], killAfter);
+    kill(pid, SIGKILL);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    std::optional<int32_t> after = readReports(fds[0], -1);
+    close(fds[0]);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL)
+        << "the writer stopped on its own, status " << status;
+    ASSERT_TRUE(before.has_value());
+    const int32_t reported = after.value_or(*before);
+    ASSERT_GT(reported, lastReported);
+    lastReported = reported;
+
+    EXPECT_EQ(RawDb(file_).firstText("PRAGMA integrity_check"), "ok");
+    SettingsStore s(file_);
+    EXPECT_EQ(s.openMessage(), "");
+    const int32_t counter = s.getInt("counter");
+    // The commit under way when the kill landed may or may not have made it.
+    EXPECT_GE(counter, reported);
+    EXPECT_LE(counter, reported + 1);
+    EXPECT_EQ(s.getFloat("odometer"), static_cast<float>(counter) * 0.5f);
+    EXPECT_TRUE(movedFiles().empty());
+  }
+}
+
+// --- damaged files ----------------------------------------------------------------------------
+
+struct DamageCase {
+  const char* name;
+  // Returns the bytes to put where the store file goes; scratch is a folder for building them.
+  std::function<std::string(const fs::path& scratch)> bytes;
+};
+void PrintTo(const DamageCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+// A real store file of several pages, closed cleanly so it has no journal beside it.
+std::string realStoreBytes(const fs::path& scratch) {
+  const fs::path file = scratch / "real.db";
+  {
+    SettingsStore s(file);
+    for (int i = 0; i < 600; ++i) s.setInt("level_" + std::to_string(i) + "_best_time", i);
+  }
+  EXPECT_FALSE(fs::exists(withSuffix(file, "-wal")));
+  return readBytes(file);
+}
+
+class SettingsStoreDamage : public SettingsStoreTest,
+                            public ::testing::WithParamInterface<DamageCase> {};
+
+TEST_P(SettingsStoreDamage, DamagedFileIsMovedAsideAndStoreStartsFresh) {
+  const fs::path scratch = dir_ / "scratch";
+  fs::create_directories(scratch);
+  const std::string damaged = GetParam().bytes(scratch);
+  ASSERT_FALSE(damaged.empty());
+  writeBytes(file_, damaged);
+
+  testing::internal::CaptureStderr();
+  std::string message;
+  {
+    SettingsStore s(file_);
+    message = s.openMessage();
+    EXPECT_FALSE(s.has("level_0_best_time"));
+    EXPECT_FALSE(s.dirty());
+    s.setInt("coins", 1);
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+
+  const std::vector<fs::path> moved = movedFiles();
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_TRUE(readBytes(moved[0]) == damaged) << "the damaged bytes are kept as they were";
+  EXPECT_NE(message.find(moved[0].string()), std::string::npos) << message;
+  EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
+  EXPECT_EQ(err, message + "\n");
+
+  SettingsStore fresh(file_);
+  EXPECT_EQ(fresh.openMessage(), "");
+  EXPECT_EQ(fresh.getInt("coins"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SettingsStore, SettingsStoreDamage,
+    ::testing::Values(
+        DamageCase{"GarbageBytes",
+                   [](const fs::path&) {
+                     std::string junk(8192, '\0');
+                     for (size_t i = 0; i < junk.size(); ++i)
+                       junk[i] = static_cast<char>(i * 131 + 7);
+                     return junk;
+                   }},
+        DamageCase{"TextFile",
+                   [](const fs::path&) { return std::string("coins=1200\nvolume=0.5\n"); }},
+        DamageCase{"TruncatedToHalf",
+                   [](const fs::path& scratch) {
+                     std::string real = realStoreBytes(scratch);
+                     EXPECT_GT(real.size(), 4u * 4096u);
+                     return real.substr(0, real.size() / 2);
+                   }},
+        DamageCase{"TruncatedToFirstPage",
+                   [](const fs::path& scratch) { return realStoreBytes(scratch).substr(0, 4096); }},
+        DamageCase{"TruncatedInsideHeader",
+                   [](const fs::path& scratch) { return realStoreBytes(scratch).substr(0, 60); }},
+        DamageCase{"PageOverwritten",
+                   [](const fs::path& scratch) {
+                     std::string real = realStoreBytes(scratch);
+                     std::fill_n(real.begin() + 2 * 4096, 4096, '\x5a');
+                     return real;
+                   }},
+        DamageCase{"ForeignSettingsTable",
+                   [](const fs::path& scratch) {
+                     const fs::path foreign = scratch / "foreign.db";
+                     {
+                       RawDb raw(foreign);
+                       raw.exec("CREATE TABLE settings(name TEXT, data BLOB)");
+                     }
+                     return readBytes(foreign);
+                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SettingsStoreTest, DamagedFileKeepsItsJournalBesideIt) {
+  writeBytes(file_, std::string(4096, '\x7f'));
+  const std::string journal = "journal bytes that belong to the damaged file";
+  writeBytes(withSuffix(file_, "-wal"), journal);
+
+  SettingsStore s(file_);
+  const std::vector<fs::path> moved = movedFiles();
+  ASSERT_EQ(moved.size(), 1u);
+  EXPECT_EQ(readBytes(withSuffix(moved[0], "-wal")), journal);
+  EXPECT_FALSE(s.has("coins"));
+}
+
+TEST_F(SettingsStoreTest, RepeatedDamageNeverOverwritesAnEarlierMovedFile) {
+  // Both happen within the same second, so both want the same timestamped name.
+  const std::vector<std::string> damages = {std::string(4096, 'a'), std::string(4096, 'b'),
+                                            std::string(4096, 'c')};
+  for (const std::string& bytes : damages) {
+    writeBytes(file_, bytes);
+    SettingsStore s(file_);
+    EXPECT_NE(s.openMessage(), "");
+  }
+  std::vector<std::string> kept;
+  for (const fs::path& p : movedFiles()) kept.push_back(readBytes(p));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, damages);
+}
+
+TEST_F(SettingsStoreTest, EmptyFileIsAFreshStoreNotDamage) {
+  writeBytes(file_, "");
+  SettingsStore s(file_);
+  EXPECT_EQ(s.openMessage(), "");
+  EXPECT_TRUE(movedFiles().empty());
+}
+
+TEST_F(SettingsStoreTest, LockedFileIsLeftAloneNotMovedAside) {
+  { SettingsStore(file_).setInt("coins", 40); }
+  std::string err;
+  {
+    RawDb other(file_);  // a second copy of the game, say, holding the file
+    ASSERT_EQ(other.exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE"), SQLITE_OK);
+    testing::internal::CaptureStderr();
+    {
+      SettingsStore s(file_);
+      EXPECT_EQ(s.openMessage(), "");
+      s.setInt("coins", 41);  // lives for this session only
+    }
+    err = testing::internal::GetCapturedStderr();
+  }
+  EXPECT_NE(err.find("will not be saved"), std::string::npos) << err;
+  EXPECT_TRUE(movedFiles().empty());
+  EXPECT_EQ(SettingsStore(file_).getInt("coins"), 40);
+}
+
+// --- the running game's store -----------------------------------------------------------------
+
+TEST_F(SettingsStoreTest, DestroyedStoreStopsBeingCurrent) {
+  SettingsStore kept(file_);
+  {
+    SettingsStore other(dir_ / "other.db");
+    SettingsStore::setCurrent(&other);
+    EXPECT_EQ(SettingsStore::current(), &other);
+  }
+  EXPECT_EQ(SettingsStore::current(), nullptr);
+
+  SettingsStore::setCurrent(&kept);
+  { SettingsStore unrelated(dir_ / "unrelated.db"); }
+  EXPECT_EQ(SettingsStore::current(), &kept);
+  SettingsStore::setCurrent(nullptr);
+}
+
+// --- data folder ------------------------------------------------------------------------------
+
+struct DataDirCase {
+  const char* name;
+  const char* xdg;            // nullptr: unset
+  const char* expectedUnder;  // "xdg" or "home"
+};
+void PrintTo(const DataDirCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SettingsStoreDataDir : public SettingsStoreTest,
+                             public ::testing::WithParamInterface<DataDirCase> {
+ protected:
+  void SetUp() override {
+    SettingsStoreTest::SetUp();
+    for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
+      const char* v = std::getenv(name);
+      saved_.emplace_back(name, v ? std::optional<std::string>(v) : std::nullopt);
+    }
+  }
+  void TearDown() override {
+    for (const auto& [name, v] : saved_) {
+      if (v) {
+        setenv(name.c_str(), v->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    SettingsStoreTest::TearDown();
+  }
+  std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+TEST_P(SettingsStoreDataDir, FollowsXdgRulesAndCreatesTheFolder) {
+  const fs::path xdg = dir_ / "xdg";
+  const fs::path home = dir_ / "home";
+  setenv("HOME", home.c_str(), 1);
+  const DataDirCase& c = GetParam();
+  if (c.xdg == nullptr) {
+    unsetenv("XDG_DATA_HOME");
+  } else {
+    setenv("XDG_DATA_HOME", std::string(c.xdg) == "xdg" ? xdg.c_str() : c.xdg, 1);
+  }
+  const fs::path expected = std::string(c.expectedUnder) == "xdg"
+                                ? xdg / "steelway"
+                                : home / ".local" / "share" / "steelway";
+  const fs::path got = defaultDataDir();
+  EXPECT_EQ(got, expected);
+  EXPECT_TRUE(fs::is_directory(got));
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsStore, SettingsStoreDataDir,
+                         ::testing::Values(DataDirCase{"XdgSet", "xdg", "xdg"},
+                                           DataDirCase{"XdgUnset", nullptr, "home"},
+                                           DataDirCase{"XdgEmpty", "", "home"},
+                                           DataDirCase{"XdgRelative", "relative/data", "home"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace sw
