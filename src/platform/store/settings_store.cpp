@@ -10,7 +10,6 @@
 #include <atomic>
 #include <bit>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <functional>
@@ -19,6 +18,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/engine/log.h"
 
 namespace sw {
 namespace fs = std::filesystem;
@@ -61,10 +62,6 @@ class SqlFailure : public std::runtime_error {
  private:
   int code_;
 };
-
-void logLine(const std::string& line) {
-  std::fprintf(stderr, "%s\n", line.c_str());
-}
 
 [[noreturn]] void fail(sqlite3* db, int rc, std::string_view doing) {
   throw SqlFailure(rc, std::string(doing) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
@@ -134,10 +131,11 @@ void checkReadable(sqlite3* db) {
   Stmt ours = prepare(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'settings'",
                       "reading the schema");
   rc = sqlite3_step(ours.get());
-  if (rc == SQLITE_ROW)
+  if (rc == SQLITE_ROW) {
     prepare(db, kSelectAll, "reading the settings table");
-  else if (rc != SQLITE_DONE)
+  } else if (rc != SQLITE_DONE) {
     fail(db, rc, "reading the schema");
+  }
 }
 
 void useWal(sqlite3* db, const std::string& name) {
@@ -146,7 +144,7 @@ void useWal(sqlite3* db, const std::string& name) {
   if (rc != SQLITE_ROW) fail(db, rc, "PRAGMA journal_mode=WAL");
   std::string got = reinterpret_cast<const char*>(sqlite3_column_text(mode.get(), 0));
   if (got != "wal" && got != "memory") {
-    logLine("settings: " + name + " cannot use a WAL journal here; using '" + got + "' instead");
+    log::warn("settings: " + name + " cannot use a WAL journal here; using '" + got + "' instead");
   }
 }
 
@@ -175,7 +173,7 @@ void loadRows(sqlite3* db, sqlite3_stmt* select, Cache& cache) {
       continue;
     }
     // Left in the file untouched: a later set of the same key replaces the row.
-    logLine("settings: ignoring unreadable value for key '" + key + "'");
+    log::warn("settings: ignoring unreadable value for key '" + key + "'");
   }
   sqlite3_reset(select);
   if (rc != SQLITE_DONE) fail(db, rc, "loading settings");
@@ -253,7 +251,7 @@ fs::path moveAside(const fs::path& file, std::error_code& ec) {
     if (!fs::exists(fs::symlink_status(from, sideEc))) continue;
     fs::rename(from, withSuffix(target, side), sideEc);
     if (sideEc)
-      logLine("settings: could not move " + from.string() + " aside: " + sideEc.message());
+      log::error("settings: could not move " + from.string() + " aside: " + sideEc.message());
   }
   return target;
 }
@@ -278,7 +276,7 @@ struct SettingsStore::Impl {
     try {
       adopt(openFile(":memory:"));
     } catch (const SqlFailure& e) {
-      logLine(std::string("settings: no in-memory store either: ") + e.what());
+      log::error(std::string("settings: no in-memory store either: ") + e.what());
     }
   }
 
@@ -335,7 +333,7 @@ SettingsStore::SettingsStore(const fs::path& file) : file_(file), impl_(std::mak
   if (file_.has_parent_path()) {
     fs::create_directories(file_.parent_path(), ec);
     if (ec) {
-      logLine("settings: cannot create " + file_.parent_path().string() + ": " + ec.message());
+      log::error("settings: cannot create " + file_.parent_path().string() + ": " + ec.message());
     }
   }
 
@@ -348,8 +346,8 @@ SettingsStore::SettingsStore(const fs::path& file) : file_(file), impl_(std::mak
     why = e.what();
     bool exists = fs::exists(fs::symlink_status(file_, ec));
     if (isTransient(e.code()) || !exists) {
-      logLine("settings: cannot open " + name + " (" + why +
-              "); settings will not be saved this session");
+      log::error("settings: cannot open " + name + " (" + why +
+                 "); settings will not be saved this session");
       impl_->openInMemory();
       return;
     }
@@ -357,19 +355,19 @@ SettingsStore::SettingsStore(const fs::path& file) : file_(file), impl_(std::mak
 
   fs::path moved = moveAside(file_, ec);
   if (ec) {
-    logLine("settings: " + name + " is damaged (" + why + ") and could not be moved aside (" +
-            ec.message() + "); settings will not be saved this session");
+    log::error("settings: " + name + " is damaged (" + why + ") and could not be moved aside (" +
+               ec.message() + "); settings will not be saved this session");
     impl_->openInMemory();
     return;
   }
   openMessage_ = "Saved settings could not be read (" + why + "); the old file was moved to " +
                  moved.string() + " and the game starts with fresh settings.";
-  logLine(openMessage_);
+  log::warn(openMessage_);
   try {
     impl_->adopt(openFile(name));
   } catch (const SqlFailure& e) {
-    logLine("settings: cannot start a fresh " + name + " (" + e.what() +
-            "); settings will not be saved this session");
+    log::error("settings: cannot start a fresh " + name + " (" + e.what() +
+               "); settings will not be saved this session");
     impl_->openInMemory();
   }
 }
@@ -415,8 +413,8 @@ void SettingsStore::commit() {
     // A failing disk fails every frame; one line per distinct failure keeps the log readable.
     if (e.what() != im.lastCommitError) {
       im.lastCommitError = e.what();
-      logLine("settings: commit to " + file_.string() + " failed (" + im.lastCommitError + "); " +
-              std::to_string(im.dirtyList.size()) + " values kept for the next commit");
+      log::error("settings: commit to " + file_.string() + " failed (" + im.lastCommitError +
+                 "); " + std::to_string(im.dirtyList.size()) + " values kept for the next commit");
     }
     return;
   }
@@ -460,7 +458,7 @@ fs::path defaultDataDir() {
     if (home && *home) {
       base = fs::path(home) / ".local" / "share";
     } else {
-      logLine(
+      log::warn(
           "settings: neither XDG_DATA_HOME nor a home folder is known; using the current folder");
       base = fs::current_path();
     }
@@ -468,7 +466,7 @@ fs::path defaultDataDir() {
   fs::path dir = base / "steelway";
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (ec) logLine("settings: cannot create " + dir.string() + ": " + ec.message());
+  if (ec) log::error("settings: cannot create " + dir.string() + ": " + ec.message());
   return dir;
 }
 

@@ -19,6 +19,7 @@ class SettingsStore {
   explicit SettingsStore(const std::filesystem::path& file);
   /// Commits dirty values, closes the file and clears current() if it points at this store.
   ~SettingsStore();
+  /// Not copyable: one store owns the file's connection and its unsaved values.
   SettingsStore(const SettingsStore&) = delete;
   SettingsStore& operator=(const SettingsStore&) = delete;
 

@@ -22,6 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/engine/log.h"
+
 namespace sw {
 namespace {
 namespace fs = std::filesystem;
@@ -297,14 +299,15 @@ TEST_F(SettingsStoreTest, FailedCommitKeepsValuesDirtyAndLogsOnce) {
 
   RawDb other(file_);
   ASSERT_EQ(other.exec("BEGIN IMMEDIATE"), SQLITE_OK);  // holds the write lock
-  testing::internal::CaptureStderr();
-  s.commit();
-  s.setInt("level", 3);  // a value changed while the file is locked joins the waiting set
-  s.commit();
-  const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(s.dirty());
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
-  EXPECT_NE(err.find(file_.string()), std::string::npos) << err;
+  {
+    log::Capture logged;
+    s.commit();
+    s.setInt("level", 3);  // a value changed while the file is locked joins the waiting set
+    s.commit();
+    EXPECT_TRUE(s.dirty());
+    ASSERT_EQ(logged.lines().size(), 1u) << "a failure repeated every frame is logged once";
+    EXPECT_NE(logged.lines()[0].find(file_.string()), std::string::npos) << logged.lines()[0];
+  }
   ASSERT_EQ(other.exec("ROLLBACK"), SQLITE_OK);
 
   s.commit();
@@ -407,7 +410,7 @@ TEST_P(SettingsStoreDamage, DamagedFileIsMovedAsideAndStoreStartsFresh) {
   ASSERT_FALSE(damaged.empty());
   writeBytes(file_, damaged);
 
-  testing::internal::CaptureStderr();
+  log::Capture logged;
   std::string message;
   {
     SettingsStore s(file_);
@@ -416,14 +419,13 @@ TEST_P(SettingsStoreDamage, DamagedFileIsMovedAsideAndStoreStartsFresh) {
     EXPECT_FALSE(s.dirty());
     s.setInt("coins", 1);
   }
-  const std::string err = testing::internal::GetCapturedStderr();
 
   const std::vector<fs::path> moved = movedFiles();
   ASSERT_EQ(moved.size(), 1u);
   EXPECT_TRUE(readBytes(moved[0]) == damaged) << "the damaged bytes are kept as they were";
   EXPECT_NE(message.find(moved[0].string()), std::string::npos) << message;
   EXPECT_EQ(message.find('\n'), std::string::npos) << "one line";
-  EXPECT_EQ(err, message + "\n");
+  EXPECT_EQ(logged.lines(), std::vector<std::string>{message}) << "said once, and nothing else";
 
   SettingsStore fresh(file_);
   EXPECT_EQ(fresh.openMessage(), "");
@@ -505,19 +507,15 @@ TEST_F(SettingsStoreTest, EmptyFileIsAFreshStoreNotDamage) {
 
 TEST_F(SettingsStoreTest, LockedFileIsLeftAloneNotMovedAside) {
   { SettingsStore(file_).setInt("coins", 40); }
-  std::string err;
+  log::Capture logged;
   {
     RawDb other(file_);  // a second copy of the game, say, holding the file
     ASSERT_EQ(other.exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE"), SQLITE_OK);
-    testing::internal::CaptureStderr();
-    {
-      SettingsStore s(file_);
-      EXPECT_EQ(s.openMessage(), "");
-      s.setInt("coins", 41);  // lives for this session only
-    }
-    err = testing::internal::GetCapturedStderr();
+    SettingsStore s(file_);
+    EXPECT_EQ(s.openMessage(), "");
+    s.setInt("coins", 41);  // lives for this session only
   }
-  EXPECT_NE(err.find("will not be saved"), std::string::npos) << err;
+  EXPECT_EQ(logged.count("will not be saved"), 1);
   EXPECT_TRUE(movedFiles().empty());
   EXPECT_EQ(SettingsStore(file_).getInt("coins"), 40);
 }
