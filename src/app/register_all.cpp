@@ -2,9 +2,19 @@
 #include "app/register_all.h"
 
 #include "app/sandbox_demo.h"
+#include "cameras/cameras.h"
 #include "core/core.h"
+#include "driving/driving.h"
+#include "driving/zones.h"
+#include "level/level.h"
+#include "frontend/frontend.h"
+#include "platform/audio/audio.h"
 #include "platform/engine/content.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/render.h"
+#include "platform/track/track.h"
 #include "platform/ui/controls.h"
+#include "services/services.h"
 
 namespace sw {
 
@@ -14,7 +24,17 @@ void registerAllTypes() {
   done = true;
   Registry& r = registry();
   registerUiTypes(r);
+  registerAudioTypes(r);
+  registerPhysicsTypes(r);
+  registerRenderTypes(r);
+  registerTrackTypes(r);
   registerCoreTypes(r);
+  registerServiceTypes(r);
+  registerCameraTypes(r);
+  registerFrontendTypes(r);
+  registerDrivingTypes(r);
+  registerZoneTypes(r);
+  registerLevelTypes(r);
   registerSandboxTypes(r);
 }
 

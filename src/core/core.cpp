@@ -9,6 +9,7 @@ namespace sw {
 
 void registerCoreTypes(Registry&) {
   ScriptRunner::isFloatKey = [](const std::string& k) { return keys::isFloat(k); };
+  ScriptRunner::isKnownKey = [](const std::string& k) { return keys::find(k) != nullptr; };
   ScriptRunner::registerCommand("select", [](ScriptRunner&, const std::vector<std::string>& w) {
     if (w.size() < 3 || (w[1] != "classic" && w[1] != "cargo")) return std::string("expected select classic|cargo N");
     const int n = std::stoi(w[2]);

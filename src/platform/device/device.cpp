@@ -12,8 +12,8 @@ namespace sw {
 namespace {
 bool g_set = false;
 std::time_t g_base = 0;
-double g_baseReal = 0;
-double g_real = 0;
+double g_elapsed = 0;   // real seconds the set clock has run on
+double g_lastReal = 0;  // the engine real time of the last tick
 
 std::time_t toTime(const LocalDateTime& t) {
   std::tm tm{};
@@ -35,16 +35,25 @@ LocalDateTime fromTime(std::time_t tt) {
 
 LocalDateTime LocalClock::now() {
   if (!g_set) return fromTime(std::time(nullptr));
-  return fromTime(g_base + static_cast<std::time_t>(g_real - g_baseReal));
+  // Frames of 1/60 s add up to a hair under whole seconds; the epsilon keeps 3 s from reading as 2.
+  return fromTime(g_base + static_cast<std::time_t>(g_elapsed + 1e-6));
 }
 void LocalClock::set(const LocalDateTime& t, double realNow) {
   g_set = true;
   g_base = toTime(t);
-  g_baseReal = realNow;
-  g_real = realNow;
+  g_elapsed = 0;
+  g_lastReal = realNow;
 }
-void LocalClock::tick(double realTime) { g_real = realTime; }
-void LocalClock::reset() { g_set = false; }
+void LocalClock::tick(double realTime) {
+  // A new engine counts its real time from 0 again; the set clock runs on, never backwards.
+  g_elapsed += realTime >= g_lastReal ? realTime - g_lastReal : realTime;
+  g_lastReal = realTime;
+}
+void LocalClock::reset() {
+  g_set = false;
+  g_elapsed = 0;
+  g_lastReal = 0;
+}
 
 std::optional<LocalDateTime> LocalClock::parse(const std::string& s) {
   LocalDateTime t;
@@ -53,9 +62,16 @@ std::optional<LocalDateTime> LocalClock::parse(const std::string& s) {
   if (!(in >> t.year >> d1 >> t.month >> d2 >> t.day >> t.hour >> c1 >> t.minute >> c2 >> t.second))
     return std::nullopt;
   if (d1 != '-' || d2 != '-' || c1 != ':' || c2 != ':') return std::nullopt;
-  if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > 31 || t.hour < 0 || t.hour > 23 ||
-      t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
+  in >> std::ws;
+  if (!in.eof()) return std::nullopt;  // trailing words are a typo, not a time
+  if (t.month < 1 || t.month > 12 || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 ||
+      t.second < 0 || t.second > 59)
     return std::nullopt;
+  static const int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  const bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
+  const int days = kDays[t.month - 1] + (t.month == 2 && leap ? 1 : 0);
+  // mktime would quietly roll 2024-02-30 into March; the daily reward reads the day of month.
+  if (t.day < 1 || t.day > days) return std::nullopt;
   return t;
 }
 

@@ -5,12 +5,18 @@
 #include <fstream>
 #include <unordered_set>
 
+#include "platform/device/device.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/store/settings_store.h"
 
 namespace sw {
 namespace {
-Engine* g_current = nullptr;
+// Live engines in creation order; the newest is current. Engines may die in any order (a test
+// fixture replacing its session builds the new one first), so this is a list, not a chain.
+std::vector<Engine*>& liveEngines() {
+  static std::vector<Engine*> v;
+  return v;
+}
 
 std::string joinErrors(const std::string& file, const std::vector<std::string>& errors) {
   std::string s = "scene '" + file + "' did not load:";
@@ -41,8 +47,7 @@ SceneObject* Scene::find(std::string_view path) const {
 
 Engine::Engine() : persistent_(std::make_unique<Scene>()) {
   persistent_->name = "(persistent)";
-  previous_ = g_current;
-  g_current = this;
+  liveEngines().push_back(this);
 }
 
 Engine::~Engine() {
@@ -53,14 +58,14 @@ Engine::~Engine() {
   running_.clear();
   systems_.clear();
   services_.clear();
-  if (g_current == this) g_current = previous_;
+  std::erase(liveEngines(), this);
 }
 
 Engine& Engine::current() {
-  if (!g_current) throw std::logic_error("no engine is running");
-  return *g_current;
+  if (liveEngines().empty()) throw std::logic_error("no engine is running");
+  return *liveEngines().back();
 }
-bool Engine::exists() { return g_current != nullptr; }
+bool Engine::exists() { return !liveEngines().empty(); }
 
 // ---------------- scenes ----------------
 
@@ -364,6 +369,7 @@ void Engine::runStarts() {
 
 void Engine::frame(double unscaledDt) {
   clock_.advance(unscaledDt);
+  LocalClock::tick(clock_.realTime);
   runStarts();
 
   clock_.fixedAccumulator += clock_.deltaTime;
@@ -447,10 +453,15 @@ void Engine::endOfFrame() {
   }
   if (!pendingLoad_.empty()) {
     const std::string name = std::move(pendingLoad_);
+    const bool reload = pendingReload_;
     pendingLoad_.clear();
     pendingReload_ = false;
     try {
-      loadSceneNow(name);
+      // A scene loaded straight from its file (tools, tests) reloads from that file.
+      if (reload && !entryByName(name) && active_ && !active_->file.empty())
+        loadSceneFile(std::filesystem::path(active_->file), name);
+      else
+        loadSceneNow(name);
     } catch (const std::exception& e) {
       log::error(e.what());
     }
@@ -509,7 +520,8 @@ void Engine::resume(Running& r) {
   if (r.h.done()) {
     r.stopped = true;
     if (auto err = r.h.promise().error) {
-      const std::string what = "sequence " + r.h.promise().name;
+      const std::string& name = r.h.promise().name;
+      const std::string what = "sequence " + (name.empty() ? std::string("(unnamed)") : name);
       guarded(*owner, what.c_str(), [&] { std::rethrow_exception(err); });
     }
     return;

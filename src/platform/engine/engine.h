@@ -239,7 +239,6 @@ class Engine {
   bool quitRequested_ = false;
   std::map<std::type_index, std::shared_ptr<void>> services_;
   std::vector<System*> systems_;
-  Engine* previous_ = nullptr;
 };
 
 /// The running engine's clock (what components read as "time").

@@ -3,6 +3,7 @@
 
 #include "platform/headless/automation.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -21,7 +22,44 @@ std::map<std::string, ScriptRunner::Command>& commands() {
   return m;
 }
 
-std::string show(const json& j) { return j.is_string() ? j.get<std::string>() : j.dump(); }
+// Float fields hold floats: print them as the float they are (0.3, not 0.30000001192092896).
+std::string showNumber(double d) {
+  char buf[64];
+  const float f = static_cast<float>(d);
+  const auto fmt = std::chars_format::general;
+  const auto r = static_cast<double>(f) == d ? std::to_chars(buf, buf + sizeof buf, f, fmt)
+                                             : std::to_chars(buf, buf + sizeof buf, d, fmt);
+  return std::string(buf, r.ptr);
+}
+
+std::string showJson(const json& j) {
+  if (j.is_number_float()) return showNumber(j.get<double>());
+  if (j.is_array()) {
+    std::string out = "[";
+    for (size_t i = 0; i < j.size(); ++i) out += (i ? ", " : "") + showJson(j[i]);
+    return out + "]";
+  }
+  return j.dump();
+}
+
+std::string show(const json& j) { return j.is_string() ? j.get<std::string>() : showJson(j); }
+
+// Numbers in scripts must be whole words: "2.5" is no int and "soon" no duration.
+double numberArg(const std::string& s, const std::string& what) {
+  double v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
+    throw std::invalid_argument("expected a number for " + what + ", got '" + s + "'");
+  return v;
+}
+
+long long intArg(const std::string& s, const std::string& what) {
+  long long v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
+    throw std::invalid_argument("expected a whole number for " + what + ", got '" + s + "'");
+  return v;
+}
 
 // Script values are JSON where they parse as JSON, plain words otherwise.
 json parseValue(const std::string& s) {
@@ -53,6 +91,7 @@ Text* textOf(SceneObject& o) {
 }  // namespace
 
 std::function<bool(const std::string&)> ScriptRunner::isFloatKey;
+std::function<bool(const std::string&)> ScriptRunner::isKnownKey;
 
 void ScriptRunner::registerCommand(const std::string& name, Command c) {
   commands()[name] = std::move(c);
@@ -122,7 +161,12 @@ std::optional<json> ScriptRunner::readField(const std::string& spec, std::string
   std::string field = spec.substr(dot + 1);
   int index = -1;
   if (auto lb = field.find('['); lb != std::string::npos && field.back() == ']') {
-    index = std::stoi(field.substr(lb + 1, field.size() - lb - 2));
+    try {
+      index = static_cast<int>(intArg(field.substr(lb + 1, field.size() - lb - 2), "the index of " + spec));
+    } catch (const std::invalid_argument& e) {
+      error = e.what();
+      return std::nullopt;
+    }
     field = field.substr(0, lb);
   }
   const TypeDesc* d = registry().find(typeName);
@@ -160,7 +204,9 @@ std::string ScriptRunner::writeField(const std::string& spec, const std::string&
   const std::string typeName = spec.substr(0, dot), field = spec.substr(dot + 1);
   const TypeDesc* d = registry().find(typeName);
   if (!d) return "unknown component type '" + typeName + "'";
-  const json value = parseValue(text);
+  // A string field takes the word as written, so `set Text.text 42` does not need quotes in quotes.
+  const FieldInfo* named = d->staticField(field) ? d->staticField(field) : d->field(field);
+  const json value = named && named->typeName == std::string("string") ? json(text) : parseValue(text);
   if (const FieldInfo* sf = d->staticField(field)) {
     LoadContext ctx;
     ctx.file = "(automation)";
@@ -221,7 +267,7 @@ std::string ScriptRunner::runLine(const std::string& line) {
 
   if (cmd == "wait") {
     need(1);
-    frames(static_cast<int>(std::lround(std::stod(w[1]) / Clock::kFrame)));
+    frames(static_cast<int>(std::lround(numberArg(w[1], "wait") / Clock::kFrame)));
     return {};
   }
   if (cmd == "autopilot") {
@@ -233,7 +279,7 @@ std::string ScriptRunner::runLine(const std::string& line) {
   }
   if (cmd == "frames") {
     need(1);
-    frames(std::stoi(w[1]));
+    frames(static_cast<int>(intArg(w[1], "frames")));
     return {};
   }
   if (cmd == "load") {
@@ -243,7 +289,7 @@ std::string ScriptRunner::runLine(const std::string& line) {
   }
   if (cmd == "seed") {
     need(1);
-    engine_.random().seed(std::stoull(w[1]));
+    engine_.random().seed(static_cast<uint64_t>(intArg(w[1], "seed")));
     return {};
   }
   if (cmd == "clock") {
@@ -257,10 +303,11 @@ std::string ScriptRunner::runLine(const std::string& line) {
     need(2);
     SettingsStore* s = SettingsStore::current();
     if (!s) return "no store is open";
+    if (isKnownKey && !isKnownKey(w[1])) return "unknown stored key '" + w[1] + "'";
     if (isFloatKey && isFloatKey(w[1]))
-      s->setFloat(w[1], std::stof(w[2]));
+      s->setFloat(w[1], static_cast<float>(numberArg(w[2], w[1])));
     else
-      s->setInt(w[1], std::stoi(w[2]));
+      s->setInt(w[1], static_cast<int32_t>(intArg(w[2], w[1])));
     return {};
   }
   if (cmd == "call") {
@@ -285,6 +332,7 @@ std::string ScriptRunner::runLine(const std::string& line) {
   }
   if (cmd == "set") {
     need(2);
+    if (w.size() > 3) return "set takes one value; write JSON values without spaces or quote them";
     return writeField(w[1], w[2]);
   }
   if (cmd == "click" || cmd == "press" || cmd == "release" || cmd == "slider") {
@@ -296,7 +344,7 @@ std::string ScriptRunner::runLine(const std::string& line) {
     if (cmd == "slider") {
       Slider* s = o->get<Slider>();
       if (!s) return "'" + o->path() + "' is not a slider";
-      s->setValue(std::stof(w[2]));
+      s->setValue(static_cast<float>(numberArg(w[2], "slider")));
       return {};
     }
     for (auto& c : o->components()) {
@@ -328,9 +376,11 @@ std::string ScriptRunner::runLine(const std::string& line) {
     if (what == "field") {
       need(3);
       std::string err;
+      if (w.size() > 4) return "expect field takes one value; write JSON values without spaces or quote them";
       auto v = readField(w[2], err);
       if (!v) return err;
-      const json want = parseValue(w[3]);
+      // A string field compares with the word as written: "42" and 42 both mean the text 42.
+      const json want = v->is_string() ? json(w[3]) : parseValue(w[3]);
       if (!sameValue(want, *v)) return "expected " + w[2] + " = " + show(want) + ", got " + show(*v);
       return {};
     }
@@ -338,10 +388,11 @@ std::string ScriptRunner::runLine(const std::string& line) {
       need(3);
       SettingsStore* s = SettingsStore::current();
       if (!s) return "no store is open";
+      if (isKnownKey && !isKnownKey(w[2])) return "unknown stored key '" + w[2] + "'";
       const bool isF = isFloatKey && isFloatKey(w[2]);
       const double got = isF ? s->getFloat(w[2]) : s->getInt(w[2]);
-      if (std::abs(got - std::stod(w[3])) > 1e-4)
-        return "expected store " + w[2] + " = " + w[3] + ", got " + json(got).dump();
+      if (std::abs(got - numberArg(w[3], w[2])) > 1e-4)
+        return "expected store " + w[2] + " = " + w[3] + ", got " + showNumber(got);
       return {};
     }
     if (what == "scene") {
@@ -351,8 +402,8 @@ std::string ScriptRunner::runLine(const std::string& line) {
     }
     if (what == "timescale" || what == "volume") {
       const double got = what == "timescale" ? engine_.clock().timeScale : AudioListener::volume;
-      if (std::abs(got - std::stod(w[2])) > 1e-4)
-        return "expected " + what + " " + w[2] + ", got " + json(got).dump();
+      if (std::abs(got - numberArg(w[2], what)) > 1e-4)
+        return "expected " + what + " " + w[2] + ", got " + showNumber(got);
       return {};
     }
     // expect REF active|inactive
@@ -384,8 +435,9 @@ std::string ScriptRunner::runLine(const std::string& line) {
       need(2);
       SettingsStore* s = SettingsStore::current();
       if (!s) return "no store is open";
+      if (isKnownKey && !isKnownKey(w[2])) return "unknown stored key '" + w[2] + "'";
       const bool isF = isFloatKey && isFloatKey(w[2]);
-      lineOut = w[2] + " = " + (isF ? json(s->getFloat(w[2])).dump() : std::to_string(s->getInt(w[2])));
+      lineOut = w[2] + " = " + (isF ? showNumber(s->getFloat(w[2])) : std::to_string(s->getInt(w[2])));
     } else if (w[1] == "text") {
       need(2);
       std::string err;

@@ -35,6 +35,8 @@ class ScriptRunner {
   static void registerCommand(const std::string& name, Command c);
   /// How the game types its stored keys: true for float keys. Unknown keys read as int.
   static std::function<bool(const std::string& key)> isFloatKey;
+  /// When set, store commands refuse keys it does not know (a typo would otherwise pass unseen).
+  static std::function<bool(const std::string& key)> isKnownKey;
 
   Engine& engine() { return engine_; }
   /// Advances the given number of frames.

@@ -1,7 +1,11 @@
 // Control behaviour shared by the pointer router, the keyboard mapping and the automation.
 #include "platform/ui/controls.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include "platform/ui/input.h"
+#include "platform/ui/rect_transform.h"
 
 namespace sw {
 
@@ -103,6 +107,9 @@ void registerUiTypes(Registry& r) {
   r.add<Button>("Button");
   r.add<Slider>("Slider");
   r.add<PointerEvents>("PointerEvents");
+  r.add<RectTransform>("RectTransform");
+  r.add<Canvas>("Canvas");
+  registerInputCommands();
 }
 
 }  // namespace sw

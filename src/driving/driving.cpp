@@ -1,0 +1,22 @@
+// Registration of the drive control, junction choice and brake types.
+#include "driving/driving.h"
+
+#include "driving/break_trigger.h"
+#include "driving/connection_branches.h"
+#include "driving/control_point_selector.h"
+#include "driving/custom_train_controller.h"
+#include "driving/follower.h"
+#include "driving/on_pointer_downscript.h"
+
+namespace sw {
+
+void registerDrivingTypes(Registry& r) {
+  r.add<CustomTrainController>("CustomTrainController");
+  r.add<ControlPointSelector>("ControlPointSelector");
+  r.add<ConnectionBranches>("ConnectionBranches");
+  r.add<Follower>("Follower");
+  r.add<BreakTrigger>("BreakTrigger");
+  r.add<OnPointerDownscript>("OnPointerDownscript");
+}
+
+}  // namespace sw

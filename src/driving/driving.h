@@ -1,0 +1,8 @@
+// Registration of the drive control, junction choice and brake types.
+#pragma once
+#include "platform/engine/reflection.h"
+
+namespace sw {
+/// Registers CustomTrainController, ControlPointSelector, ConnectionBranches, Follower, BreakTrigger, OnPointerDownscript.
+void registerDrivingTypes(Registry& r);
+}  // namespace sw

@@ -1,0 +1,79 @@
+// The countdown: loads the level's time at scene start and fails the level at zero.
+#include "driving/timer.h"
+
+#include <cmath>
+
+#include "core/level_selection.h"
+#include "level/game_manger.h"
+#include "level/level_tables.h"
+
+namespace sw {
+
+float Timer::timeRemaining = 0;
+float Timer::levelTime = 0;
+bool Timer::timerIsRunning = false;
+
+namespace {
+constexpr float kClassicTimes[10] = {180, 180, 180, 240, 240, 240, 330, 300, 220, 360};
+constexpr float kCargoTimes[10] = {180, 240, 500, 500, 500, 600, 600, 600, 600, 600};
+}  // namespace
+
+float Timer::levelTimeFor(int mode, int index) {
+  if (index < 0 || index > 9) return -1;
+  if (mode == 1) return kClassicTimes[index];
+  if (mode == 2) return kCargoTimes[index];
+  return -1;
+}
+
+std::string Timer::display(float t) {
+  const float u = t + 1;
+  const int minutes = static_cast<int>(std::floor(u / 60));
+  const int secs = static_cast<int>(std::floor(std::fmod(u, 60.0f)));
+  return level::twoDigitClock(minutes, secs);
+}
+
+void Timer::start() {
+  timerIsRunning = true;
+  int mode = 0, index = 0;
+  if (LevelSelection::mode1 == 1) {
+    mode = 1;
+    index = LevelSelection::currentLevelM1;
+  } else if (LevelSelection::mode2 == 1) {
+    mode = 2;
+    index = LevelSelection::curren_levelm2;
+  } else {
+    return;  // no mode recorded: the previous static values run on
+  }
+  const float t = levelTimeFor(mode, index);
+  if (t < 0) {
+    log::error("Timer on '" + object().path() + "': no level time for mode " + std::to_string(mode) +
+               " index " + std::to_string(index));
+    return;
+  }
+  levelTime = t;
+  timeRemaining = levelTime;
+}
+
+void Timer::update() {
+  if (!timerIsRunning) return;
+  if (timeRemaining > 0) {
+    timeRemaining -= static_cast<float>(engine().clock().deltaTime);
+    timeText->text = display(timeRemaining);
+    return;
+  }
+  log::info("Time has run out!");
+  timeRemaining = 0;
+  timerIsRunning = false;
+  GameManger->rewardcheck = false;
+  GameManger->failed();
+}
+
+void Timer::describe(TypeInfo<Timer>& t) {
+  t.field("timeText", &Timer::timeText)
+      .field("GameManger", &Timer::GameManger)
+      .staticField("timeRemaining", &Timer::timeRemaining)
+      .staticField("levelTime", &Timer::levelTime)
+      .staticField("timerIsRunning", &Timer::timerIsRunning);
+}
+
+}  // namespace sw

@@ -1,0 +1,31 @@
+// The level countdown and its label; fails the level when the time runs out.
+#pragma once
+#include <string>
+
+#include "platform/engine/engine.h"
+#include "platform/ui/controls.h"
+
+namespace sw {
+
+class GameManger;
+
+/// The countdown. Its values are static, so they outlive the scene.
+class Timer : public Behaviour {
+ public:
+  static float timeRemaining;  ///< seconds left
+  static float levelTime;      ///< the level's full time in seconds
+  static bool timerIsRunning;  ///< cleared by the completion to freeze the time left
+  Ref<Text> timeText;
+  Ref<sw::GameManger> GameManger;
+
+  void start() override;
+  void update() override;
+  static void describe(TypeInfo<Timer>& t);
+
+  /// The level time in seconds for a mode (1 classic, 2 cargo) and index 0..9; -1 otherwise.
+  static float levelTimeFor(int mode, int index);
+  /// The label for a time left t: "MM:SS" of t + 1 s.
+  static std::string display(float t);
+};
+
+}  // namespace sw

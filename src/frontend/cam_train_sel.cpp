@@ -1,0 +1,182 @@
+// The train selection controller.
+#include "frontend/cam_train_sel.h"
+
+#include <algorithm>
+
+#include "core/settings_keys.h"
+#include "frontend/ads_hook.h"
+#include "frontend/menu_rules.h"
+#include "platform/audio/audio_source.h"
+#include "platform/render/animator.h"
+#include "platform/store/settings_store.h"
+
+namespace sw {
+
+namespace {
+SettingsStore& store() {
+  SettingsStore* s = SettingsStore::current();
+  if (!s) throw std::runtime_error("no settings store is open");
+  return *s;
+}
+// Scene-set arrays are indexed by the train in view; a short array is named in the log line.
+template <class V>
+V& entry(std::vector<V>& v, int i, const char* field) {
+  if (i < 0 || i >= static_cast<int>(v.size()))
+    throw std::runtime_error(std::string("CamTrainSel.") + field + " has no entry " + std::to_string(i) +
+                             " (it has " + std::to_string(v.size()) + ")");
+  return v[static_cast<size_t>(i)];
+}
+}  // namespace
+
+void CamTrainSel::click() { btnSound->play(); }
+
+void CamTrainSel::onEnable() {
+  const int choices = std::min<int>(trains::kMusicChoices, static_cast<int>(bgMusicArray.size()));
+  if (choices <= 0) throw MissingReference("bgMusicArray");
+  const int pick = engine().random().range(0, choices);
+  bgMusic->clip = bgMusicArray[static_cast<size_t>(pick)]->name;
+}
+
+void CamTrainSel::start() {
+  engine().clock().timeScale = 1;
+  setCamPos = entry(camPositions, activeObjectIndex, "camPositions").get();
+  store().setInt(keys::unlockedTrain(activeObjectIndex), 1);
+  bgMusic->setVolume(store().getFloat(keys::Music));
+  btnSound->setVolume(store().getFloat(keys::Sound));
+  bgMusic->play();
+  const size_t people = std::min<size_t>(mainPeople.size(), trains::kCharacters);
+  for (size_t i = 0; i < people; ++i) {
+    // A missing figure or one without an animator stands still; the rest of the crowd still moves.
+    SceneObject* person = mainPeople[i].get();
+    Animator* anim = person ? person->getInChildren<Animator>(true) : nullptr;
+    if (!anim) {
+      log::warn("CamTrainSel.mainPeople[" + std::to_string(i) + "] has no Animator");
+      continue;
+    }
+    anim->Play(trains::idleAnimation(static_cast<int>(i)));
+  }
+}
+
+void CamTrainSel::update() {
+  if (setCamPos && cam) {
+    const Vec3 from = cam->position(), to = setCamPos->position();
+    if (from != to) {
+      const float t = std::clamp(static_cast<float>(engine().clock().deltaTime) * camLerpSpeed, 0.0f, 1.0f);
+      cam->setPosition(from + (to - from) * t);
+    }
+  }
+  train_Price->text = std::to_string(entry(price, activeObjectIndex, "price"));
+  coinsText->text = std::to_string(store().getInt(keys::TotalScore));
+}
+
+void CamTrainSel::showOwnership(bool owned) {
+  lockImage->setActive(!owned);
+  buyBtn->setActive(!owned);
+  chooseBtn->setActive(owned);
+}
+
+void CamTrainSel::browse(int step) {
+  click();
+  const auto dir = step > 0 ? trains::Step::Right : trains::Step::Left;
+  activeObjectIndex = trains::browse(activeObjectIndex, dir);
+  const trains::TrainRow& row = trains::kTrains[static_cast<size_t>(activeObjectIndex)];
+  trainTag->text = row.tag;
+  power->fillAmount = row.power;
+  capacity->fillAmount = row.capacity;
+  speed->fillAmount = trains::speedBar(activeObjectIndex, dir);
+  setCamPos = entry(camPositions, activeObjectIndex, "camPositions").get();
+  showOwnership(store().getInt(keys::unlockedTrain(activeObjectIndex)) == 1);
+}
+
+void CamTrainSel::RightClick() { browse(+1); }
+
+void CamTrainSel::LeftClick() { browse(-1); }
+
+void CamTrainSel::BuyButton() {
+  click();
+  SettingsStore& s = store();
+  const std::string key = keys::unlockedTrain(activeObjectIndex);
+  const int total = s.getInt(keys::TotalScore);
+  const int cost = entry(price, activeObjectIndex, "price");
+  if (trains::canBuy(s.getInt(key) == 1, total, cost)) {
+    s.setInt(keys::TotalScore, total - cost);
+    s.setInt(key, 1);
+    showOwnership(true);
+    return;
+  }
+  notEnough_coins->setActive(true);
+  invoke("close_panel", 1.5f);
+}
+
+void CamTrainSel::close_panel() { notEnough_coins->setActive(false); }
+
+void CamTrainSel::ChooseBtn() {
+  click();
+  bgMusic->stop();
+  SettingsStore& s = store();
+  s.setInt(keys::TrainChosen, activeObjectIndex);
+  if (frontend::adsService()) frontend::sendEvent(trains::trainSelectedEvent(s.getInt(keys::TrainChosen)));
+  s.setFloat(keys::TrainSpeed, trains::topSpeed(speed->fillAmount));
+  gameLoading->setActive(true);
+  invoke("Delay_Scene", 4);
+}
+
+void CamTrainSel::BackFromTrainSel() {
+  click();
+  gameLoading->setActive(true);
+  invoke("Delay_mainBack", 4);
+}
+
+void CamTrainSel::Delay_Scene() { asyncLoad = engine().loadSceneAsync("Train simulation"); }
+
+void CamTrainSel::Delay_mainBack() { asyncLoad = engine().loadSceneAsync("MainMenu"); }
+
+void CamTrainSel::Rewarded_ad() {
+  if (!frontend::adsService()) return;
+  frontend::adsSet("Option", 0);
+  frontend::adsCall("ShowSecondaryRewardedVideo");
+}
+
+void CamTrainSel::PlusCoins() { click(); }
+
+void CamTrainSel::WatchVideoFreeCoins() { click(); }
+
+void CamTrainSel::closePopUp() { frontend::adsCall("ShowSplashInterstitialAd"); }
+
+void CamTrainSel::describe(TypeInfo<CamTrainSel>& t) {
+  t.field("activeObjectIndex", &CamTrainSel::activeObjectIndex)
+      .field("camPositions", &CamTrainSel::camPositions)
+      .field("setCamPos", &CamTrainSel::setCamPos)
+      .field("cam", &CamTrainSel::cam)
+      .field("camLerpSpeed", &CamTrainSel::camLerpSpeed)
+      .field("trainTag", &CamTrainSel::trainTag)
+      .field("train_Price", &CamTrainSel::train_Price)
+      .field("coinsText", &CamTrainSel::coinsText)
+      .field("power", &CamTrainSel::power)
+      .field("capacity", &CamTrainSel::capacity)
+      .field("speed", &CamTrainSel::speed)
+      .field("price", &CamTrainSel::price)
+      .field("lockImage", &CamTrainSel::lockImage)
+      .field("buyBtn", &CamTrainSel::buyBtn)
+      .field("chooseBtn", &CamTrainSel::chooseBtn)
+      .field("notEnough_coins", &CamTrainSel::notEnough_coins)
+      .field("gameLoading", &CamTrainSel::gameLoading)
+      .field("bgMusic", &CamTrainSel::bgMusic)
+      .field("bgMusicArray", &CamTrainSel::bgMusicArray)
+      .field("btnSound", &CamTrainSel::btnSound)
+      .field("mainPeople", &CamTrainSel::mainPeople)
+      .op("RightClick", &CamTrainSel::RightClick)
+      .op("LeftClick", &CamTrainSel::LeftClick)
+      .op("BuyButton", &CamTrainSel::BuyButton)
+      .op("close_panel", &CamTrainSel::close_panel)
+      .op("ChooseBtn", &CamTrainSel::ChooseBtn)
+      .op("BackFromTrainSel", &CamTrainSel::BackFromTrainSel)
+      .op("Delay_Scene", &CamTrainSel::Delay_Scene)
+      .op("Delay_mainBack", &CamTrainSel::Delay_mainBack)
+      .op("Rewarded_ad", &CamTrainSel::Rewarded_ad)
+      .op("PlusCoins", &CamTrainSel::PlusCoins)
+      .op("WatchVideoFreeCoins", &CamTrainSel::WatchVideoFreeCoins)
+      .op("closePopUp", &CamTrainSel::closePopUp);
+}
+
+}  // namespace sw

@@ -1,0 +1,286 @@
+// The autopilot's driving: route-following branch choice and throttle into stops.
+#include "level/autopilot.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "driving/connection_branches.h"
+#include "driving/control_point_selector.h"
+#include "driving/custom_train_controller.h"
+#include "driving/level_complete.h"
+#include "driving/stations_check.h"
+#include "level/game_manger.h"
+#include "level/track_anchor.h"
+#include "core/level_selection.h"
+#include "platform/engine/log.h"
+#include "platform/headless/automation.h"
+#include "platform/ui/controls.h"
+#include "platform/track/track_train.h"
+
+namespace sw {
+namespace {
+AutopilotState g_state;
+
+bool showing(const Ref<SceneObject>& o) { return o && o->activeSelf(); }
+
+// The branch (0 left, 1 straight, 2 right) of a junction that stays on the route.
+int branchToward(const ConnectionBranches& cb, const SplinePath* next) {
+  if (!next) return 1;
+  const Ref<ControlPoint>* ways[3] = {&cb.leftControlPoint, &cb.currentControlPoint, &cb.rightControlPoint};
+  for (int b = 0; b < 3; ++b)
+    if (*ways[b] && (*ways[b])->path() == next) return b;
+  return 1;
+}
+
+// Distance ahead to the nearest stop (a station or the goal) on the head's path.
+float nextStop(Engine& e, const SplinePath* path, float at) {
+  float best = -1;
+  e.walk([&](SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    TrackAnchor* a = o.get<TrackAnchor>();
+    if (!a || !(o.get<LevelComplete>() || o.get<StationsCheck>())) return;
+    if (!a->path || a->path->get<SplinePath>() != path || a->distance < at) return;
+    const float ahead = a->distance - at;
+    if (best < 0 || ahead < best) best = ahead;
+  });
+  return best;
+}
+}  // namespace
+
+const AutopilotState& autopilotState() { return g_state; }
+
+void autopilotStep(Engine& e) {
+  GameManger* gm = GameManger::gm.get();
+  CustomTrainController* drive = CustomTrainController::instance.get();
+  TrackTrain* rig = TrackTrain::instance.get();
+  if (!gm || !drive || !rig || !rig->isSetUp()) return;
+  if (showing(gm->CompletePanel) || showing(gm->failedPanel) || showing(gm->preFail) ||
+      showing(gm->pausePanel))
+    return;
+  if (showing(gm->gotLifePop)) {
+    e.guarded(*gm, "autopilot revive", [&] { gm->option3(); });
+    return;
+  }
+  PathFollower* head = rig->headFrontAxle();
+  if (!head || !head->path) return;
+  SplinePath* path = head->path.get();
+  const float at = head->distance;
+
+  const AutopilotRoute* route = e.findFirst<AutopilotRoute>();
+  const SplinePath* next = nullptr;
+  if (route)
+    for (size_t i = 0; i + 1 < route->paths.size(); ++i)
+      if (route->paths[i] && route->paths[i]->get<SplinePath>() == path && route->paths[i + 1])
+        next = route->paths[i + 1]->get<SplinePath>();
+
+  // The first junction ahead decides the branch a good player sets up before reaching it.
+  int branch = 1;
+  for (int i = 0; i < path->controlPointCount(); ++i) {
+    ControlPoint* cp = path->controlPoint(i);
+    if (!cp || path->distanceOfControlPoint(i) < at - 0.5f) continue;
+    if (const ConnectionBranches* cb = cp->object().get<ConnectionBranches>()) {
+      branch = branchToward(*cb, next);
+      break;
+    }
+  }
+  if (ControlPointSelector* sel = ControlPointSelector::instance.get(); sel && sel->selectedBranch != branch) {
+    e.guarded(*drive, "autopilot branch", [&] {
+      if (branch == 0) drive->goLeftTrue();
+      else if (branch == 2) drive->goRightTrue();
+      else drive->wait();
+    });
+  }
+
+  const float cruise = route ? route->cruise : 1.0f;
+  const float approach = route ? route->approach : 0.2f;
+  const float slow = route ? route->slowDistance : 160.0f;
+  const float stop = nextStop(e, path, at);
+  float throttle = cruise;
+  if (stop >= 0 && stop < slow) throttle = std::max(approach, cruise * stop / slow);
+  g_state = {throttle, branch, stop};
+  if (drive->speedSlider && drive->speedSlider->object().activeInHierarchy() &&
+      std::abs(drive->speedSlider->value - throttle) > 1e-3f)
+    e.guarded(*drive, "autopilot throttle", [&] { drive->speedSlider->setValue(throttle); });
+}
+
+namespace {
+
+// How long a new player looks at a screen before pressing on (real seconds), and at the results.
+constexpr double kLookTime = 0.6;
+constexpr double kResultsTime = 3.0;
+
+struct Road {
+  std::vector<std::string> milestones;
+  std::set<std::string> missingLogged;
+  const Scene* scene = nullptr;
+  double sceneSince = 0;   // real time the current scene was first seen
+  double lastPress = -1e9;  // real time of the last press
+  // Gameplay: the attempt being driven and what was already reported about it.
+  const GameManger* attempt = nullptr;
+  double attemptStart = 0;  // game time the attempt was first seen
+  bool completeReported = false;
+  double completeTime = 0;
+  bool failedReported = false;
+  double panelSince = -1;  // real time the complete or failed panel was first seen
+  bool panelPressed = false;
+};
+Road g_road;
+
+void milestone(const std::string& line) {
+  g_road.milestones.push_back(line);
+  std::printf("%s\n", line.c_str());
+  std::fflush(stdout);
+}
+
+SceneObject* control(Engine& e, const std::string& path) {
+  SceneObject* o = e.findObject(path);
+  if (!o && g_road.missingLogged.insert(path).second)
+    log::warn("autopilot: no control at " + path + " in scene '" +
+              (e.activeScene() ? e.activeScene()->name : std::string()) + "'; waiting");
+  return o;
+}
+
+bool shown(Engine& e, const std::string& path) {
+  SceneObject* o = e.findObject(path);
+  return o && o->activeInHierarchy();
+}
+
+// Presses the Button at path as a pointer would; false when it is missing, hidden or refused.
+bool press(Engine& e, const std::string& path) {
+  SceneObject* o = control(e, path);
+  if (!o) return false;
+  Button* b = o->get<Button>();
+  if (!b) {
+    if (g_road.missingLogged.insert(path + "#Button").second)
+      log::warn("autopilot: " + path + " has no Button; waiting");
+    return false;
+  }
+  if (!o->activeInHierarchy() || !b->interactable) return false;
+  bool ok = false;
+  e.guarded(*b, "autopilot press", [&] { ok = b->click(); });
+  if (ok) g_road.lastPress = e.clock().realTime;
+  return ok;
+}
+
+bool lookedLongEnough(Engine& e) { return e.clock().realTime - g_road.lastPress >= kLookTime; }
+
+std::string levelName(const GameManger& gm) {
+  if (LevelSelection::mode2 == 1) return "cargo level " + std::to_string(gm.currentLevelscnd + 1);
+  return "classic level " + std::to_string(gm.currentLevel + 1);
+}
+
+std::string oneDecimal(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.1f", v);
+  return buf;
+}
+
+void mainMenuStep(Engine& e) {
+  if (shown(e, "/Canvas/Loading_Panel") || !lookedLongEnough(e)) return;
+  if (shown(e, "/Canvas/LevelSel")) {
+    // The highest level whose button is open: a new player goes on where they left off.
+    for (int n = 10; n >= 1; --n) {
+      const std::string level = "/Canvas/LevelSel/Levels/Level" + std::to_string(n);
+      SceneObject* lock = e.findObject(level + "/Lock");
+      SceneObject* button = e.findObject(level + "/Button");
+      if (!button || (lock && lock->activeSelf())) continue;
+      if (press(e, level + "/Button")) {
+        milestone("autopilot: main menu, classic level " + std::to_string(n) + " chosen");
+        return;
+      }
+    }
+    if (g_road.missingLogged.insert("/Canvas/LevelSel/Levels#open").second)
+      log::warn("autopilot: no open level button under /Canvas/LevelSel/Levels; waiting");
+    return;
+  }
+  if (shown(e, "/Canvas/Modes")) {
+    if (press(e, "/Canvas/Modes/Classic")) milestone("autopilot: main menu, classic mode");
+    return;
+  }
+  if (press(e, "/Canvas/Menu/Play")) milestone("autopilot: main menu, play");
+}
+
+void trainSelectionStep(Engine& e) {
+  if (shown(e, "/Canvas/GameLoading") || !lookedLongEnough(e)) return;
+  if (press(e, "/Canvas/Deal/Choose")) milestone("autopilot: train selection, train chosen");
+}
+
+void gameplayStep(Engine& e) {
+  GameManger* gm = GameManger::gm.get();
+  if (!gm) return;
+  const double now = e.clock().time;
+  // A pressed panel that is gone means a new attempt, even when the new controller reuses memory.
+  if (g_road.panelPressed && !showing(gm->CompletePanel) && !showing(gm->failedPanel)) g_road.attempt = nullptr;
+  if (g_road.attempt != gm) {
+    g_road.attempt = gm;
+    g_road.attemptStart = now;
+    g_road.completeReported = g_road.failedReported = false;
+    g_road.panelSince = -1;
+    g_road.panelPressed = false;
+    milestone("autopilot: driving " + levelName(*gm));
+  }
+  // The reward is credited when the completion starts; the panel comes a few seconds later.
+  if (gm->completionCredited() && !g_road.completeReported) {
+    g_road.completeReported = true;
+    g_road.completeTime = now - g_road.attemptStart;
+  }
+  const bool complete = showing(gm->CompletePanel);
+  const bool failed = showing(gm->failedPanel);
+  if (!complete && !failed) {
+    g_road.panelSince = -1;
+    g_road.panelPressed = false;
+    autopilotStep(e);
+    return;
+  }
+  const double real = e.clock().realTime;
+  if (g_road.panelSince < 0) {
+    g_road.panelSince = real;
+    if (complete)
+      milestone("autopilot: " + levelName(*gm) + " complete in " + oneDecimal(g_road.completeTime) +
+                " s, +" + std::to_string(gm->levelScore) + " coins");
+    else if (!g_road.failedReported) {
+      g_road.failedReported = true;
+      milestone("autopilot: " + levelName(*gm) + " failed after " + oneDecimal(now - g_road.attemptStart) +
+                " s, restarting");
+    }
+  }
+  // Read the results first: a script watching for the panel sees it before it goes.
+  if (g_road.panelPressed || real - g_road.panelSince < kResultsTime) return;
+  const std::string box = complete ? "/Canvas/CompletePanel/Box/" : "/Canvas/FailedPanel/Box/";
+  if (press(e, box + (complete ? "Next" : "Restart"))) g_road.panelPressed = true;
+}
+
+}  // namespace
+
+void autopilotRoadStep(Engine& e) {
+  const Scene* scene = e.activeScene();
+  if (scene != g_road.scene) {
+    g_road.scene = scene;
+    g_road.sceneSince = e.clock().realTime;
+    g_road.attempt = nullptr;
+    if (scene) milestone("autopilot: scene '" + scene->name + "'");
+  }
+  if (!scene) return;
+  if (scene->name == "Splash") return;  // the splash moves on by itself
+  if (scene->name == "MainMenu") return mainMenuStep(e);
+  if (scene->name == "Train Selection") return trainSelectionStep(e);
+  if (GameManger::gm) return gameplayStep(e);
+  autopilotStep(e);  // any other driving scene
+}
+
+const std::vector<std::string>& autopilotMilestones() { return g_road.milestones; }
+
+void resetAutopilotRoad() { g_road = Road{}; }
+
+void installAutopilot() { Automation::autopilotStep = autopilotRoadStep; }
+
+void AutopilotRoute::describe(TypeInfo<AutopilotRoute>& t) {
+  t.field("paths", &AutopilotRoute::paths)
+      .field("cruise", &AutopilotRoute::cruise)
+      .field("approach", &AutopilotRoute::approach)
+      .field("slowDistance", &AutopilotRoute::slowDistance);
+}
+
+}  // namespace sw

@@ -1,0 +1,43 @@
+// The autopilot: drives a level as a good player would, through the same controls.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/engine/engine.h"
+
+namespace sw {
+
+/// On a level root: the paths a good player drives through, in order (the way to the goal).
+class AutopilotRoute : public Behaviour {
+ public:
+  std::vector<Ref<SceneObject>> paths;  ///< objects carrying the SplinePaths of the route
+  float cruise = 1.0f;                  ///< throttle on open track
+  float approach = 0.2f;                ///< throttle when running into a station or the goal
+  float slowDistance = 160;             ///< path units before a stop where slowing starts
+  static void describe(TypeInfo<AutopilotRoute>& t);
+};
+
+/// What the autopilot decided in its last step (for tests and the log).
+struct AutopilotState {
+  float throttle = 0;
+  int branch = 1;              ///< branch wanted at the next junction
+  float distanceToStop = -1;   ///< to the next station or goal zone on this path, -1 when none
+};
+
+/// Installs the road step into the automation hooks.
+void installAutopilot();
+/// One step of a new player's whole road: waits on the splash, presses Play, the classic mode and
+/// the highest open level in the menu, the choose button at the station, drives the level, and
+/// presses next on the complete panel (restart on the failed panel). Each press goes through the
+/// scene's own Button; a missing control is logged once by its path and the road waits.
+void autopilotRoadStep(Engine& e);
+/// The milestone lines printed so far ("autopilot: ..."), oldest first.
+const std::vector<std::string>& autopilotMilestones();
+/// Forgets the road's progress and milestones (a new run or a new test).
+void resetAutopilotRoad();
+/// One step: throttle, branch toward the goal, slow into stations, revive after a hurdle.
+void autopilotStep(Engine& e);
+/// The decision of the last step.
+const AutopilotState& autopilotState();
+
+}  // namespace sw

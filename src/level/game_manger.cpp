@@ -1,0 +1,508 @@
+// The level controller's lifecycle, start layout and results.
+#include "level/game_manger.h"
+
+#include "core/level_selection.h"
+#include "core/settings_keys.h"
+#include "driving/break_trigger.h"
+#include "driving/on_pointer_downscript.h"
+#include "driving/custom_train_controller.h"
+#include "driving/timer.h"
+#include "level/ads_link.h"
+#include "level/level_tables.h"
+#include "platform/audio/audio_source.h"
+#include "platform/audio/listener.h"
+#include "platform/device/device.h"
+#include "platform/render/light.h"
+#include "platform/store/settings_store.h"
+#include "platform/track/spline_path.h"
+#include "platform/track/track_train.h"
+#include "services/audio_manager.h"
+
+namespace sw {
+
+Ref<GameManger> GameManger::gm;
+Ref<GameManger> GameManger::instance;
+
+namespace {
+constexpr int kBannerBottomRight = 5;
+
+int storedInt(const char* key) {
+  SettingsStore* s = SettingsStore::current();
+  return s ? s->getInt(key) : 0;
+}
+float storedFloat(const char* key) {
+  SettingsStore* s = SettingsStore::current();
+  return s ? s->getFloat(key) : 0.0f;
+}
+void storeInt(const char* key, int v) {
+  if (SettingsStore* s = SettingsStore::current())
+    s->setInt(key, v);
+  else
+    log::error(std::string("no settings store: '") + key + "' not saved");
+}
+
+void show(const Ref<SceneObject>& o) { o->setActive(true); }
+void hide(const Ref<SceneObject>& o) { o->setActive(false); }
+bool showing(const Ref<SceneObject>& o) { return o->activeSelf(); }
+
+AudioManager* audioService() { return AudioManager::_instance.get(); }
+
+// Checked element access: a short scene array names the field and index in the log.
+template <class T>
+const Ref<T>& element(const std::vector<Ref<T>>& v, int i, const char* field) {
+  if (i < 0 || i >= static_cast<int>(v.size()))
+    throw MissingReference(std::string(field) + "[" + std::to_string(i) + "]");
+  return v[i];
+}
+}  // namespace
+
+SceneObject* GameManger::camRig() const { return element(cam, 3, "cam").checked(); }
+
+void GameManger::onEnable() { instance = this; }
+
+void GameManger::start() {
+  engine().clock().timeScale = 1;
+  gm = this;
+  UnlockLevel();
+  const float sound = storedFloat(keys::Sound), music = storedFloat(keys::Music);
+  btnSound->setVolume(sound);
+  soundSlider->setValueWithoutNotify(sound);
+  musicSlider->setValueWithoutNotify(music);
+  AudioListener::volume = 1;
+  Device::sleepTimeout = -1;
+}
+
+void GameManger::update() {
+  const std::string coins = std::to_string(storedInt(keys::TotalScore));
+  for (auto& label : totalScore1)
+    if (label && label->isActiveAndEnabled()) label->text = coins;
+}
+
+void GameManger::sendModeEvent(const std::string& suffix) {
+  if (!ads::alive()) return;
+  if (LevelSelection::mode1 == 1)
+    ads::logEvent("classic_mode_" + std::to_string(LevelSelection::currentLevelM1 + 1) + suffix);
+  else if (LevelSelection::mode2 == 1)
+    ads::logEvent("Cargo_mode_" + std::to_string(LevelSelection::curren_levelm2 + 1) + suffix);
+}
+
+void GameManger::clickSound() { btnSound->play(); }
+
+void GameManger::hideRectBanner() {
+  if (ads::alive() && ads::flag("isCompatible")) ads::call("HideRectBannerAd");
+}
+
+// ---------------- level start ----------------
+
+void GameManger::UnlockLevel() {
+  if (LevelSelection::mode1 == 1) {
+    currentLevel = LevelSelection::currentLevelM1;
+    show(element(levelsArray, currentLevel, "levelsArray"));
+    if (ads::alive()) ads::logEvent("classic_mode_" + std::to_string(currentLevel + 1) + "_Started");
+  } else if (LevelSelection::mode2 == 1) {
+    currentLevelscnd = LevelSelection::curren_levelm2;
+    show(element(mode_2_leves, currentLevelscnd, "mode_2_leves"));
+    if (ads::alive()) ads::logEvent("Cargo_mode_" + std::to_string(currentLevelscnd + 1) + "_Started");
+  }
+  for (auto& t : trainSelected) hide(t);
+  show(element(trainSelected, storedInt(keys::TrainChosen), "trainSelected"));
+  SetPositions();
+}
+
+void GameManger::SetPositions() {
+  auto apply = [this](const level::LayoutRow& row) {
+    noOfStations = row.stations;
+    totalStations->text = row.prefix + std::to_string(row.stations);
+    if (row.startPosition >= 0) {
+      if (row.startPosition >= static_cast<int>(posArray.size()))
+        throw MissingReference("posArray[" + std::to_string(row.startPosition) + "]");
+      train->setPosition(posArray[row.startPosition]);
+    }
+    SceneObject* track = element(splineArray, row.track, "splineArray").checked();
+    track->setActive(true);
+    SplinePath* path = track->children().empty() ? nullptr : track->children().front()->get<SplinePath>();
+    if (!path)
+      throw MissingReference("splineArray[" + std::to_string(row.track) + "] first child's SplinePath");
+    trainManager->setSpline(path);
+    if (row.weather != level::Weather::None) {
+      const level::WeatherLook w = level::weatherLook(row.weather);
+      if (w.overcastSky) RenderSettings::current.skybox = skyboxRainy;
+      RenderSettings::current.fog = true;
+      RenderSettings::current.fogColor = w.fogColor;
+      RenderSettings::current.fogDensity = w.fogDensity;
+      const Ref<SceneObject>& effect =
+          w.effect == 0 ? snowCamSnowFall : w.effect == 1 ? snowCamSandEffect : snowCamRainEffect;
+      show(effect);
+      if (w.lightOff) {
+        Light* light = dirLight->get<Light>();
+        if (!light) throw MissingReference("dirLight's Light");
+        light->intensity = 0;
+      }
+    }
+    camRig()->setActive(true);
+    show(gamePlayPanel);
+  };
+  if (LevelSelection::mode1 == 1)
+    if (auto row = level::layoutRow(1, currentLevel)) apply(*row);
+  if (LevelSelection::mode2 == 1)
+    if (auto row = level::layoutRow(2, currentLevelscnd)) apply(*row);
+}
+
+// ---------------- pause ----------------
+
+void GameManger::Pause() {
+  hide(gamePlayPanel);
+  AudioListener::volume = 0;
+  show(pausePanel);
+  if (ads::alive()) {
+    ads::call("ShowSecondaryVideo");
+    ads::call("ShowRectBannerAd", OpArg{kBannerBottomRight});
+  }
+  sendModeEvent("_Paused");
+  engine().clock().timeScale = 0.001;
+}
+
+void GameManger::BackFromPause() {
+  engine().clock().timeScale = 1;
+  hide(pausePanel);
+  show(gamePlayPanel);
+  AudioListener::volume = 1;
+  clickSound();
+  hideRectBanner();
+}
+
+// ---------------- HUD ----------------
+
+void GameManger::SoundBtnHud() {
+  AudioListener::volume = soundSlider->value;
+  if (AudioManager* am = audioService()) am->hornAudioSource->play();
+}
+
+void GameManger::PauseSound() {
+  SoundBtnHud();
+  clickSound();
+}
+
+void GameManger::PlusCoins() {
+  SoundBtnHud();
+  clickSound();
+}
+
+void GameManger::CameraSwitchBtnSound() { clickSound(); }
+
+void GameManger::Break() {
+  Slider& throttle = *CustomTrainController->speedSlider;
+  if (throttle.value > 0) trainManager->Speed -= 5.0f;
+  brakeAudioSource->playOneShot(brakeAudioClip.get());
+  throttle.setValue(0);
+}
+
+void GameManger::StationReached(int k) {
+  stationNO->text = std::to_string(k);
+  reached_Stations = k;
+}
+
+void GameManger::trainPre() {
+  BreakTrigger& brake = *BreakTrigger::instance;
+  brake.BreakSpeedStrength = 5.0f;
+  brake.BreakAccelerationStrength = 5.0f;
+  brake.buttonPressed = true;
+}
+
+void GameManger::trainPost() {
+  BreakTrigger& brake = *BreakTrigger::instance;
+  brake.BreakSpeedStrength = 1.0f;
+  brake.BreakAccelerationStrength = 1.0f;
+  brake.OnPointerUp();
+}
+
+// ---------------- failure and revive ----------------
+
+void GameManger::failed() {
+  if (rewardcheck) {
+    hide(gotLifePop);
+    invoke("Stop", 3);
+    sw::CustomTrainController& drive = *CustomTrainController;
+    drive.goReverse(true);
+    camRig()->setActive(false);
+    show(snowCamera);
+    drive.speedSlider->object().setActive(true);
+    drive.trainReverseCheckForRevive();
+    return;
+  }
+  if (showing(preFail) || showing(CompletePanel)) return;
+  if (AudioManager* am = audioService()) am->crashAudioSource->play();
+  CustomTrainController->speed = 0;
+  CustomTrainController->requiredSpeed = 0;
+  hide(gamePlayPanel);
+  if (AudioManager* am = audioService()) am->bgMusicASource->stop();
+  invoke("Delay_prefail", 2.2f);
+  invoke("Fail", 7);
+}
+
+void GameManger::Delay_prefail() { show(preFail); }
+
+void GameManger::Fail() {
+  if (showing(failedPanel) || showing(CompletePanel)) return;
+  hide(preFail);
+  show(failedPanel);
+  AudioListener::volume = 0;
+  if (ads::alive()) {
+    ads::call("ShowSecondaryVideo");
+    ads::call("ShowRectBannerAd", OpArg{kBannerBottomRight});
+  }
+  sendModeEvent("_Failed");
+}
+
+void GameManger::option3() {
+  ads::set("revive", true);
+  if (ads::alive()) {
+    Double_rewardAd();
+  } else {
+    Revive();
+  }
+}
+
+void GameManger::skip() {
+  rewardcheck = false;
+  hide(gotLifePop);
+  failed();
+}
+
+void GameManger::Revive() {
+  CustomTrainController->revive = true;
+  invoke("waitfor5", 5);
+  OnPointerDownscript& hold = *OnPointerDownscript::instance;
+  hold.BreakSpeedStrength = 1.0f;
+  hold.BreakAccelerationStrength = 1.0f;
+  hold.OnPointerUp();
+  rewardcheck = true;
+  failed();
+}
+
+void GameManger::Stop() {
+  CustomTrainController->requiredSpeed = 0;
+  CustomTrainController->speedSlider->setValue(0);
+  hide(snowCamera);
+  camRig()->setActive(true);
+  show(gamePlayPanel);
+  show(CustomTrainController->reverseButton);
+}
+
+void GameManger::waitfor5() { CustomTrainController->revive = false; }
+
+// ---------------- completion ----------------
+
+void GameManger::Complete() { startSequence(Completed().named("Completed")); }
+
+Sequence GameManger::Completed() {
+  if (showing(preFail) || showing(CompletePanel) || showing(failedPanel)) co_return;
+  camRig()->setActive(false);
+  if (AudioManager* am = audioService()) am->bgMusicASource->stop();
+  comp_Sound->play();
+  show(winCam);
+  for (auto& p : train_passengers) hide(p);
+  hide(gamePlayPanel);
+  Timer::timerIsRunning = false;
+  co_await seconds(2);
+  AudioListener::volume = 0;
+  Score();
+  hide(gamePlayPanel);
+  show(CompletePanel);
+  engine().clock().timeScale = 0;
+  sendModeEvent("_Completed");
+  if (LevelSelection::mode1 == 1 && LevelSelection::currentLevelM1 != 9) {
+    const int i = LevelSelection::currentLevelM1;
+    if (i >= storedInt(keys::CurrentLevel)) storeInt(keys::CurrentLevel, i + 1);
+  } else if (LevelSelection::mode2 == 1 && LevelSelection::curren_levelm2 != 9) {
+    const int i = LevelSelection::curren_levelm2;
+    if (i >= storedInt(keys::CurrentLevelmode2)) storeInt(keys::CurrentLevelmode2, i + 1);
+  }
+  if (ads::alive()) {
+    ads::call("ShowInGameInterstitialAd");
+    ads::call("ShowRectBannerAd", OpArg{kBannerBottomRight});
+  }
+}
+
+void GameManger::Score() {
+  timeRemaining = static_cast<int>(Timer::timeRemaining);
+  levelTime = static_cast<int>(Timer::levelTime);
+  timeCompleted = levelTime - timeRemaining;
+  const int minutes = timeCompleted / 60, secs = timeCompleted % 60;
+  timeBonus = level::timeBonusFor(timeCompleted);
+  timeText->text = level::twoDigitClock(minutes, secs);
+  Traveldistance();
+  levelBonus = 900;
+  levelScore = timeBonus + 900;
+  rewardText->text = "$" + std::to_string(levelScore);
+  // Several cars entering the goal zone start several completions; only the first one pays.
+  if (!completionCredited_) {
+    completionCredited_ = true;
+    storeInt(keys::TotalScore, storedInt(keys::TotalScore) + levelScore);
+  } else {
+    log::warn("GameManger: this level attempt was already credited; no second reward");
+  }
+  totalScore = storedInt(keys::TotalScore);
+}
+
+void GameManger::TimeBouns() { timeBonus = level::timeBonusFor(timeCompleted); }
+
+void GameManger::Traveldistance() {
+  Random& rnd = engine().random();
+  const int km = (LevelSelection::currentLevelM1 < 9 || LevelSelection::curren_levelm2 < 9)
+                     ? rnd.range(1, 255)
+                     : rnd.range(255, 455);
+  distanceTravelled->text = std::to_string(km) + "KM";
+}
+
+void GameManger::Double_rewardAd() {
+  oncereward = true;
+  ads::set("Option", 1);
+  ads::call("ShowSecondaryRewardedVideo");
+}
+
+void GameManger::Double_Reward() {
+  totalScore = storedInt(keys::TotalScore);
+  levelScore = totalScore + 500;
+  storeInt(keys::TotalScore, levelScore);
+  rewardText->text = std::to_string(storedInt(keys::TotalScore));
+}
+
+void GameManger::BackFromFailed() {
+  engine().clock().timeScale = 1;
+  AudioListener::volume = 1;
+  clickSound();
+  hide(failedPanel);
+  show(gamePlayPanel);
+  hideRectBanner();
+}
+
+void GameManger::BackFromComplete() {
+  engine().clock().timeScale = 1;
+  clickSound();
+  AudioListener::volume = 1;
+  hide(CompletePanel);
+  show(gamePlayPanel);
+  hideRectBanner();
+}
+
+// ---------------- leaving ----------------
+
+void GameManger::restart() {
+  AudioListener::volume = 1;
+  clickSound();
+  hideRectBanner();
+  // The load happens at the end of this frame so this handler never runs on a destroyed scene.
+  engine().loadScene(object().scene()->buildIndex);
+}
+
+void GameManger::next() {
+  hideRectBanner();
+  AudioListener::volume = 1;
+  clickSound();
+  int index = 0;
+  if (LevelSelection::mode1 == 1)
+    index = ++LevelSelection::currentLevelM1;
+  else if (LevelSelection::mode2 == 1)
+    index = ++LevelSelection::curren_levelm2;
+  else
+    return;
+  engine().loadSceneAsync(index > 9 ? "Splash" : "Train simulation");
+}
+
+void GameManger::Home() {
+  engine().clock().timeScale = 1;
+  AudioListener::volume = 1;
+  clickSound();
+  engine().loadSceneAsync("Splash");
+  hideRectBanner();
+}
+
+void GameManger::describe(TypeInfo<GameManger>& t) {
+  t.field("gamePlayPanel", &GameManger::gamePlayPanel)
+      .field("gotLifePop", &GameManger::gotLifePop)
+      .field("preFail", &GameManger::preFail)
+      .field("failedPanel", &GameManger::failedPanel)
+      .field("CompletePanel", &GameManger::CompletePanel)
+      .field("snowCamera", &GameManger::snowCamera)
+      .field("winCam", &GameManger::winCam)
+      .field("currentLevel", &GameManger::currentLevel)
+      .field("currentLevelscnd", &GameManger::currentLevelscnd)
+      .field("cam", &GameManger::cam)
+      .field("pausePanel", &GameManger::pausePanel)
+      .field("brakeAudioSource", &GameManger::brakeAudioSource)
+      .field("brakeAudioClip", &GameManger::brakeAudioClip)
+      .field("btnSound", &GameManger::btnSound)
+      .field("soundSlider", &GameManger::soundSlider)
+      .field("musicSlider", &GameManger::musicSlider)
+      .field("levelsArray", &GameManger::levelsArray)
+      .field("mode_2_leves", &GameManger::mode_2_leves)
+      .field("trainSelected", &GameManger::trainSelected)
+      .field("trainManager", &GameManger::trainManager)
+      .field("CustomTrainController", &GameManger::CustomTrainController)
+      .field("messageBox", &GameManger::messageBox)
+      .field("messageTxt", &GameManger::messageTxt)
+      .field("rewardcheck", &GameManger::rewardcheck)
+      .field("totalScore1", &GameManger::totalScore1)
+      .field("oncereward", &GameManger::oncereward)
+      .field("noOfStations", &GameManger::noOfStations)
+      .field("stationNO", &GameManger::stationNO)
+      .field("reached_Stations", &GameManger::reached_Stations)
+      .field("train", &GameManger::train)
+      .field("skyboxRainy", &GameManger::skyboxRainy)
+      .field("dirLight", &GameManger::dirLight)
+      .field("snowCamSnowFall", &GameManger::snowCamSnowFall)
+      .field("snowCamSandEffect", &GameManger::snowCamSandEffect)
+      .field("snowCamRainEffect", &GameManger::snowCamRainEffect)
+      .field("splineArray", &GameManger::splineArray)
+      .field("posArray", &GameManger::posArray)
+      .field("totalStations", &GameManger::totalStations)
+      .field("comp_Sound", &GameManger::comp_Sound)
+      .field("train_passengers", &GameManger::train_passengers)
+      .field("timeBonus", &GameManger::timeBonus)
+      .field("levelBonus", &GameManger::levelBonus)
+      .field("timeRemaining", &GameManger::timeRemaining)
+      .field("levelTime", &GameManger::levelTime)
+      .field("timeCompleted", &GameManger::timeCompleted)
+      .field("totalScore", &GameManger::totalScore)
+      .field("levelScore", &GameManger::levelScore)
+      .field("rewardText", &GameManger::rewardText)
+      .field("timeText", &GameManger::timeText)
+      .field("distanceTravelled", &GameManger::distanceTravelled)
+      .staticField("gm", &GameManger::gm)
+      .staticField("instance", &GameManger::instance)
+      .op("UnlockLevel", &GameManger::UnlockLevel)
+      .op("SetPositions", &GameManger::SetPositions)
+      .op("Pause", &GameManger::Pause)
+      .op("BackFromPause", &GameManger::BackFromPause)
+      .op("SoundBtnHud", &GameManger::SoundBtnHud)
+      .op("PauseSound", &GameManger::PauseSound)
+      .op("PlusCoins", &GameManger::PlusCoins)
+      .op("CameraSwitchBtnSound", &GameManger::CameraSwitchBtnSound)
+      .op("Break", &GameManger::Break)
+      .op("StationReached", &GameManger::StationReached)
+      .op("failed", &GameManger::failed)
+      .op("Delay_prefail", &GameManger::Delay_prefail)
+      .op("Fail", &GameManger::Fail)
+      .op("Revive", &GameManger::Revive)
+      .op("Stop", &GameManger::Stop)
+      .op("waitfor5", &GameManger::waitfor5)
+      .op("option3", &GameManger::option3)
+      .op("skip", &GameManger::skip)
+      .op("Complete", &GameManger::Complete)
+      .op("BackFromFailed", &GameManger::BackFromFailed)
+      .op("BackFromComplete", &GameManger::BackFromComplete)
+      .op("restart", &GameManger::restart)
+      .op("next", &GameManger::next)
+      .op("Home", &GameManger::Home)
+      .op("trainPre", &GameManger::trainPre)
+      .op("trainPost", &GameManger::trainPost)
+      .op("Completed", &GameManger::Completed)
+      .op("Score", &GameManger::Score)
+      .op("TimeBouns", &GameManger::TimeBouns)
+      .op("Traveldistance", &GameManger::Traveldistance)
+      .op("Double_rewardAd", &GameManger::Double_rewardAd)
+      .op("Double_Reward", &GameManger::Double_Reward);
+}
+
+}  // namespace sw

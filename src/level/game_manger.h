@@ -1,0 +1,161 @@
+// The level controller: level start, pause, revive, failure, completion and leaving.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/engine/engine.h"
+#include "platform/ui/controls.h"
+
+namespace sw {
+
+class TrackTrain;
+class CustomTrainController;
+class AudioSource;
+
+/// One per gameplay scene; its state is which panels show, the time scale and the master volume.
+class GameManger : public Behaviour {
+ public:
+  // --- Level lifecycle ---
+  Ref<SceneObject> gamePlayPanel;   ///< the driving HUD
+  Ref<SceneObject> gotLifePop;      ///< revive offer (option3 / skip)
+  Ref<SceneObject> preFail;         ///< shown 2.2 s after a failure
+  Ref<SceneObject> failedPanel;     ///< shown 7 s after a failure
+  Ref<SceneObject> CompletePanel;   ///< level-complete panel
+  Ref<SceneObject> snowCamera;      ///< front camera while backing up after a revive
+  Ref<SceneObject> winCam;          ///< victory camera of the completion sequence
+  int currentLevel = 0;             ///< classic level index being played
+  int currentLevelscnd = 0;         ///< cargo level index being played
+  std::vector<Ref<SceneObject>> cam;  ///< gameplay cameras; element 3 is the gameplay rig
+  Ref<SceneObject> pausePanel;
+  Ref<AudioSource> brakeAudioSource;  ///< plays brakeAudioClip for the one-shot brake
+  Ref<AudioClip> brakeAudioClip;
+  Ref<AudioSource> btnSound;          ///< the click; its volume follows "Sound"
+  Ref<Slider> soundSlider;
+  Ref<Slider> musicSlider;
+  std::vector<Ref<SceneObject>> levelsArray;   ///< classic level roots, by index
+  std::vector<Ref<SceneObject>> mode_2_leves;  ///< cargo level roots, by index
+  std::vector<Ref<SceneObject>> trainSelected;  ///< train bodies, by train index
+  Ref<TrackTrain> trainManager;
+  Ref<sw::CustomTrainController> CustomTrainController;
+  Ref<SceneObject> messageBox;
+  Ref<Text> messageTxt;
+  bool rewardcheck = false;  ///< a revive was granted: failed() backs up instead of failing
+  std::vector<Ref<Text>> totalScore1;  ///< coin labels, refreshed every frame
+  bool oncereward = false;   ///< the video bonus was requested
+  int noOfStations = 0;
+  Ref<Text> stationNO;
+  int reached_Stations = 0;
+
+  // --- Level start layout ---
+  Ref<SceneObject> train;
+  std::string skyboxRainy;  ///< overcast sky preset
+  Ref<SceneObject> dirLight;
+  Ref<SceneObject> snowCamSnowFall;
+  Ref<SceneObject> snowCamSandEffect;
+  Ref<SceneObject> snowCamRainEffect;
+  std::vector<Ref<SceneObject>> splineArray;  ///< tracks; first child of each holds its path
+  std::vector<Vec3> posArray;                 ///< train start positions
+  Ref<Text> totalStations;
+
+  // --- Scoring and results ---
+  Ref<AudioSource> comp_Sound;
+  std::vector<Ref<SceneObject>> train_passengers;
+  int timeBonus = 0;
+  int levelBonus = 0;
+  int timeRemaining = 0;
+  int levelTime = 0;
+  int timeCompleted = 0;
+  int totalScore = 0;
+  int levelScore = 0;
+  Ref<Text> rewardText;
+  Ref<Text> timeText;
+  Ref<Text> distanceTravelled;
+
+  /// The level's controller once its level has started; absent outside the gameplay scene.
+  static Ref<GameManger> gm;
+  /// The controller once enabled; absent outside the gameplay scene.
+  static Ref<GameManger> instance;
+
+  void onEnable() override;
+  void start() override;
+  void update() override;
+
+  /// Activates the chosen level root and train body, sends the start event, applies the layout.
+  void UnlockLevel();
+  /// Applies the start layout row of the chosen mode and level.
+  void SetPositions();
+  /// Playing to Paused: HUD hidden, silence, time scale 0.001.
+  void Pause();
+  /// Paused to Playing.
+  void BackFromPause();
+  /// Master volume from the sound slider; sounds the horn.
+  void SoundBtnHud();
+  /// SoundBtnHud, then the click.
+  void PauseSound();
+  /// Same as PauseSound.
+  void PlusCoins();
+  /// The click only; the camera manager cycles the view.
+  void CameraSwitchBtnSound();
+  /// One-shot brake: 5 off the rig's speed while the throttle is up; brake clip; throttle to 0.
+  void Break();
+  /// Records station k as the last one reached.
+  void StationReached(int k);
+  /// The single entry into failure; backs the train up instead while rewardcheck is set.
+  void failed();
+  /// Shows the pre-fail panel.
+  void Delay_prefail();
+  /// Shows the failed panel unless the failed or complete panel already shows.
+  void Fail();
+  /// Grants a revive: brake released, rewardcheck set, failed() backs the train up.
+  void Revive();
+  /// Ends the backing-up of a revive.
+  void Stop();
+  /// Ends the drive control's revive flag.
+  void waitfor5();
+  /// Revive offer: watch a video (or revive at once with no ad service).
+  void option3();
+  /// Revive offer: decline, ordinary failure.
+  void skip();
+  /// Starts the completion sequence.
+  void Complete();
+  void BackFromFailed();
+  void BackFromComplete();
+  /// Reloads the gameplay scene.
+  void restart();
+  /// Next level of the mode, or "Splash" after index 9.
+  void next();
+  /// Loads "Splash".
+  void Home();
+  /// Holds the train with the HUD brake at strength 5 (cut scenes and camera shots).
+  void trainPre();
+  /// Releases that hold: strengths back to 1 and pointer up.
+  void trainPost();
+
+  /// The completion sequence: victory shot, 2 s, result panel at time scale 0, progress saved.
+  Sequence Completed();
+  /// Computes the result, fills the panel texts, credits the reward (once per level attempt).
+  void Score();
+  /// timeBonus from the stored timeCompleted.
+  void TimeBouns();
+  /// A random distance figure for the complete panel.
+  void Traveldistance();
+  /// Requests the 500-coin bonus video.
+  void Double_rewardAd();
+  /// Credits the 500-coin bonus.
+  void Double_Reward();
+
+  /// True once this level attempt has credited its completion reward.
+  bool completionCredited() const { return completionCredited_; }
+
+  static void describe(TypeInfo<GameManger>& t);
+
+ private:
+  void clickSound();
+  void hideRectBanner();
+  void sendModeEvent(const std::string& suffix);
+  SceneObject* camRig() const;
+  bool completionCredited_ = false;
+};
+
+}  // namespace sw

@@ -1,0 +1,196 @@
+// Level files: zones, platforms and props placed by distance along a track.
+#include "level/level_expander.h"
+
+#include <fstream>
+
+#include "platform/engine/content.h"
+#include "platform/engine/scene_loader.h"
+
+namespace sw {
+namespace {
+
+const char* kGm = "/GameManager";
+
+json anchor(const std::string& path, double at, const json& offset, double yaw) {
+  return {{"type", "TrackAnchor"}, {"path", path}, {"distance", at}, {"offset", offset}, {"yaw", yaw}};
+}
+
+json trigger(const json& size) {
+  return {{"type", "BoxCollider"}, {"isTrigger", true}, {"size", size}};
+}
+
+json gmCall(const std::string& op, const json& arg = nullptr) {
+  json c = {{"target", kGm}, {"op", "GameManger." + op}};
+  if (!arg.is_null()) c["arg"] = arg;
+  return c;
+}
+
+// The zone kinds a level may place, with the components and wiring each one needs.
+bool zoneComponents(const std::string& kind, const json& item, json& obj, json& comps,
+                    const std::function<void(const std::string&)>& fail) {
+  if (kind == "station") {
+    if (!item.contains("station") || !item["station"].is_number_integer()) {
+      fail("a station zone needs \"station\": its number (1, 2, ...)");
+      return false;
+    }
+    comps.push_back({{"type", "StationsCheck"},
+                     {"attachedEvent", json::array({gmCall("StationReached", item["station"])})}});
+  } else if (kind == "warning") {
+    obj["tag"] = "warningBreak";
+  } else if (kind == "stay") {
+    comps.push_back({{"type", "TriggerDetector"}, {"is_Stay", true}, {"IsHurdle", false}});
+  } else if (kind == "hurdle") {
+    comps.push_back({{"type", "TriggerDetector"}, {"is_Stay", false}, {"IsHurdle", true}});
+  } else if (kind == "detector") {
+    obj["tag"] = "SpeedDetector";
+    json td = {{"type", "TriggerDetector"}, {"is_Stay", false}, {"IsHurdle", false}};
+    if (item.contains("slider")) td["sliderLeftRight"] = item["slider"];
+    comps.push_back(td);
+  } else if (kind == "fail") {
+    comps.push_back({{"type", "Failed"}, {"event01", json::array({gmCall("failed")})}});
+  } else if (kind == "goal") {
+    comps.push_back({{"type", "LevelComplete"}});
+  } else if (kind == "checkpoint") {
+    comps.push_back({{"type", "AudioSource"}});
+    comps.push_back({{"type", "CheckPoint"}, {"audioClip", item.value("clip", "horn")}});
+  } else {
+    fail("unknown zone kind '" + kind +
+         "' (station, warning, stay, hurdle, detector, fail, goal, checkpoint)");
+    return false;
+  }
+  return true;
+}
+
+json readLevelFile(const std::string& rel, LoadContext& ctx, const std::string& jp) {
+  if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/')) {
+    ctx.error(jp, "'" + rel + "' must be a path inside content/");
+    return nullptr;
+  }
+  std::ifstream in(contentDir() / rel);
+  if (!in) {
+    ctx.error(jp, "cannot open level file '" + rel + "'");
+    return nullptr;
+  }
+  try {
+    return json::parse(in);
+  } catch (const json::parse_error& e) {
+    ctx.error(jp, rel + ": " + e.what());
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
+  const json& ex = node["expand"];
+  json out = node;
+  out.erase("expand");
+  std::string where = ctx.file + " " + jp;
+  json level;
+  if (ex.contains("file")) {
+    if (!ex["file"].is_string()) {
+      ctx.error(jp + "/expand/file", "expected a level file name under content/");
+      return out;
+    }
+    where = ex["file"].get<std::string>();
+    level = readLevelFile(where, ctx, jp + "/expand/file");
+  } else if (ex.contains("level")) {
+    level = ex["level"];
+  } else {
+    ctx.error(jp + "/expand", "a level expansion needs \"file\" or an inline \"level\"");
+    return out;
+  }
+  if (level.is_null()) return out;
+  if (!level.is_object() || !level.contains("items") || !level["items"].is_array()) {
+    ctx.error(jp + "/expand", where + ": expected an object with an \"items\" array");
+    return out;
+  }
+  const std::string defaultPath = level.value("track", std::string());
+  json children = out.contains("children") ? out["children"] : json::array();
+  const json& items = level["items"];
+  for (size_t i = 0; i < items.size(); ++i) {
+    const json& item = items[i];
+    const std::string ip = where + ": /items/" + std::to_string(i);
+    auto fail = [&](const std::string& msg) { ctx.error(jp + "/expand", ip + ": " + msg); };
+    if (!item.is_object()) {
+      fail("expected an object");
+      continue;
+    }
+    if (!item.contains("name") || !item["name"].is_string()) {
+      fail("every item needs a \"name\"");
+      continue;
+    }
+    const std::string path = item.value("path", defaultPath);
+    if (path.empty()) {
+      fail("no \"path\" given and the level names no \"track\"");
+      continue;
+    }
+    if (!item.contains("at") || !item["at"].is_number()) {
+      fail("needs \"at\": the distance along the path");
+      continue;
+    }
+    const json offset = item.value("offset", json::array({0, 0, 0}));
+    json obj = {{"name", item["name"]}};
+    json comps = json::array();
+    comps.push_back(anchor(path, item["at"].get<double>(), offset, item.value("yaw", 0.0)));
+    if (item.contains("zone")) {
+      if (!item["zone"].is_string()) {
+        fail("\"zone\" must be a zone kind name");
+        continue;
+      }
+      const std::string kind = item["zone"].get<std::string>();
+      json zone = json::array({trigger(item.value("size", json::array({8, 6, 10})))});
+      if (!zoneComponents(kind, item, obj, zone, fail)) continue;
+      if (kind == "checkpoint") {
+        // A checkpoint removes its parent when passed, so it gets a holder of its own.
+        obj["children"] = json::array({{{"name", "Zone"}, {"components", zone}}});
+      } else {
+        for (auto& c : zone) comps.push_back(c);
+      }
+    }
+    if (item.contains("prefab")) {
+      if (!item["prefab"].is_string()) {
+        fail("\"prefab\" must be a file under content/");
+        continue;
+      }
+      if (!obj.contains("children")) obj["children"] = json::array();
+      obj["children"].push_back({{"name", "Look"}, {"include", item["prefab"]}});
+    }
+    if (item.contains("shape")) {
+      json shape = {{"type", "MeshShape"}, {"shape", item["shape"]}};
+      for (const char* k : {"size", "color", "style", "seed"})
+        if (item.contains(std::string("look_") + k)) shape[k] = item[std::string("look_") + k];
+      comps.push_back(shape);
+    }
+    if (item.contains("components")) {
+      if (!item["components"].is_array()) {
+        fail("\"components\" must be an array");
+        continue;
+      }
+      for (const auto& c : item["components"]) comps.push_back(c);
+    }
+    for (const char* k : {"active", "tag"})
+      if (item.contains(k)) obj[k] = item[k];
+    if (item.contains("children")) {
+      if (!obj.contains("children")) obj["children"] = json::array();
+      for (const auto& c : item["children"]) obj["children"].push_back(c);
+    }
+    obj["components"] = comps;
+    children.push_back(obj);
+  }
+  if (level.contains("route")) {
+    if (!level["route"].is_array()) {
+      ctx.error(jp + "/expand", where + ": \"route\" must list path objects in driving order");
+    } else {
+      json comps = out.contains("components") ? out["components"] : json::array();
+      comps.push_back({{"type", "AutopilotRoute"}, {"paths", level["route"]}});
+      out["components"] = comps;
+    }
+  }
+  out["children"] = children;
+  return out;
+}
+
+void registerLevelExpander() { SceneLoader::registerExpander("level", expandLevel); }
+
+}  // namespace sw

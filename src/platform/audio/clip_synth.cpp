@@ -1,0 +1,384 @@
+// Synthesized clips: additive tones, filtered noise and short procedural tunes.
+#include "platform/audio/clip_synth.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/audio/audio_clip.h"
+
+namespace sw {
+namespace synth {
+namespace {
+constexpr double kTau = 6.283185307179586;
+
+// Deterministic noise: every run of the game sounds the same.
+class Noise {
+ public:
+  explicit Noise(uint32_t seed) : s_(seed ? seed : 1) {}
+  float next() {
+    s_ ^= s_ << 13;
+    s_ ^= s_ >> 17;
+    s_ ^= s_ << 5;
+    return static_cast<float>(s_) / 2147483648.0f - 1.0f;
+  }
+
+ private:
+  uint32_t s_;
+};
+
+struct OnePole {
+  float a = 0, y = 0;
+  OnePole(float cutoffHz, int sr) : a(1.0f - std::exp(static_cast<float>(-kTau * cutoffHz / sr))) {}
+  float low(float x) { return y += a * (x - y); }
+  float high(float x) { return x - low(x); }
+};
+
+std::vector<float> silence(double seconds, int sr) {
+  return std::vector<float>(static_cast<size_t>(seconds * sr + 0.5), 0.0f);
+}
+
+float midiHz(int note) { return 440.0f * std::pow(2.0f, (note - 69) / 12.0f); }
+
+// A tone with 1/k-weighted harmonics, a linear attack and an exponential or held decay.
+struct Tone {
+  double start = 0, length = 0;
+  float freq = 440, amp = 0.3f;
+  int harmonics = 1;
+  float brightness = 1;  // harmonic k weighs brightness^(k-1) / k
+  double attack = 0.01, release = 0.05;
+  double decay = 0;  // 0: held; else time constant of the exponential decay
+};
+
+void addTone(std::vector<float>& s, int sr, const Tone& t) {
+  const size_t begin = static_cast<size_t>(t.start * sr);
+  const size_t n = static_cast<size_t>(t.length * sr);
+  for (size_t i = 0; i < n && begin + i < s.size(); ++i) {
+    const double tt = static_cast<double>(i) / sr;
+    double env = std::min(1.0, tt / std::max(t.attack, 1e-4));
+    if (t.decay > 0) env *= std::exp(-tt / t.decay);
+    const double tail = t.length - tt;
+    if (tail < t.release) env *= std::max(0.0, tail / t.release);
+    double v = 0, w = 1;
+    for (int k = 1; k <= t.harmonics; ++k, w *= t.brightness) {
+      const double f = t.freq * k;
+      if (f > sr * 0.45) break;
+      v += w / k * std::sin(kTau * f * tt);
+    }
+    s[begin + i] += static_cast<float>(t.amp * env * v);
+  }
+}
+
+// A drum-like thump: a sine whose pitch falls from f0 to f1.
+void addThump(std::vector<float>& s, int sr, double start, float f0, float f1, double decay, float amp) {
+  const size_t begin = static_cast<size_t>(start * sr);
+  double phase = 0;
+  for (size_t i = 0; begin + i < s.size(); ++i) {
+    const double tt = static_cast<double>(i) / sr;
+    const double env = std::exp(-tt / decay);
+    if (env < 1e-3) break;
+    const double f = f1 + (f0 - f1) * std::exp(-tt / 0.04);
+    phase += kTau * f / sr;
+    s[begin + i] += static_cast<float>(amp * env * std::sin(phase));
+  }
+}
+
+void addNoiseHit(std::vector<float>& s, int sr, double start, double decay, float amp, float lowHz,
+                 float highHz, uint32_t seed) {
+  Noise nz(seed);
+  OnePole lp(highHz, sr), hp(lowHz, sr);
+  const size_t begin = static_cast<size_t>(start * sr);
+  for (size_t i = 0; begin + i < s.size(); ++i) {
+    const double env = std::exp(-static_cast<double>(i) / sr / decay);
+    if (env < 1e-3) break;
+    s[begin + i] += static_cast<float>(amp * env * hp.high(lp.low(nz.next())));
+  }
+}
+
+// Band-limited noise of the given length plus a fade, ready for makeLoop.
+std::vector<float> noiseBed(double seconds, double fade, int sr, float lowHz, float highHz, uint32_t seed) {
+  std::vector<float> s = silence(seconds + fade, sr);
+  Noise nz(seed);
+  OnePole lp(highHz, sr), lp2(highHz, sr), hp(lowHz, sr);
+  // Run the filters in before keeping samples so the clip does not open with a swell.
+  for (int i = 0; i < sr / 10; ++i) hp.high(lp2.low(lp.low(nz.next())));
+  for (auto& v : s) v = hp.high(lp2.low(lp.low(nz.next())));
+  return s;
+}
+}  // namespace
+
+void normalize(std::vector<float>& s, float peak) {
+  float m = 0;
+  for (float v : s) m = std::max(m, std::abs(v));
+  if (m <= 0) return;
+  const float k = peak / m;
+  for (auto& v : s) v *= k;
+}
+
+void makeLoop(std::vector<float>& s, size_t fade) {
+  if (fade == 0 || fade * 2 > s.size()) return;
+  const size_t n = s.size() - fade;
+  for (size_t i = 0; i < fade; ++i) {
+    const float w = static_cast<float>(i) / static_cast<float>(fade);
+    s[i] = s[i] * w + s[n + i] * (1 - w);
+  }
+  s.resize(n);
+}
+
+}  // namespace synth
+
+namespace {
+using namespace synth;
+
+// A diesel drone at 80 Hz: 2 s hold whole cycles of every partial and of the chug, so it loops clean.
+std::vector<float> engineHum(int sr) {
+  const double len = 2.0, fade = 0.1;
+  std::vector<float> rumble = noiseBed(len, fade, sr, 30, 300, 7);
+  makeLoop(rumble, static_cast<size_t>(fade * sr));
+  std::vector<float> s(rumble.size());
+  const double f0 = 80;
+  const float partials[] = {1.0f, 0.45f, 0.25f, 0.12f, 0.06f};
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / sr;
+    double v = 0;
+    for (int k = 0; k < 5; ++k) v += partials[k] * std::sin(kTau * f0 * (k + 1) * t + k * 0.7);
+    const double chug = 1.0 + 0.2 * std::sin(kTau * 8 * t);
+    s[i] = static_cast<float>(v * chug + 0.25 * rumble[i]);
+  }
+  normalize(s, 0.8f);
+  return s;
+}
+
+std::vector<float> brakeHiss(int sr) {
+  const double len = 1.5, fade = 0.15;
+  std::vector<float> s = noiseBed(len, fade, sr, 2500, 9000, 11);
+  // A slow flutter of the shoes on the wheel, 9 whole cycles in the loop.
+  for (size_t i = 0; i < s.size(); ++i) s[i] *= 0.8f + 0.2f * std::sin(kTau * 6.0 * i / sr);
+  makeLoop(s, static_cast<size_t>(fade * sr));
+  normalize(s, 0.6f);
+  return s;
+}
+
+std::vector<float> airLoop(int sr) {
+  const double len = 2.0, fade = 0.2;
+  std::vector<float> s = noiseBed(len, fade, sr, 500, 2500, 23);
+  makeLoop(s, static_cast<size_t>(fade * sr));
+  normalize(s, 0.5f);
+  return s;
+}
+
+std::vector<float> airBurst(int sr) {
+  std::vector<float> s = silence(0.8, sr);
+  addNoiseHit(s, sr, 0.0, 0.15, 1.0f, 800, 6000, 31);
+  // A short rise so the burst opens like a valve, not a click.
+  const size_t rise = static_cast<size_t>(0.005 * sr);
+  for (size_t i = 0; i < rise && i < s.size(); ++i) s[i] *= static_cast<float>(i) / rise;
+  normalize(s, 0.8f);
+  return s;
+}
+
+// Two reed tones a minor third apart, rich in harmonics like an air horn.
+std::vector<float> horn(int sr) {
+  const double len = 1.8;
+  std::vector<float> s = silence(len, sr);
+  for (float f : {311.13f, 369.99f}) {
+    Tone t;
+    t.length = len;
+    t.freq = f;
+    t.amp = 0.5f;
+    t.harmonics = 10;
+    t.brightness = 0.85f;
+    t.attack = 0.04;
+    t.release = 0.2;
+    addTone(s, sr, t);
+  }
+  normalize(s, 0.85f);
+  return s;
+}
+
+std::vector<float> crash(int sr) {
+  std::vector<float> s = silence(1.6, sr);
+  addNoiseHit(s, sr, 0.0, 0.25, 0.9f, 60, 4000, 41);
+  addNoiseHit(s, sr, 0.12, 0.2, 0.5f, 300, 6000, 43);
+  addThump(s, sr, 0.0, 120, 45, 0.3, 1.0f);
+  for (float f : {523.0f, 1187.0f, 1831.0f}) {
+    Tone t;
+    t.length = 1.6;
+    t.freq = f;
+    t.amp = 0.12f;
+    t.attack = 0.002;
+    t.decay = 0.45;
+    addTone(s, sr, t);
+  }
+  normalize(s, 0.9f);
+  return s;
+}
+
+std::vector<float> click(int sr) {
+  std::vector<float> s = silence(0.06, sr);
+  Tone t;
+  t.length = 0.06;
+  t.freq = 1800;
+  t.amp = 0.8f;
+  t.attack = 0.0005;
+  t.decay = 0.008;
+  t.release = 0.01;
+  addTone(s, sr, t);
+  addNoiseHit(s, sr, 0.0, 0.003, 0.3f, 2000, 9000, 53);
+  normalize(s, 0.7f);
+  return s;
+}
+
+// A rising bell arpeggio, C major, the last note left to ring.
+std::vector<float> jingle(int sr) {
+  const double len = 1.8;
+  std::vector<float> s = silence(len, sr);
+  const int notes[] = {72, 76, 79, 84};
+  for (int i = 0; i < 4; ++i) {
+    Tone t;
+    t.start = 0.15 * i;
+    t.length = len - t.start;
+    t.freq = midiHz(notes[i]);
+    t.amp = 0.4f;
+    t.harmonics = 3;
+    t.brightness = 0.5f;
+    t.attack = 0.005;
+    t.decay = i == 3 ? 0.6 : 0.25;
+    t.release = 0.1;
+    addTone(s, sr, t);
+  }
+  normalize(s, 0.8f);
+  return s;
+}
+
+std::vector<float> thunder(int sr) {
+  const double len = 4.0;
+  std::vector<float> s = noiseBed(len, 0, sr, 20, 180, 61);
+  Noise swell(67);
+  float slow = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / sr;
+    const double body = std::min(1.0, t / 0.3) * std::exp(-std::max(0.0, t - 0.6) / 1.1);
+    // Rolling swells: very slow random gain.
+    slow += (swell.next() - slow) * (3.0f / sr);
+    s[i] *= static_cast<float>(body * (1.0 + 6.0 * slow));
+  }
+  addNoiseHit(s, sr, 0.0, 0.08, 0.15f, 400, 5000, 71);
+  normalize(s, 0.9f);
+  return s;
+}
+
+// One bar of a tune: the chord root (MIDI) and whether it is minor.
+struct Chord {
+  int root;
+  bool minor;
+};
+
+// 120 bpm, four 2 s bars = 8 s; every note ends inside its bar, so the loop seam is clean.
+std::vector<float> menuMusic(int sr) {
+  const double beat = 0.5, bar = 2.0;
+  std::vector<float> s = silence(4 * bar, sr);
+  const Chord chords[] = {{60, false}, {57, true}, {53, false}, {55, false}};  // C Am F G
+  const int melodyStep[] = {0, 2, 1, 2, 0, 2, 1, 3};                         // chord tone per eighth
+  for (int b = 0; b < 4; ++b) {
+    const Chord c = chords[b];
+    const int tones[] = {c.root, c.root + (c.minor ? 3 : 4), c.root + 7, c.root + 12};
+    for (int k = 0; k < 3; ++k) {
+      Tone pad;
+      pad.start = b * bar;
+      pad.length = bar - 0.02;
+      pad.freq = midiHz(tones[k]);
+      pad.amp = 0.12f;
+      pad.harmonics = 3;
+      pad.brightness = 0.4f;
+      pad.attack = 0.15;
+      pad.release = 0.4;
+      addTone(s, sr, pad);
+    }
+    for (int q : {0, 2}) {
+      Tone bass;
+      bass.start = b * bar + q * beat;
+      bass.length = beat * 2 - 0.05;
+      bass.freq = midiHz(c.root - 24);
+      bass.amp = 0.35f;
+      bass.harmonics = 4;
+      bass.brightness = 0.5f;
+      bass.attack = 0.01;
+      bass.decay = 0.5;
+      addTone(s, sr, bass);
+    }
+    for (int e = 0; e < 8; ++e) {
+      Tone lead;
+      lead.start = b * bar + e * beat / 2;
+      lead.length = beat / 2 - 0.01;
+      lead.freq = midiHz(tones[melodyStep[(e + b) % 8]] + 12);
+      lead.amp = 0.18f;
+      lead.harmonics = 2;
+      lead.brightness = 0.3f;
+      lead.attack = 0.005;
+      lead.decay = 0.12;
+      addTone(s, sr, lead);
+    }
+  }
+  normalize(s, 0.7f);
+  return s;
+}
+
+// A driving minor groove for the levels: kick, off-beat hats, octave bass and an arpeggio.
+std::vector<float> gameplayMusic(int sr) {
+  const double beat = 0.5, bar = 2.0;
+  std::vector<float> s = silence(4 * bar, sr);
+  const Chord chords[] = {{57, true}, {53, false}, {60, false}, {55, false}};  // Am F C G
+  for (int b = 0; b < 4; ++b) {
+    const Chord c = chords[b];
+    const int tones[] = {c.root, c.root + (c.minor ? 3 : 4), c.root + 7, c.root + 12};
+    for (int q = 0; q < 4; ++q) {
+      const double t0 = b * bar + q * beat;
+      addThump(s, sr, t0, 140, 50, 0.09, 0.6f);
+      addNoiseHit(s, sr, t0 + beat / 2, 0.025, 0.15f, 6000, 10000, 80u + static_cast<uint32_t>(b * 4 + q));
+    }
+    for (int e = 0; e < 8; ++e) {
+      Tone bass;
+      bass.start = b * bar + e * beat / 2;
+      bass.length = beat / 2 - 0.02;
+      bass.freq = midiHz(c.root - 24 + (e % 2 ? 12 : 0));
+      bass.amp = 0.3f;
+      bass.harmonics = 5;
+      bass.brightness = 0.6f;
+      bass.attack = 0.005;
+      bass.decay = 0.15;
+      addTone(s, sr, bass);
+    }
+    for (int x = 0; x < 16; ++x) {
+      Tone arp;
+      arp.start = b * bar + x * beat / 4;
+      arp.length = beat / 4 - 0.01;
+      arp.freq = midiHz(tones[x % 4] + 12);
+      arp.amp = 0.1f;
+      arp.harmonics = 3;
+      arp.brightness = 0.5f;
+      arp.attack = 0.003;
+      arp.decay = 0.06;
+      addTone(s, sr, arp);
+    }
+  }
+  normalize(s, 0.7f);
+  return s;
+}
+}  // namespace
+
+void addGameClips(ClipLibrary& lib) {
+  lib.add(clips::EngineHum, engineHum);
+  lib.add(clips::BrakeHiss, brakeHiss);
+  lib.add(clips::AirLoop, airLoop);
+  lib.add(clips::AirBurst, airBurst);
+  lib.add(clips::Horn, horn);
+  lib.add(clips::Crash, crash);
+  lib.add(clips::Click, click);
+  lib.add(clips::Jingle, jingle);
+  lib.add(clips::Thunder, thunder);
+  lib.add(clips::MenuMusic, menuMusic);
+  lib.add(clips::GameplayMusic, gameplayMusic);
+}
+
+}  // namespace sw

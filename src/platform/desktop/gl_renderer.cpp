@@ -1,0 +1,466 @@
+// OpenGL drawing of the render model: one sun, hemisphere ambient, exponential-squared fog.
+#include "platform/desktop/gl_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_shape.h"
+#include "platform/render/track_view.h"
+
+namespace sw {
+namespace {
+
+// Lighting and fog run per vertex: faces are flat and small, and a software rasteriser then
+// shades each pixel with one interpolation and a store.
+const char* kMeshVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec3 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat3 uNormalMat;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyUp;
+uniform vec3 uSkyHorizon;
+uniform vec3 uGround;
+uniform float uAmbient;
+uniform vec3 uCamPos;
+uniform vec3 uFogColor;
+uniform float uFogDensity;
+uniform int uEmissive;
+flat out vec3 vLit;
+out float vFog;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vec3 n = normalize(uNormalMat * aNormal);
+  vec3 toCam = uCamPos - w.xyz;
+  // Faces are lit from the side the camera sees, so open shapes never show a black back.
+  if (dot(n, toCam) < 0.0) n = -n;
+  float diff = max(dot(n, -uSunDir), 0.0);
+  vec3 hemi = mix(uGround, mix(uSkyHorizon, uSkyUp, 0.6), n.y * 0.5 + 0.5);
+  vec3 lit = aColor * (hemi * uAmbient * 1.35 + uSunColor * diff * 0.85);
+  if (uEmissive == 1) lit = aColor * 1.15;
+  float d = uFogDensity * length(toCam);
+  vFog = clamp(exp(-d * d), 0.0, 1.0);
+  vLit = lit;
+  gl_Position = uViewProj * w;
+})";
+
+const char* kMeshFs = R"(#version 330 core
+flat in vec3 vLit;
+in float vFog;
+uniform vec3 uFogColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(mix(uFogColor, vLit, vFog), 1.0); })";
+
+// The sky is a dome around the camera with its gradient worked out per vertex.
+const char* kSkyVs = R"(#version 330 core
+layout(location = 0) in vec3 aDir;
+uniform mat4 uViewProj;
+uniform vec3 uCamPos;
+uniform vec3 uZenith;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform float uSunShow;
+uniform vec3 uFogColor;
+uniform float uFogAmount;
+out vec3 vColor;
+void main() {
+  vec3 dir = normalize(aDir);
+  float y = dir.y;
+  vec3 c = y > 0.0 ? mix(uHorizon, uZenith, sqrt(y)) : mix(uHorizon, uGround, clamp(-y * 5.0, 0.0, 1.0));
+  float s = max(dot(dir, -uSunDir), 0.0);
+  float s2 = s * s, s4 = s2 * s2, s8 = s4 * s4;
+  c += uSunColor * uSunShow * (s8 * s8 * 0.45 + s4 * 0.12);
+  float haze = uFogAmount * (1.0 - smoothstep(0.0, 0.45, abs(y)));
+  vColor = mix(c, uFogColor, haze);
+  vec4 p = uViewProj * vec4(uCamPos + dir * 10.0, 1.0);
+  gl_Position = p.xyww;
+})";
+
+const char* kSkyFs = R"(#version 330 core
+in vec3 vColor;
+out vec4 fragColor;
+void main() { fragColor = vec4(vColor, 1.0); })";
+
+const char* kParticleVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uViewProj;
+uniform float uPointSize;
+uniform vec3 uCamPos;
+void main() {
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+  gl_PointSize = clamp(uPointSize / max(length(aPos - uCamPos), 0.5), 1.0, 24.0);
+})";
+
+const char* kParticleFs = R"(#version 330 core
+uniform vec4 uColor;
+uniform int uRound;
+out vec4 fragColor;
+void main() {
+  float a = uColor.a;
+  if (uRound == 1) {
+    vec2 d = gl_PointCoord - vec2(0.5);
+    a *= 1.0 - smoothstep(0.2, 0.5, length(d));
+  }
+  fragColor = vec4(uColor.rgb, a);
+})";
+
+unsigned compile(GLenum type, const char* src) {
+  const GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    throw std::runtime_error(std::string("shader compile failed: ") + log);
+  }
+  return s;
+}
+
+unsigned program(const char* vs, const char* fs) {
+  const GLuint p = glCreateProgram();
+  const GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048];
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    throw std::runtime_error(std::string("shader link failed: ") + log);
+  }
+  return p;
+}
+
+GLint loc(unsigned p, const char* n) { return glGetUniformLocation(p, n); }
+void set3(unsigned p, const char* n, const Vec3& v) { glUniform3f(loc(p, n), v.x, v.y, v.z); }
+void set3(unsigned p, const char* n, const Color& c) { glUniform3f(loc(p, n), c.r, c.g, c.b); }
+Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+
+float hashf(uint32_t i, uint32_t salt) {
+  uint32_t h = i * 2654435761u ^ (salt * 2246822519u + 0x9E3779B9u);
+  h ^= h >> 15;
+  h *= 2246822519u;
+  h ^= h >> 13;
+  return static_cast<float>(h & 0xFFFFFF) / 16777216.0f;
+}
+
+// Beyond this many metres track stretches draw without sleepers.
+constexpr float kTrackDetailRange = 110;
+
+std::string keyOf(const MeshShape& s) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, "%s|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f|%d|%d", s.shape.c_str(), s.size.x, s.size.y,
+                s.size.z, s.color.r, s.color.g, s.color.b, s.style, s.seed);
+  return buf;
+}
+}  // namespace
+
+GlRenderer::GlRenderer() {
+  meshProgram_ = program(kMeshVs, kMeshFs);
+  skyProgram_ = program(kSkyVs, kSkyFs);
+  particleProgram_ = program(kParticleVs, kParticleFs);
+  glGenVertexArrays(1, &skyVao_);
+  {
+    std::vector<Vec3> dome;
+    const int rings = 16, sides = 32;
+    auto dirAt = [&](int r, int k) {
+      const float th = 3.14159265f * r / rings, ph = 6.2831853f * k / sides;
+      return Vec3(std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph));
+    };
+    for (int r = 0; r < rings; ++r)
+      for (int k = 0; k < sides; ++k) {
+        const Vec3 a = dirAt(r, k), b = dirAt(r, k + 1), c = dirAt(r + 1, k + 1), d = dirAt(r + 1, k);
+        dome.insert(dome.end(), {a, b, c, a, c, d});
+      }
+    skyCount_ = static_cast<int>(dome.size());
+    glGenBuffers(1, &skyVbo_);
+    glBindVertexArray(skyVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome.size() * sizeof(Vec3)), dome.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+    glBindVertexArray(0);
+  }
+  glGenVertexArrays(1, &particleVao_);
+  glGenBuffers(1, &particleVbo_);
+  glBindVertexArray(particleVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
+  glBindVertexArray(0);
+}
+
+GlRenderer::~GlRenderer() {
+  clearCache();
+  glDeleteProgram(meshProgram_);
+  glDeleteProgram(skyProgram_);
+  glDeleteProgram(particleProgram_);
+  glDeleteVertexArrays(1, &skyVao_);
+  glDeleteBuffers(1, &skyVbo_);
+  glDeleteVertexArrays(1, &particleVao_);
+  glDeleteBuffers(1, &particleVbo_);
+}
+
+GlRenderer::GpuMesh GlRenderer::upload(const MeshData& m) {
+  GpuMesh g;
+  g.count = static_cast<int>(m.vertices.size());
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+               m.vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  glBindVertexArray(0);
+  return g;
+}
+
+void GlRenderer::release(GpuMesh& g) {
+  if (g.vbo) glDeleteBuffers(1, &g.vbo);
+  if (g.vao) glDeleteVertexArrays(1, &g.vao);
+  g = {};
+}
+
+void GlRenderer::clearCache() {
+  for (auto& [k, g] : cache_) release(g);
+  cache_.clear();
+  for (auto& [k, chunks] : tracks_)
+    for (GpuTrackChunk& c : chunks) {
+      release(c.detail);
+      release(c.far);
+    }
+  tracks_.clear();
+}
+
+std::vector<GlRenderer::GpuTrackChunk>& GlRenderer::trackFor(const std::string& key, const SplinePath& path) {
+  auto it = tracks_.find(key);
+  if (it != tracks_.end()) return it->second;
+  std::vector<GpuTrackChunk> out;
+  for (const TrackChunk& c : buildTrackChunks(sampleTrack(path), TrackLook{}))
+    out.push_back({upload(c.detail), upload(c.far), c.centre, c.radius});
+  return tracks_[key] = std::move(out);
+}
+
+GlRenderer::GpuMesh& GlRenderer::meshFor(const std::string& key, const std::function<MeshData()>& build) {
+  auto it = cache_.find(key);
+  if (it != cache_.end()) return it->second;
+  return cache_[key] = upload(build());
+}
+
+void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Vec3& camPos) {
+  const SceneLook& look = RenderSettings::current;
+  const SkyPreset sky = RenderSettings::sky(look.skybox);
+  glUseProgram(skyProgram_);
+  glUniformMatrix4fv(loc(skyProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  set3(skyProgram_, "uCamPos", camPos);
+  set3(skyProgram_, "uZenith", sky.zenith);
+  set3(skyProgram_, "uHorizon", sky.horizon);
+  set3(skyProgram_, "uGround", sky.ground);
+  set3(skyProgram_, "uSunDir", sunDir);
+  set3(skyProgram_, "uSunColor", sky.sunTint);
+  glUniform1f(loc(skyProgram_, "uSunShow"), look.skybox == "overcast" ? 0.0f : 1.0f);
+  set3(skyProgram_, "uFogColor", look.fogColor);
+  glUniform1f(loc(skyProgram_, "uFogAmount"), look.fog ? std::clamp(look.fogDensity * 250.0f, 0.3f, 0.95f) : 0.0f);
+  // Drawn after the scene at the far plane, so only pixels nothing covers pay for the sky.
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(skyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, skyCount_);
+  ++drawCalls_;
+  glDepthMask(GL_TRUE);
+  glDepthFunc(GL_LESS);
+}
+
+void GlRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, const Vec3& camPos) {
+  std::vector<Particles*> effects;
+  engine.walk([&](SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (Particles* p : o.getAll<Particles>())
+      if (p->enabled()) effects.push_back(p);
+  });
+  if (effects.empty()) return;
+  glUseProgram(particleProgram_);
+  glUniformMatrix4fv(loc(particleProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
+  set3(particleProgram_, "uCamPos", camPos);
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_PROGRAM_POINT_SIZE);
+  glDepthMask(GL_FALSE);
+  glBindVertexArray(particleVao_);
+  const float t = static_cast<float>(engine.clock().time);
+  std::vector<Vec3> pts;
+  for (Particles* p : effects) {
+    const bool rain = p->kind == "rain", snow = p->kind == "snow";
+    const Vec3 area = glm::max(p->area, Vec3(1));
+    const Vec3 centre = p->followCamera ? camPos : p->object().position();
+    const int n = std::clamp(static_cast<int>((rain ? 2200 : snow ? 1600 : 2000) * p->rate), 0, 20000);
+    Vec3 vel = rain ? Vec3(0.6f, -16, 0.3f) : snow ? Vec3(0.3f, -1.4f, 0.2f) : Vec3(7.5f, -0.4f, 2.0f);
+    pts.clear();
+    pts.reserve(rain ? n * 2 : n);
+    for (int i = 0; i < n; ++i) {
+      Vec3 base(hashf(i, 1) * area.x, hashf(i, 2) * area.y, hashf(i, 3) * area.z);
+      Vec3 v = vel * (0.8f + 0.4f * hashf(i, 4));
+      Vec3 pos = base + v * t;
+      if (snow) pos.x += std::sin(t * 1.3f + i) * 0.6f;
+      // Wrap into a box around the centre, anchored to the world so particles do not swim with it.
+      Vec3 rel = pos - centre + area * 0.5f;
+      rel = rel - area * glm::floor(rel / area) - area * 0.5f;
+      const Vec3 w = centre + rel;
+      pts.push_back(w);
+      if (rain) pts.push_back(w - v * 0.045f);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pts.size() * sizeof(Vec3)), pts.data(), GL_STREAM_DRAW);
+    const Color tint = p->color;
+    const Vec3 base = rain ? Vec3(0.78f, 0.82f, 0.92f) : snow ? Vec3(1, 1, 1) : Vec3(0.86f, 0.74f, 0.52f);
+    const float alpha = (rain ? 0.55f : snow ? 0.9f : 0.55f) * tint.a;
+    glUniform4f(loc(particleProgram_, "uColor"), base.x * tint.r, base.y * tint.g, base.z * tint.b, alpha);
+    glUniform1i(loc(particleProgram_, "uRound"), rain ? 0 : 1);
+    glUniform1f(loc(particleProgram_, "uPointSize"), snow ? 60.0f : 90.0f);
+    glDrawArrays(rain ? GL_LINES : GL_POINTS, 0, static_cast<GLsizei>(pts.size()));
+    ++drawCalls_;
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void GlRenderer::draw(Engine& engine, int width, int height) {
+  drawCalls_ = 0;
+  vertices_ = 0;
+  glViewport(0, 0, width, height);
+  glClearColor(0.5f, 0.6f, 0.7f, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  Camera* cam = Camera::current();
+  if (!cam) return;  // menus without a camera show their UI over the clear colour
+
+  const float aspect = height > 0 ? static_cast<float>(width) / height : 1;
+  const glm::mat4 view = cam->viewMatrix(), proj = cam->projectionMatrix(aspect), vp = proj * view;
+  const Vec3 camPos = cam->object().position();
+  const SceneLook& look = RenderSettings::current;
+  const SkyPreset sky = RenderSettings::sky(look.skybox);
+
+  Vec3 sunDir = glm::normalize(Vec3(-0.35f, -0.8f, 0.45f));
+  Vec3 sunColor = rgb(sky.sunTint);
+  if (Light* l = Light::sun()) {
+    sunDir = glm::normalize(l->object().forward());
+    sunColor = rgb(sky.sunTint) * rgb(l->color) * std::max(0.0f, l->intensity);
+  }
+
+  // Without scene fog a light haze toward the horizon still gives the distance depth.
+  const Vec3 fogColor = look.fog ? rgb(look.fogColor) : rgb(sky.horizon);
+  const float fogDensity = look.fog ? std::max(0.0f, look.fogDensity) : 0.0009f;
+
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  if (std::getenv("SW_NOCULL")) glDisable(GL_CULL_FACE); else {
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glFrontFace(GL_CW);
+  }
+  glUseProgram(meshProgram_);
+  const unsigned p = meshProgram_;
+  glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
+  set3(p, "uSunDir", sunDir);
+  set3(p, "uSunColor", sunColor);
+  set3(p, "uSkyUp", sky.zenith);
+  set3(p, "uSkyHorizon", sky.horizon);
+  set3(p, "uGround", sky.ground);
+  glUniform1f(loc(p, "uAmbient"), sky.ambient);
+  set3(p, "uCamPos", camPos);
+  set3(p, "uFogColor", fogColor);
+  glUniform1f(loc(p, "uFogDensity"), fogDensity);
+  const GLint uModel = loc(p, "uModel"), uNormal = loc(p, "uNormalMat"), uEmissive = loc(p, "uEmissive");
+
+  auto drawMesh = [&](const GpuMesh& g, const glm::mat4& model, bool emissive) {
+    if (!g.count) return;
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
+    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
+    glUniform1i(uEmissive, emissive ? 1 : 0);
+    glBindVertexArray(g.vao);
+    glDrawArrays(GL_TRIANGLES, 0, g.count);
+    ++drawCalls_;
+    vertices_ += g.count;
+  };
+
+  // Frustum test by bounding sphere keeps long tracks of scenery cheap on software GL.
+  auto visible = [&](const Vec3& centre, float radius) {
+    const glm::vec4 c = vp * glm::vec4(centre, 1);
+    if (c.w < -radius) return false;
+    const float w = std::max(c.w, 0.001f) + radius * 2.0f;
+    return c.x > -w && c.x < w && c.y > -w && c.y < w;
+  };
+
+  // Near shapes first: the depth test then rejects most hidden pixels before they are shaded.
+  struct Item {
+    float dist;
+    GpuMesh* mesh;
+    glm::mat4 model;
+    bool emissive;
+  };
+  std::vector<Item> items;
+  engine.walk([&](SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (MeshShape* s : o.getAll<MeshShape>()) {
+      if (!s->enabled()) continue;
+      const glm::mat4 model = o.localToWorld();
+      const Vec3 sc = o.lossyScale();
+      const float radius = glm::length(s->size * sc) * 0.75f + 1;
+      const Vec3 centre(model * glm::vec4(0, s->size.y * 0.5f, 0, 1));
+      if (!visible(centre, radius)) continue;
+      const MeshShape& shape = *s;
+      GpuMesh& g = meshFor(keyOf(shape), [&] {
+        return buildShape(shape.shape, shape.size, rgb(shape.color), shape.style, shape.seed);
+      });
+      // Huge shapes (ground, hills) go last whatever their centre says.
+      items.push_back({glm::distance(centre, camPos) - radius + (radius > 150 ? 1e6f : 0.0f), &g, model, shape.emissive});
+    }
+  });
+  // Track goes in stretches: those off screen are skipped, and far ones drop the sleepers, which
+  // at that range are under a pixel and only shimmer.
+  for (const TrackView& t : collectTracks(engine)) {
+    for (GpuTrackChunk& c : trackFor(t.key, *t.path)) {
+      if (!visible(c.centre, c.radius)) continue;
+      const float d = glm::distance(c.centre, camPos) - c.radius;
+      items.push_back({d, d > kTrackDetailRange ? &c.far : &c.detail, glm::mat4(1), false});
+    }
+  }
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.dist < b.dist; });
+  for (const Item& it : items) drawMesh(*it.mesh, it.model, it.emissive);
+
+  glDisable(GL_CULL_FACE);
+  drawSky(vp, sunDir, camPos);
+  drawParticles(engine, vp, camPos);
+  glBindVertexArray(0);
+  glUseProgram(0);
+  glDisable(GL_DEPTH_TEST);
+}
+
+}  // namespace sw

@@ -1,0 +1,269 @@
+// UI drawing: the named sprite looks, fill methods, text layout with wrapping and a soft shadow.
+#include "platform/desktop/ui_painter.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/controls.h"
+
+namespace sw {
+namespace {
+constexpr float kPi = 3.14159265f;
+
+ImU32 col(const Color& c, float alphaMul = 1, float shadeMul = 1) {
+  return IM_COL32(static_cast<int>(std::clamp(c.r * shadeMul, 0.0f, 1.0f) * 255),
+                  static_cast<int>(std::clamp(c.g * shadeMul, 0.0f, 1.0f) * 255),
+                  static_cast<int>(std::clamp(c.b * shadeMul, 0.0f, 1.0f) * 255),
+                  static_cast<int>(std::clamp(c.a * alphaMul, 0.0f, 1.0f) * 255));
+}
+
+bool held(const PointerRouter& r, const SceneObject* o) {
+  for (int id = 0; id < 16; ++id)
+    if (r.held(id) == o) return true;
+  return false;
+}
+
+// Icons are drawn as vector shapes so they stay crisp at any canvas scale.
+void icon(ImDrawList& dl, const std::string& name, ImVec2 a, ImVec2 b, ImU32 c) {
+  const float w = b.x - a.x, h = b.y - a.y, s = std::min(w, h);
+  const ImVec2 m((a.x + b.x) / 2, (a.y + b.y) / 2);
+  auto P = [&](float x, float y) { return ImVec2(m.x + x * s, m.y + y * s); };
+  const float th = std::max(1.5f, s * 0.09f);
+  if (name == "pause") {
+    dl.AddRectFilled(P(-0.25f, -0.3f), P(-0.07f, 0.3f), c, s * 0.03f);
+    dl.AddRectFilled(P(0.07f, -0.3f), P(0.25f, 0.3f), c, s * 0.03f);
+  } else if (name == "play" || name == "next" || name == "right") {
+    dl.AddTriangleFilled(P(-0.2f, -0.3f), P(0.3f, 0), P(-0.2f, 0.3f), c);
+    if (name == "next") dl.AddRectFilled(P(0.3f, -0.3f), P(0.4f, 0.3f), c);
+  } else if (name == "left" || name == "back") {
+    dl.AddTriangleFilled(P(0.2f, -0.3f), P(0.2f, 0.3f), P(-0.3f, 0), c);
+  } else if (name == "up") {
+    dl.AddTriangleFilled(P(0, -0.3f), P(0.3f, 0.2f), P(-0.3f, 0.2f), c);
+  } else if (name == "down") {
+    dl.AddTriangleFilled(P(-0.3f, -0.2f), P(0.3f, -0.2f), P(0, 0.3f), c);
+  } else if (name == "home") {
+    dl.AddTriangleFilled(P(0, -0.35f), P(0.35f, -0.02f), P(-0.35f, -0.02f), c);
+    dl.AddRectFilled(P(-0.24f, -0.05f), P(0.24f, 0.32f), c);
+  } else if (name == "restart" || name == "reverse") {
+    dl.PathArcTo(m, s * 0.27f, -kPi * 0.3f, kPi * 1.35f, 20);
+    dl.PathStroke(c, 0, th);
+    dl.AddTriangleFilled(P(0.12f, -0.38f), P(0.34f, -0.24f), P(0.1f, -0.08f), c);
+  } else if (name == "horn") {
+    dl.AddTriangleFilled(P(-0.3f, -0.08f), P(0.3f, -0.3f), P(0.3f, 0.3f), c);
+    dl.AddRectFilled(P(-0.36f, -0.1f), P(-0.22f, 0.1f), c);
+  } else if (name == "camera") {
+    dl.AddRectFilled(P(-0.35f, -0.2f), P(0.35f, 0.25f), c, s * 0.05f);
+    dl.AddRectFilled(P(-0.12f, -0.3f), P(0.12f, -0.18f), c);
+    dl.AddCircleFilled(P(0, 0.03f), s * 0.13f, IM_COL32(0, 0, 0, 160), 16);
+  } else if (name == "brake") {
+    dl.AddCircle(m, s * 0.3f, c, 24, th);
+    dl.AddCircleFilled(m, s * 0.14f, c, 16);
+  } else if (name == "coin") {
+    dl.AddCircleFilled(m, s * 0.34f, IM_COL32(245, 196, 40, 255), 24);
+    dl.AddCircle(m, s * 0.26f, IM_COL32(190, 130, 20, 255), 24, th * 0.6f);
+  } else if (name == "star") {
+    for (int i = 0; i < 5; ++i) {
+      const float a0 = -kPi / 2 + i * 2 * kPi / 5;
+      const ImVec2 o = P(std::cos(a0) * 0.38f, std::sin(a0) * 0.38f);
+      const ImVec2 l = P(std::cos(a0 - 0.63f) * 0.16f, std::sin(a0 - 0.63f) * 0.16f);
+      const ImVec2 r = P(std::cos(a0 + 0.63f) * 0.16f, std::sin(a0 + 0.63f) * 0.16f);
+      dl.AddTriangleFilled(l, o, r, c);
+      dl.AddTriangleFilled(m, l, r, c);
+    }
+  } else if (name == "lock") {
+    dl.AddRectFilled(P(-0.25f, -0.05f), P(0.25f, 0.32f), c, s * 0.04f);
+    dl.PathArcTo(P(0, -0.05f), s * 0.16f, kPi, 2 * kPi, 12);
+    dl.PathStroke(c, 0, th);
+  } else if (name == "close") {
+    dl.AddLine(P(-0.25f, -0.25f), P(0.25f, 0.25f), c, th * 1.4f);
+    dl.AddLine(P(0.25f, -0.25f), P(-0.25f, 0.25f), c, th * 1.4f);
+  } else if (name == "sound" || name == "music") {
+    dl.AddRectFilled(P(-0.32f, -0.12f), P(-0.14f, 0.12f), c);
+    dl.AddTriangleFilled(P(-0.16f, -0.12f), P(0.08f, -0.32f), P(0.08f, 0.32f), c);
+    dl.AddTriangleFilled(P(-0.16f, -0.12f), P(0.08f, 0.32f), P(-0.16f, 0.12f), c);
+    dl.PathArcTo(P(0.08f, 0), s * 0.2f, -0.8f, 0.8f, 8);
+    dl.PathStroke(c, 0, th * 0.8f);
+  } else if (name == "settings") {
+    dl.AddCircle(m, s * 0.22f, c, 16, th * 1.6f);
+    for (int i = 0; i < 8; ++i) {
+      const float an = i * kPi / 4;
+      dl.AddLine(P(std::cos(an) * 0.26f, std::sin(an) * 0.26f), P(std::cos(an) * 0.36f, std::sin(an) * 0.36f), c, th * 1.6f);
+    }
+  } else {
+    dl.AddCircleFilled(m, s * 0.2f, c, 16);
+  }
+}
+
+void fillShape(ImDrawList& dl, const Image& img, ImVec2 a, ImVec2 b, float radius, ImU32 c) {
+  const float f = std::clamp(img.fillAmount, 0.0f, 1.0f);
+  if (f <= 0) return;
+  if (img.fillMethod == Image::Radial && f < 1) {
+    // Clockwise from the top, as gauges and cooldown rings read.
+    const ImVec2 m((a.x + b.x) / 2, (a.y + b.y) / 2);
+    const float r = std::hypot(b.x - a.x, b.y - a.y) * 0.5f;
+    dl.PushClipRect(a, b, true);
+    dl.PathLineTo(m);
+    dl.PathArcTo(m, r, -kPi / 2, -kPi / 2 + f * 2 * kPi, std::max(3, static_cast<int>(48 * f)));
+    dl.PathFillConvex(c);
+    dl.PopClipRect();
+    return;
+  }
+  ImVec2 fb = b, fa = a;
+  if (img.fillMethod == Image::Horizontal) fb.x = a.x + (b.x - a.x) * f;
+  if (img.fillMethod == Image::Vertical) fa.y = b.y - (b.y - a.y) * f;
+  dl.AddRectFilled(fa, fb, c, std::min(radius, std::min(fb.x - fa.x, fb.y - fa.y) / 2));
+}
+
+void drawImage(ImDrawList& dl, const Image& img, const UiNode& n, float dim) {
+  const ImVec2 a(n.rect.x, n.rect.y), b(n.rect.x + n.rect.w, n.rect.y + n.rect.h);
+  const std::string& sp = img.sprite;
+  const ImU32 c = col(img.color, 1, dim);
+  if (img.color.a <= 0.001f) return;
+  if (sp.rfind("icon:", 0) == 0) {
+    icon(dl, sp.substr(5), a, b, c);
+    return;
+  }
+  if (sp == "round" || sp == "circle") {
+    const ImVec2 m((a.x + b.x) / 2, (a.y + b.y) / 2);
+    const float r = std::min(n.rect.w, n.rect.h) / 2;
+    if (img.fillAmount >= 1 || img.fillMethod != Image::Radial) {
+      dl.AddCircleFilled(m, r, c, 32);
+      dl.AddCircle(m, r, col(Color{1, 1, 1, 0.35f * img.color.a}), 32, std::max(1.0f, 1.5f * n.scale));
+    } else {
+      dl.PathLineTo(m);
+      dl.PathArcTo(m, r, -kPi / 2, -kPi / 2 + img.fillAmount * 2 * kPi, 40);
+      dl.PathFillConvex(c);
+    }
+    return;
+  }
+  const float radius = (sp == "rect" || sp == "solid" || sp == "bar") ? 0.0f : std::min(10.0f * n.scale, std::min(n.rect.w, n.rect.h) * 0.3f);
+  if (img.fillAmount < 1) {
+    fillShape(dl, img, a, b, radius, c);
+    return;
+  }
+  dl.AddRectFilled(a, b, c, radius);
+  if (sp != "solid" && sp != "rect" && n.rect.h > 8) {
+    // A soft top highlight and a thin rim give panels and buttons a finished, tactile edge.
+    dl.AddRectFilled(a, ImVec2(b.x, a.y + n.rect.h * 0.45f), col(Color{1, 1, 1, 0.10f * img.color.a}), radius,
+                     ImDrawFlags_RoundCornersTop);
+    dl.AddRect(a, b, col(Color{0, 0, 0, 0.25f * img.color.a}), radius, 0, std::max(1.0f, n.scale));
+  }
+}
+
+void drawSlider(ImDrawList& dl, const Slider& s, const UiNode& n, const Image* img, float dim) {
+  const bool vertical = s.direction == Slider::BottomToTop || s.direction == Slider::TopToBottom;
+  const float v = std::clamp(s.normalizedValue(), 0.0f, 1.0f);
+  const UiRect& r = n.rect;
+  const float thick = (vertical ? r.w : r.h) * 0.35f;
+  const Color base = img ? img->color : Color{0.1f, 0.12f, 0.15f, 0.75f};
+  const Color fill{0.30f, 0.78f, 0.45f, 1};
+  ImVec2 a, b, fa, fb, knob;
+  const float kr = std::min(r.w, r.h) * 0.42f;
+  // The knob travels inside the rect so it never hangs off the screen edge at either end.
+  const float span = std::max(0.0f, (vertical ? r.h : r.w) - 2 * kr);
+  if (!vertical) {
+    const float cy = r.y + r.h / 2;
+    a = ImVec2(r.x, cy - thick / 2);
+    b = ImVec2(r.x + r.w, cy + thick / 2);
+    const float x = r.x + kr + span * (s.direction == Slider::LeftToRight ? v : 1 - v);
+    fa = s.direction == Slider::LeftToRight ? a : ImVec2(x, a.y);
+    fb = s.direction == Slider::LeftToRight ? ImVec2(x, b.y) : b;
+    knob = ImVec2(x, cy);
+  } else {
+    const float cx = r.x + r.w / 2;
+    a = ImVec2(cx - thick / 2, r.y);
+    b = ImVec2(cx + thick / 2, r.y + r.h);
+    const float y = r.y + kr + span * (s.direction == Slider::BottomToTop ? 1 - v : v);
+    fa = s.direction == Slider::BottomToTop ? ImVec2(a.x, y) : a;
+    fb = s.direction == Slider::BottomToTop ? b : ImVec2(b.x, y);
+    knob = ImVec2(cx, y);
+  }
+  dl.AddRectFilled(a, b, col(base, 1, dim), thick / 2);
+  dl.AddRectFilled(fa, fb, col(fill, 1, dim), thick / 2);
+  dl.AddCircleFilled(ImVec2(knob.x + 1.5f * n.scale, knob.y + 2 * n.scale), kr, IM_COL32(0, 0, 0, 70), 24);
+  dl.AddCircleFilled(knob, kr, col(Color{0.97f, 0.97f, 0.95f, 1}, 1, dim), 24);
+  dl.AddCircle(knob, kr, col(Color{0.2f, 0.2f, 0.2f, 0.6f}), 24, std::max(1.0f, n.scale * 1.5f));
+}
+
+void drawText(ImDrawList& dl, const Text& t, const UiNode& n, const UiFonts& fonts) {
+  if (t.text.empty() || t.color.a <= 0.001f) return;
+  ImFont* font = t.bold && fonts.bold ? fonts.bold : fonts.regular;
+  if (!font) font = ImGui::GetFont();
+  const float size = std::max(6.0f, t.fontSize * n.scale);
+  const float wrap = std::max(size, n.rect.w);
+  // Break into lines that fit the rect, honouring explicit newlines, then align each line.
+  std::vector<std::pair<const char*, const char*>> lines;
+  const char* s = t.text.c_str();
+  const char* end = s + t.text.size();
+  while (s < end) {
+    const char* nl = std::find(s, end, '\n');
+    const char* p = s;
+    while (p < nl) {
+      const char* e = font->CalcWordWrapPositionA(size / font->FontSize, p, nl, wrap);
+      if (e == p) e = p + 1;
+      lines.emplace_back(p, e);
+      p = e;
+      while (p < nl && *p == ' ') ++p;
+    }
+    if (nl == s) lines.emplace_back(s, s);
+    s = nl + 1;
+  }
+  const float lineH = size * 1.15f;
+  float y = n.rect.y + (n.rect.h - lineH * lines.size()) / 2;
+  const bool light = t.color.r + t.color.g + t.color.b > 1.5f;
+  for (auto [b, e] : lines) {
+    const ImVec2 sz = font->CalcTextSizeA(size, FLT_MAX, 0, b, e);
+    float x = n.rect.x;
+    if (t.alignment == 1) x += (n.rect.w - sz.x) / 2;
+    if (t.alignment == 2) x += n.rect.w - sz.x;
+    // Light text gets a soft shadow so HUD labels read over a bright sky.
+    if (light) dl.AddText(font, size, ImVec2(x + size * 0.06f, y + size * 0.07f), IM_COL32(0, 0, 0, static_cast<int>(150 * t.color.a)), b, e);
+    dl.AddText(font, size, ImVec2(x, y), col(t.color), b, e);
+    y += lineH;
+  }
+}
+}  // namespace
+
+void UiPainter::paint(const UiLayout& layout, const PointerRouter& router, ImDrawList& dl) const {
+  for (const UiNode& n : layout.nodes()) {
+    const SceneObject& o = *n.object;
+    if (!o.activeInHierarchy()) continue;
+    float dim = 1;
+    for (auto& c : o.components()) {
+      auto* h = dynamic_cast<const PointerHandler*>(c.get());
+      if (h && !h->acceptsPointer()) dim = 0.55f;
+    }
+    if (held(router, &o)) dim *= 0.78f;
+    const Image* img = o.get<Image>();
+    if (img && !img->enabled()) img = nullptr;
+    if (const Slider* s = o.get<Slider>(); s && s->enabled()) {
+      drawSlider(dl, *s, n, img, dim);
+    } else if (img) {
+      drawImage(dl, *img, n, dim);
+    }
+    if (const Text* t = o.get<Text>(); t && t->enabled()) drawText(dl, *t, n, fonts_);
+  }
+}
+
+void UiPainter::paintHelp(const std::vector<std::string>& lines, float w, float h, ImDrawList& dl) const {
+  ImFont* font = fonts_.regular ? fonts_.regular : ImGui::GetFont();
+  const float size = std::clamp(h / 30.0f, 13.0f, 26.0f);
+  const float lineH = size * 1.3f;
+  float width = 0;
+  for (const auto& l : lines) width = std::max(width, font->CalcTextSizeA(size, FLT_MAX, 0, l.c_str()).x);
+  const float pw = width + size * 2, ph = lineH * (lines.size() + 1.5f);
+  const ImVec2 a((w - pw) / 2, (h - ph) / 2), b(a.x + pw, a.y + ph);
+  dl.AddRectFilled(ImVec2(0, 0), ImVec2(w, h), IM_COL32(0, 0, 0, 90));
+  dl.AddRectFilled(a, b, IM_COL32(22, 28, 36, 235), size * 0.6f);
+  dl.AddRect(a, b, IM_COL32(255, 255, 255, 60), size * 0.6f, 0, 1.5f);
+  float y = a.y + lineH * 0.75f;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    dl.AddText(fonts_.bold && i == 0 ? fonts_.bold : font, size, ImVec2(a.x + size, y),
+               i == 0 ? IM_COL32(255, 214, 90, 255) : IM_COL32(235, 238, 242, 255), lines[i].c_str());
+    y += lineH;
+  }
+}
+
+}  // namespace sw

@@ -1,0 +1,138 @@
+// The physics world: integrates bodies, finds trigger contacts each fixed step, answers line casts.
+#pragma once
+#include <cstdint>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+
+namespace sw {
+
+/// Bit for a layer in a layer mask (layers 0..31; anything else is in no mask).
+inline uint32_t layerBit(int layer) {
+  return layer >= 0 && layer < 32 ? (1u << layer) : 0u;
+}
+
+/// What a line cast or ray cast hit.
+struct RaycastHit {
+  float distance = 0;  ///< from the start of the cast to the hit point
+  Vec3 point{0};
+  SceneObject* object = nullptr;  ///< the object carrying the collider hit
+};
+
+/// Colliders and bodies of one engine; obtain it as engine.service<PhysicsWorld>().
+class PhysicsWorld : public System {
+ public:
+  explicit PhysicsWorld(Engine& e);
+  ~PhysicsWorld() override;
+
+  /// First solid (non-trigger) collider hit on the segment from→to whose object's layer is in
+  /// layerMask (bit per layer).
+  bool lineCast(const Vec3& from, const Vec3& to, RaycastHit& hit,
+                uint32_t layerMask = 0xFFFFFFFFu) const;
+  /// First solid collider hit along dir (need not be unit) within maxDistance, filtered like
+  /// lineCast.
+  bool raycast(const Vec3& origin, const Vec3& dir, float maxDistance, RaycastHit& hit,
+               uint32_t layerMask = 0xFFFFFFFFu) const;
+
+  /// Gravity applied to bodies with useGravity.
+  Vec3 gravity{0, -9.81f, 0};
+
+  /// Integrates bodies, then detects trigger contacts and delivers exits, enters and stays.
+  void fixedStep() override;
+  void sceneUnloading(Scene& s) override;
+
+  /// Number of colliders taking part (enabled and active).
+  size_t colliderCount() const { return colliders_.size(); }
+  /// Number of (receiving object, other body) contacts currently open.
+  size_t contactCount() const { return contacts_.size(); }
+
+  // internal (Collider, Rigidbody)
+  void addCollider(Collider& c);
+  void removeCollider(Collider& c);
+  void addBody(Rigidbody& b);
+  void removeBody(Rigidbody& b);
+
+ private:
+  struct Slot {
+    Collider* c = nullptr;
+    WorldShape shape;
+    SceneObject* body = nullptr;  // object of the attached Rigidbody, or null
+  };
+  // One overlapping collider pair (a registered before b).
+  struct Pair {
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    SceneObject* bodyA = nullptr;  // body object, or the collider's own object
+    SceneObject* bodyB = nullptr;
+    uint64_t seenStep = 0;
+  };
+  // What one receiving object knows of one other body: the colliders of that body it touches.
+  struct Contact {
+    SceneObject* receiver = nullptr;
+    SceneObject* body = nullptr;
+    std::vector<Collider*> others;  // one entry per overlapping pair; the first is reported
+    uint64_t id = 0;
+    uint64_t enteredStep = 0;
+  };
+  enum class EventKind { Exit, Enter, Stay };
+  struct Event {
+    EventKind kind;
+    std::pair<uint64_t, uint64_t> key;
+    uint64_t id;
+    bool dead;  // dropped by a scene unload while queued
+    SceneObject* receiver;
+    SceneObject* other;
+    SceneObject* body;
+  };
+  using ContactKey = std::pair<uint64_t, uint64_t>;
+
+  void refreshShapes();
+  void findOverlaps(std::vector<std::pair<uint32_t, uint32_t>>& out);
+  void openPair(const Pair& p);
+  void closePair(const Pair& p, bool silent = false);
+  void addContact(SceneObject* receiver, SceneObject* body, Collider* other);
+  void dropContact(SceneObject* receiver, SceneObject* body, Collider* other, bool silent);
+  void drain();
+  void deliver(const Event& e);
+  SceneObject* bodyObjectOf(const Collider& c) const;
+  bool castAll(const Vec3& origin, const Vec3& dir, float maxDistance, RaycastHit& hit,
+               uint32_t layerMask) const;
+
+  Engine& engine_;
+  std::vector<Slot> colliders_;
+  std::vector<Rigidbody*> bodies_;
+  std::map<std::pair<uint64_t, uint64_t>, Pair> pairs_;  // key: the two serials, lower first
+  std::map<ContactKey, Contact> contacts_;
+  std::vector<Event> queue_;
+  size_t queueHead_ = 0;
+  bool delivering_ = false;
+  uint64_t unloads_ = 0;                 // scenes unloaded so far
+  const Scene* lastUnloaded_ = nullptr;  // compared, never dereferenced
+  uint64_t step_ = 0;
+  uint64_t nextSerial_ = 1;
+  uint64_t nextContactId_ = 1;
+  // Sweep state reused between steps.
+  std::vector<uint32_t> order_;  // slots sorted by their box minimum on the sweep axis
+  std::vector<float> keyMin_;    // per slot
+  bool orderDirty_ = true;
+  int axis_ = 0;
+  std::vector<SceneObject*> bodyObjects_;
+  std::unordered_map<const SceneObject*, glm::mat4> matrixMemo_;
+};
+
+namespace Physics {
+/// lineCast on the running engine's physics world.
+bool lineCast(const Vec3& from, const Vec3& to, RaycastHit& hit, uint32_t layerMask = 0xFFFFFFFFu);
+/// raycast on the running engine's physics world.
+bool raycast(const Vec3& origin, const Vec3& dir, float maxDistance, RaycastHit& hit,
+             uint32_t layerMask = 0xFFFFFFFFu);
+}  // namespace Physics
+
+/// Registers Rigidbody, BoxCollider and SphereCollider.
+void registerPhysicsTypes(Registry& r);
+
+}  // namespace sw

@@ -1,0 +1,42 @@
+// Sampling spline paths into track ribbons.
+#include "platform/render/track_view.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/track/spline_path.h"
+
+namespace sw {
+
+std::vector<TrackView> collectTracks(Engine& engine) {
+  std::vector<TrackView> out;
+  engine.walk([&](SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    for (SplinePath* p : o.getAll<SplinePath>()) {
+      if (!p->enabled() || p->controlPointCount() < 2) continue;
+      // The ends and the length catch a path that moved or was reshaped since it was built.
+      const float len = p->length();
+      const Vec3 a = p->positionAt(0), b = p->positionAt(len), m = p->positionAt(len * 0.5f);
+      char buf[320];
+      std::snprintf(buf, sizeof buf, "track|%s|%u|%.2f|%.2f,%.2f,%.2f|%.2f,%.2f,%.2f|%.2f,%.2f,%.2f", o.path().c_str(),
+                    p->handle().index, len, a.x, a.y, a.z, m.x, m.y, m.z, b.x, b.y, b.z);
+      out.push_back({buf, p});
+    }
+  });
+  return out;
+}
+
+std::vector<TrackSample> sampleTrack(const SplinePath& path, float step) {
+  std::vector<TrackSample> s;
+  const float len = path.length();
+  if (len <= 0) return s;
+  const int n = std::max(1, static_cast<int>(std::ceil(len / std::max(0.25f, step))));
+  s.reserve(n + 1);
+  for (int i = 0; i <= n; ++i) {
+    const float d = len * i / n;
+    s.push_back({path.positionAt(d), path.tangentAt(d)});
+  }
+  return s;
+}
+
+}  // namespace sw

@@ -1,0 +1,159 @@
+// Centripetal Catmull-Rom evaluation and the arc-length table.
+#include "platform/track/spline_path.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace sw {
+namespace {
+// Knot spacing of the centripetal form; the floor keeps repeated points from dividing by zero.
+float knot(const Vec3& a, const Vec3& b) {
+  return std::max(std::sqrt(glm::length(b - a)), 1e-4f);
+}
+}  // namespace
+
+void SplinePath::awake() { dirty_ = true; }
+
+void SplinePath::refresh() {
+  dirty_ = true;
+  ensure();
+}
+
+void SplinePath::ensure() const {
+  if (!dirty_) return;
+  dirty_ = false;
+  points_.clear();
+  pos_.clear();
+  for (const auto& child : object().children())
+    if (ControlPoint* cp = child->get<ControlPoint>()) {
+      points_.emplace_back(cp);
+      pos_.push_back(child->position());
+    }
+  cpDistance_.assign(pos_.size(), 0.0f);
+  table_.clear();
+  if (pos_.size() < 2) {
+    table_.push_back({0.0f, 0.0f});
+    return;
+  }
+  const int n = std::max(samplesPerSegment, 1);
+  float total = 0;
+  Vec3 prev = pos_[0];
+  table_.push_back({0.0f, 0.0f});
+  for (size_t seg = 0; seg + 1 < pos_.size(); ++seg) {
+    cpDistance_[seg] = total;
+    for (int k = 1; k <= n; ++k) {
+      const float u = static_cast<float>(k) / n;
+      const Vec3 p = evaluate(static_cast<int>(seg), u);
+      total += glm::length(p - prev);
+      prev = p;
+      table_.push_back({total, static_cast<float>(seg) + u});
+    }
+  }
+  cpDistance_.back() = total;
+}
+
+Vec3 SplinePath::evaluate(int seg, float u) const {
+  const size_t n = pos_.size();
+  const Vec3& p1 = pos_[seg];
+  const Vec3& p2 = pos_[seg + 1];
+  // The ends get mirrored neighbours so the curve runs straight out of its first and last points.
+  const Vec3 p0 = seg > 0 ? pos_[seg - 1] : p1 * 2.0f - p2;
+  const Vec3 p3 = static_cast<size_t>(seg) + 2 < n ? pos_[seg + 2] : p2 * 2.0f - p1;
+  const float t0 = 0;
+  const float t1 = t0 + knot(p0, p1);
+  const float t2 = t1 + knot(p1, p2);
+  const float t3 = t2 + knot(p2, p3);
+  const float t = t1 + (t2 - t1) * u;
+  const Vec3 a1 = p0 * ((t1 - t) / (t1 - t0)) + p1 * ((t - t0) / (t1 - t0));
+  const Vec3 a2 = p1 * ((t2 - t) / (t2 - t1)) + p2 * ((t - t1) / (t2 - t1));
+  const Vec3 a3 = p2 * ((t3 - t) / (t3 - t2)) + p3 * ((t - t2) / (t3 - t2));
+  const Vec3 b1 = a1 * ((t2 - t) / (t2 - t0)) + a2 * ((t - t0) / (t2 - t0));
+  const Vec3 b2 = a2 * ((t3 - t) / (t3 - t1)) + a3 * ((t - t1) / (t3 - t1));
+  return b1 * ((t2 - t) / (t2 - t1)) + b2 * ((t - t1) / (t2 - t1));
+}
+
+void SplinePath::locate(float d, int& seg, float& u) const {
+  const float param = [&] {
+    if (d <= 0) return 0.0f;
+    if (d >= table_.back().distance) return table_.back().param;
+    auto it = std::upper_bound(table_.begin(), table_.end(), d,
+                               [](float v, const Sample& s) { return v < s.distance; });
+    const Sample& hi = *it;
+    const Sample& lo = *(it - 1);
+    const float span = hi.distance - lo.distance;
+    const float f = span > 0 ? (d - lo.distance) / span : 0.0f;
+    return lo.param + (hi.param - lo.param) * f;
+  }();
+  const int last = static_cast<int>(pos_.size()) - 2;
+  seg = std::min(static_cast<int>(param), last);
+  u = param - static_cast<float>(seg);
+}
+
+float SplinePath::length() const {
+  ensure();
+  return table_.back().distance;
+}
+
+Vec3 SplinePath::positionAt(float d) const {
+  ensure();
+  if (pos_.empty()) return object().position();
+  if (pos_.size() == 1) return pos_[0];
+  int seg = 0;
+  float u = 0;
+  locate(d, seg, u);
+  return evaluate(seg, u);
+}
+
+Vec3 SplinePath::tangentAt(float d) const {
+  ensure();
+  if (pos_.size() < 2) return kForward;
+  const float len = length();
+  const float h = std::min(0.05f, len * 0.5f);
+  const float a = std::clamp(d - h, 0.0f, len);
+  const float b = std::clamp(d + h, 0.0f, len);
+  const Vec3 dir = positionAt(b) - positionAt(a);
+  const float l = glm::length(dir);
+  if (l > 1e-6f) return dir / l;
+  const Vec3 chord = pos_.back() - pos_.front();
+  return glm::length(chord) > 1e-6f ? glm::normalize(chord) : kForward;
+}
+
+int SplinePath::controlPointCount() const {
+  ensure();
+  return static_cast<int>(points_.size());
+}
+
+float SplinePath::distanceOfControlPoint(int i) const {
+  ensure();
+  if (i < 0 || i >= static_cast<int>(cpDistance_.size())) return 0;
+  return cpDistance_[i];
+}
+
+ControlPoint* SplinePath::controlPoint(int i) const {
+  ensure();
+  if (i < 0 || i >= static_cast<int>(points_.size())) return nullptr;
+  return points_[i].get();
+}
+
+int SplinePath::indexOf(const ControlPoint& cp) const {
+  ensure();
+  for (size_t i = 0; i < points_.size(); ++i)
+    if (points_[i].get() == &cp) return static_cast<int>(i);
+  return -1;
+}
+
+int SplinePath::nextControlPoint(float d, int dir) const {
+  ensure();
+  if (dir > 0) {
+    auto it = std::upper_bound(cpDistance_.begin(), cpDistance_.end(), d);
+    return it == cpDistance_.end() ? -1 : static_cast<int>(it - cpDistance_.begin());
+  }
+  auto it = std::lower_bound(cpDistance_.begin(), cpDistance_.end(), d);
+  return it == cpDistance_.begin() ? -1 : static_cast<int>(it - cpDistance_.begin()) - 1;
+}
+
+void SplinePath::describe(TypeInfo<SplinePath>& t) {
+  t.field("samplesPerSegment", &SplinePath::samplesPerSegment).op("refresh", &SplinePath::refresh);
+}
+
+}  // namespace sw

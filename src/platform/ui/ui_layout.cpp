@@ -1,0 +1,83 @@
+// UI layout: canvas scaling, anchors and pivots, and the draw order the router hits in reverse.
+#include "platform/ui/ui_layout.h"
+
+#include <algorithm>
+
+#include "platform/ui/controls.h"
+
+namespace sw {
+
+bool isUiObject(const SceneObject& o) {
+  return o.get<RectTransform>() || o.get<Text>() || o.get<Image>() || o.get<Button>() ||
+         o.get<Slider>() || o.get<PointerEvents>() || o.get<Canvas>();
+}
+
+UiRect layoutInParent(const RectTransform* rt, const UiRect& p) {
+  if (!rt) return p;
+  const float ax0 = p.x + rt->anchorMin.x * p.w, ax1 = p.x + rt->anchorMax.x * p.w;
+  const float ay0 = p.y + rt->anchorMin.y * p.h, ay1 = p.y + rt->anchorMax.y * p.h;
+  const float w = (ax1 - ax0) + rt->sizeDelta.x, h = (ay1 - ay0) + rt->sizeDelta.y;
+  const float px = ax0 + rt->pivot.x * (ax1 - ax0) + rt->anchoredPosition.x;
+  const float py = ay0 + rt->pivot.y * (ay1 - ay0) + rt->anchoredPosition.y;
+  return {px - rt->pivot.x * w, py - rt->pivot.y * h, w, h};
+}
+
+void UiLayout::visit(SceneObject& o, const UiRect& parentCanvasRect, float scale, int parent,
+                     std::vector<UiNode>& out) const {
+  if (!o.activeSelf() || o.destroyed()) return;
+  const RectTransform* rt = o.get<RectTransform>();
+  // A canvas root spans the whole canvas whatever its own rect says.
+  const UiRect cr = (parent < 0 && o.get<Canvas>()) ? parentCanvasRect : layoutInParent(rt, parentCanvasRect);
+  UiNode n;
+  n.object = &o;
+  n.scale = scale;
+  n.parent = parent;
+  // Canvas units are y-up from the bottom; the screen is y-down from the top.
+  n.rect = {cr.x * scale, h_ - (cr.y + cr.h) * scale, cr.w * scale, cr.h * scale};
+  out.push_back(n);
+  const int self = static_cast<int>(out.size()) - 1;
+  for (auto& c : o.children()) visit(*c, cr, scale, self, out);
+}
+
+void UiLayout::findRoots(SceneObject& o, std::vector<std::pair<int, std::vector<UiNode>>>& trees) const {
+  if (!o.activeSelf() || o.destroyed()) return;
+  if (isUiObject(o)) {
+    static const Canvas kDefault;
+    const Canvas* c = o.get<Canvas>();
+    if (c && !c->enabled()) c = nullptr;
+    const Canvas& cv = c ? *c : kDefault;
+    const float scale = cv.scaleFor(w_, h_);
+    std::vector<UiNode> nodes;
+    visit(o, UiRect{0, 0, w_ / scale, h_ / scale}, scale, -1, nodes);
+    trees.emplace_back(cv.sortingOrder, std::move(nodes));
+    return;
+  }
+  for (auto& c : o.children()) findRoots(*c, trees);
+}
+
+void UiLayout::build(Engine& engine, float screenW, float screenH) {
+  w_ = screenW;
+  h_ = screenH;
+  nodes_.clear();
+  std::vector<std::pair<int, std::vector<UiNode>>> trees;
+  if (Scene* s = engine.activeScene())
+    for (auto& r : s->roots()) findRoots(*r, trees);
+  for (auto& r : engine.persistentScene().roots()) findRoots(*r, trees);
+  std::stable_sort(trees.begin(), trees.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [order, nodes] : trees) {
+    const int base = static_cast<int>(nodes_.size());
+    for (UiNode n : nodes) {
+      if (n.parent >= 0) n.parent += base;
+      nodes_.push_back(n);
+    }
+  }
+}
+
+const UiNode* UiLayout::find(const SceneObject* o) const {
+  for (const auto& n : nodes_)
+    if (n.object == o) return &n;
+  return nullptr;
+}
+
+}  // namespace sw

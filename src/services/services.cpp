@@ -1,0 +1,10 @@
+// Registration of the service components.
+#include "services/services.h"
+
+#include "services/audio_manager.h"
+
+namespace sw {
+
+void registerServiceTypes(Registry& r) { r.add<AudioManager>("AudioManager"); }
+
+}  // namespace sw

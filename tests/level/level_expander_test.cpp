@@ -1,0 +1,99 @@
+// Level files: items placed by distance along a track, zone wiring, and errors that name the item.
+#include "level/level_expander.h"
+
+#include <gtest/gtest.h>
+
+#include "app/register_all.h"
+#include "driving/level_complete.h"
+#include "driving/stations_check.h"
+#include "level/autopilot.h"
+#include "level/game_manger.h"
+#include "level/track_anchor.h"
+#include "platform/track/spline_path.h"
+#include "../platform/engine/engine_test_util.h"
+
+namespace sw::test {
+namespace {
+
+class Expander : public ::testing::Test {
+ protected:
+  TempDir dir;
+  GameSession session{dir.path};
+  json scene(const json& level) {
+    json s = json::parse(R"({"objects": [
+      {"name": "GameManager", "components": [{"type": "Text"}, {"type": "GameManger", "stationNO": "/GameManager"}]},
+      {"name": "Track", "components": [{"type": "SplinePath"}], "children": [
+        {"name": "P0", "position": [0, 0, 0], "components": [{"type": "ControlPoint"}]},
+        {"name": "P1", "position": [100, 0, 0], "components": [{"type": "ControlPoint"}]},
+        {"name": "P2", "position": [200, 0, 0], "components": [{"type": "ControlPoint"}]}]}]})");
+    s["objects"].push_back({{"name", "Level"}, {"expand", {{"kind", "level"}, {"level", level}}}});
+    return s;
+  }
+  std::string loadError(const json& level) {
+    try {
+      session.engine->loadSceneJson(scene(level), "T", "test.json");
+    } catch (const SceneLoadError& e) {
+      return e.what();
+    }
+    return {};
+  }
+};
+
+TEST_F(Expander, PlacesItemsAlongTheTrackAndWiresTheZones) {
+  const json level = json::parse(R"({"track": "/Track", "route": ["/Track"], "items": [
+    {"name": "Station1", "zone": "station", "station": 1, "at": 60},
+    {"name": "Goal", "zone": "goal", "at": 150, "size": [8, 6, 20]},
+    {"name": "Sign", "at": 30, "offset": [4, 0, 0], "shape": "signal"},
+    {"name": "Warn", "zone": "warning", "at": 40},
+    {"name": "Check", "zone": "checkpoint", "at": 20}]})");
+  session.engine->loadSceneJson(scene(level), "T", "test.json");
+  Engine& e = *session.engine;
+  e.frame();
+  SplinePath& path = *e.findObject("/Track")->get<SplinePath>();
+  SceneObject& goal = *e.findObject("/Level/Goal");
+  EXPECT_NEAR(glm::distance(goal.position(), path.positionAt(150)), 0, 1e-3);
+  EXPECT_TRUE(goal.get<LevelComplete>());
+  // The sign stands 4 to the right of the rails: the track runs along +X here, so right is -Z.
+  const Vec3 sign = e.findObject("/Level/Sign")->position();
+  EXPECT_NEAR(sign.x, path.positionAt(30).x, 1e-3);
+  EXPECT_NEAR(std::abs(sign.z - path.positionAt(30).z), 4, 1e-3);
+  EXPECT_EQ(e.findObject("/Level/Warn")->tag, "warningBreak");
+  StationsCheck& st = *e.findObject("/Level/Station1")->get<StationsCheck>();
+  ASSERT_EQ(st.attachedEvent.calls.size(), 1u);
+  st.attachedEvent.invoke();
+  EXPECT_EQ(e.findObject("/GameManager")->get<GameManger>()->reached_Stations, 1);
+  EXPECT_TRUE(e.findObject("/Level/Check/Zone"));  // the checkpoint hides its own holder only
+  ASSERT_TRUE(e.findObject("/Level")->get<AutopilotRoute>());
+  EXPECT_EQ(e.findObject("/Level")->get<AutopilotRoute>()->paths.size(), 1u);
+}
+
+TEST_F(Expander, ErrorsNameTheItemAndWhatIsWrong) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"track": "/Track", "items": [{"name": "A", "zone": "lava", "at": 5}]})", "unknown zone kind 'lava'"},
+      {R"({"track": "/Track", "items": [{"name": "A", "zone": "goal"}]})", "/items/0: needs \"at\""},
+      {R"({"track": "/Track", "items": [{"zone": "goal", "at": 3}]})", "needs a \"name\""},
+      {R"({"track": "/Track", "items": [{"name": "S", "zone": "station", "at": 3}]})", "station zone needs"},
+      {R"({"items": [{"name": "A", "at": 3}]})", "no \"path\""},
+      {R"({"track": "/Nowhere", "items": [{"name": "A", "at": 3}]})", "/Nowhere"},
+      {R"({"track": "/Track"})", "\"items\""},
+  };
+  for (auto [level, want] : cases) {
+    const std::string err = loadError(json::parse(level));
+    EXPECT_NE(err.find(want), std::string::npos) << level << "\n" << err;
+    EXPECT_NE(err.find("test.json"), std::string::npos) << err;
+  }
+}
+
+TEST_F(Expander, MissingLevelFileIsALoadError) {
+  json s = scene(json::object());
+  s["objects"].back()["expand"] = {{"kind", "level"}, {"file", "levels/no_such_level.json"}};
+  try {
+    session.engine->loadSceneJson(s, "T", "test.json");
+    FAIL() << "loaded";
+  } catch (const SceneLoadError& e) {
+    EXPECT_NE(std::string(e.what()).find("levels/no_such_level.json"), std::string::npos) << e.what();
+  }
+}
+
+}  // namespace
+}  // namespace sw::test

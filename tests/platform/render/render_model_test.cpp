@@ -1,0 +1,223 @@
+// The render model without GL: camera choice, render settings per scene, keyframe clips, shapes.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/headless/script.h"
+#include "platform/render/animator.h"
+#include "platform/render/camera.h"
+#include "platform/render/light.h"
+#include "platform/render/mesh_builder.h"
+#include "platform/render/mesh_shape.h"
+#include "platform/render/render.h"
+#include "platform/ui/controls.h"
+
+namespace sw {
+namespace {
+
+struct RenderModelTest : ::testing::Test {
+  void SetUp() override {
+    registerUiTypes(registry());
+    registerRenderTypes(registry());
+    RenderSettings::resetCurrent();
+  }
+  Engine engine;
+  void load(const json& objects, const std::string& name = "Render") {
+    engine.loadSceneJson({{"objects", objects}}, name, name + ".json");
+  }
+  Camera* cam(const std::string& path) { return engine.findObject(path)->get<Camera>(); }
+};
+
+TEST_F(RenderModelTest, TheLastEnabledCameraIsShownAndDepthOutranksIt) {
+  load(json::array({{{"name", "Main"}, {"components", {{{"type", "Camera"}}}}},
+                    {{"name", "Cut"}, {"active", false}, {"components", {{{"type", "Camera"}}}}}}));
+  EXPECT_EQ(Camera::current(), cam("/Main"));
+  engine.findObject("/Cut")->setActive(true);
+  EXPECT_EQ(Camera::current(), cam("/Cut"));
+  EXPECT_EQ(Camera::allCameras().back(), cam("/Cut"));
+  // The cut-scene skip switches the last camera off; the view falls back to the main camera.
+  Camera::allCameras().back()->setEnabled(false);
+  EXPECT_EQ(Camera::current(), cam("/Main"));
+  EXPECT_TRUE(engine.findObject("/Cut")->activeSelf());
+  // Enabling again puts it at the back of the list.
+  cam("/Cut")->setEnabled(true);
+  cam("/Main")->setEnabled(false);
+  cam("/Main")->setEnabled(true);
+  EXPECT_EQ(Camera::current(), cam("/Main"));
+  cam("/Cut")->depth = 1;
+  EXPECT_EQ(Camera::current(), cam("/Cut"));
+  load(json::array());
+  EXPECT_EQ(Camera::current(), nullptr);
+  EXPECT_TRUE(Camera::allCameras().empty());
+}
+
+TEST_F(RenderModelTest, CameraMatricesLookAlongForwardWithRightOnTheRight) {
+  load(json::array({{{"name", "Eye"}, {"position", {0, 2, -10}}, {"components", {{{"type", "Camera"}}}}}}));
+  const glm::mat4 vp = cam("/Eye")->projectionMatrix(16.0f / 9) * cam("/Eye")->viewMatrix();
+  auto ndc = [&](Vec3 p) {
+    glm::vec4 c = vp * glm::vec4(p, 1);
+    return Vec3(c) / c.w;
+  };
+  EXPECT_NEAR(ndc({0, 2, 10}).x, 0, 1e-4f);
+  EXPECT_GT(ndc({3, 2, 10}).x, 0) << "+X is to the right of a camera looking along +Z";
+  EXPECT_GT(ndc({0, 5, 10}).y, 0);
+  EXPECT_LT(ndc({0, 2, 10}).z, ndc({0, 2, 100}).z);
+  const glm::vec4 behind = vp * glm::vec4(0, 2, -20, 1);
+  EXPECT_LT(behind.w, 0);
+}
+
+TEST_F(RenderModelTest, EachSceneStartsFromItsOwnLookAndScriptsReachTheStatics) {
+  load(json::array({{{"name", "Look"},
+                     {"components", {{{"type", "RenderSettings"}, {"skybox", "dusk"}, {"fog", true}, {"fogDensity", 0.004}}}}}}),
+       "A");
+  EXPECT_EQ(RenderSettings::current.skybox, "dusk");
+  EXPECT_TRUE(RenderSettings::current.fog);
+  ScriptRunner run(engine);
+  EXPECT_EQ(run.runLine("set RenderSettings.skybox overcast"), "");
+  EXPECT_EQ(run.runLine("set RenderSettings.fogColor [0.5,0.5,0.5,1]"), "");
+  EXPECT_EQ(run.runLine("expect field RenderSettings.skybox overcast"), "");
+  EXPECT_EQ(RenderSettings::current.fogColor, (Color{0.5f, 0.5f, 0.5f, 1}));
+  // A level's weather must not leak into the next scene, which has no settings of its own.
+  load(json::array({{{"name", "Eye"}, {"components", {{{"type", "Camera"}}}}}}), "B");
+  EXPECT_EQ(RenderSettings::current.skybox, "clear");
+  EXPECT_FALSE(RenderSettings::current.fog);
+  EXPECT_TRUE(RenderSettings::knownSky("night"));
+  EXPECT_FALSE(RenderSettings::knownSky("rainy"));
+}
+
+TEST_F(RenderModelTest, UnknownLooksAreNamedInTheLog) {
+  log::Capture cap;
+  load(json::array({{{"name", "Prop"}, {"components", {{{"type", "MeshShape"}, {"shape", "blimp"}}, {{"type", "Particles"}, {"kind", "hail"}}}}},
+                    {{"name", "Look"}, {"components", {{{"type", "RenderSettings"}, {"skybox", "mars"}}}}}}));
+  EXPECT_EQ(cap.count("'/Prop': unknown shape 'blimp'"), 1);
+  EXPECT_EQ(cap.count("'/Prop': unknown kind 'hail'"), 1);
+  EXPECT_EQ(cap.count("'/Look': unknown sky 'mars'"), 1);
+}
+
+json gateScene(bool enabled) {
+  json clips = json::array(
+      {{{"name", "Open"}, {"keys", {{{"time", 0}, {"rotation", {0, 0, 0}}}, {{"time", 2}, {"position", {0, 4, 0}}, {"rotation", {0, 0, 80}}}}}},
+       {{"name", "Spin"}, {"loop", true}, {"keys", {{{"time", 0}, {"position", {0, 0, 0}}}, {{"time", 1}, {"position", {2, 0, 0}}}}}}});
+  return json::array({{{"name", "Gate"},
+                       {"position", {10, 0, 0}},
+                       {"components", {{{"type", "Animator"}, {"enabled", enabled}, {"clips", clips}}}}}});
+}
+
+TEST_F(RenderModelTest, EnablingAnAnimatorPlaysItsFirstClipRelativeToWhereItStands) {
+  load(gateScene(false));
+  SceneObject& gate = *engine.findObject("/Gate");
+  engine.run(1.0);
+  EXPECT_EQ(gate.localPosition, Vec3(10, 0, 0)) << "a disabled animator holds still";
+  gate.get<Animator>()->setEnabled(true);
+  engine.run(1.0);
+  EXPECT_NEAR(gate.localPosition.y, 2, 0.05f);
+  EXPECT_NEAR(gate.localPosition.x, 10, 1e-4f);
+  EXPECT_NEAR(gate.localEulerAngles().z, 40, 1.0f);
+  engine.run(2.0);
+  EXPECT_NEAR(gate.localPosition.y, 4, 1e-4f);
+  EXPECT_FALSE(gate.get<Animator>()->isPlaying());
+}
+
+TEST_F(RenderModelTest, ClipsPlayByNameLoopAndUnknownNamesWarnOnce) {
+  load(gateScene(true));
+  SceneObject& gate = *engine.findObject("/Gate");
+  Animator& a = *gate.get<Animator>();
+  EXPECT_EQ(a.currentClip(), "Open");
+  a.Play("Spin");
+  engine.run(1.5);
+  EXPECT_NEAR(gate.localPosition.x, 11, 0.05f) << "half way through the second loop";
+  EXPECT_TRUE(a.isPlaying());
+  log::Capture cap;
+  a.Play("Yelling");
+  a.Play("Yelling");
+  EXPECT_EQ(cap.count("has no clip 'Yelling'"), 1);
+  EXPECT_EQ(a.currentClip(), "Spin");
+  ScriptRunner run(engine);
+  EXPECT_EQ(run.runLine("call Animator.Play Open"), "");
+  EXPECT_EQ(a.currentClip(), "Open");
+}
+
+TEST(MeshBuilder, EveryShapeBuildsClosedFlatTrianglesWithUnitNormals) {
+  const char* shapes[] = {"box",  "cylinder", "sphere",  "ground",   "platform", "station", "tunnel",
+                          "crossing", "barrier", "road", "tree",   "pine",     "building", "house",
+                          "rock", "hill",     "car",     "locomotive", "wagon",  "roadcar", "helicopter",
+                          "signal", "pole",   "person",  "driver"};
+  for (const char* s : shapes) {
+    ASSERT_TRUE(MeshShape::knownShape(s)) << s;
+    for (int style = 0; style < 6; ++style) {
+      const MeshData m = buildShape(s, Vec3(3, 4, 14), Vec3(1), style, 7);
+      ASSERT_GT(m.triangles(), 0u) << s;
+      ASSERT_EQ(m.vertices.size() % 3, 0u);
+      for (const auto& v : m.vertices) {
+        ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.position.z)) << s;
+        ASSERT_NEAR(glm::length(v.normal), 1, 1e-3f) << s;
+      }
+    }
+  }
+  // The six trains differ in colour.
+  for (int a = 0; a < 6; ++a)
+    for (int b = a + 1; b < 6; ++b) EXPECT_NE(liveryColor(a, 0), liveryColor(b, 0)) << a << " " << b;
+}
+
+TEST(MeshBuilder, BoxFacesPointOutward) {
+  MeshData m;
+  m.box(Vec3(0), Vec3(2), Vec3(1));
+  for (size_t i = 0; i < m.vertices.size(); i += 3) {
+    const Vec3 c = (m.vertices[i].position + m.vertices[i + 1].position + m.vertices[i + 2].position) / 3.0f;
+    EXPECT_GT(glm::dot(m.vertices[i].normal, c), 0);
+  }
+}
+
+TEST(MeshBuilder, TrackSleepersFollowTheirSpacingAlongTheCurve) {
+  std::vector<TrackSample> samples;
+  // A quarter circle of radius 100: about 157 m of track.
+  for (int i = 0; i <= 100; ++i) {
+    const float a = 1.5707963f * i / 100;
+    samples.push_back({Vec3(100 - 100 * std::cos(a), 0, 100 * std::sin(a)), Vec3(std::sin(a), 0, std::cos(a))});
+  }
+  TrackLook look;
+  const MeshData m = buildTrack(samples, look);
+  const size_t perSegment = 3 * 2 + 2 * 3 * 2;  // ballast quads and two rails of three quads
+  const size_t sleepers = (m.triangles() - perSegment * 100) / 12;
+  EXPECT_NEAR(static_cast<double>(sleepers), 157.08 / look.sleeperSpacing, 2.0);
+  EXPECT_EQ(buildTrack({samples[0]}, look).triangles(), 0u);
+}
+
+}  // namespace
+}  // namespace sw
+
+#include "platform/render/track_view.h"
+#include "platform/track/spline_path.h"
+#include "platform/track/track.h"
+
+namespace sw {
+namespace {
+
+TEST(TrackView, LivePathsAreSampledEndToEndAndHiddenOnesSkipped) {
+  registerTrackTypes(registry());
+  Engine engine;
+  auto points = [](float x) {
+    json pts = json::array();
+    for (int i = 0; i < 4; ++i)
+      pts.push_back({{"name", "P" + std::to_string(i)}, {"position", {x, 0, i * 40}}, {"components", {{{"type", "ControlPoint"}}}}});
+    return pts;
+  };
+  engine.loadSceneJson({{"objects",
+                         {{{"name", "Main"}, {"components", {{{"type", "SplinePath"}}}}, {"children", points(0)}},
+                          {{"name", "Spare"}, {"active", false}, {"components", {{{"type", "SplinePath"}}}}, {"children", points(20)}}}}},
+                       "Tracks", "tracks.json");
+  const auto views = collectTracks(engine);
+  ASSERT_EQ(views.size(), 1u);
+  const auto s = sampleTrack(*views[0].path, 2.0f);
+  ASSERT_EQ(s.size(), 61u);
+  EXPECT_NEAR(glm::distance(s.front().position, Vec3(0, 0, 0)), 0, 1e-3f);
+  EXPECT_NEAR(glm::distance(s.back().position, Vec3(0, 0, 120)), 0, 1e-3f);
+  EXPECT_NEAR(s[30].tangent.z, 1, 1e-3f);
+  const std::string key = views[0].key;
+  engine.findObject("/Main/P3")->localPosition = Vec3(5, 0, 130);
+  engine.findObject("/Main")->get<SplinePath>()->refresh();
+  EXPECT_NE(collectTracks(engine)[0].key, key) << "a reshaped track is rebuilt";
+}
+
+}  // namespace
+}  // namespace sw
