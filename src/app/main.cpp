@@ -26,6 +26,7 @@ void usage() {
       "  --data-dir DIR        keep saved progress in DIR\n"
       "  --content DIR         read scenes from DIR\n"
       "  --seed N              seed the random numbers\n"
+      "  --verbose             headless: show the engine's info lines too\n"
       "  --size WxH            window size\n"
       "  --fullscreen          start fullscreen\n"
       "  --screenshot FILE     render --frames N frames, save a PNG, exit\n"
@@ -41,6 +42,7 @@ int main(int argc, char** argv) {
   std::string script, scene, dataDir;
   double seconds = 0;
   long seed = -1;
+  bool verbose = false;
 #ifdef STEELWAY_HAS_DESKTOP
   DesktopOptions desk;
 #endif
@@ -61,6 +63,7 @@ int main(int argc, char** argv) {
     else if (a == "--data-dir") dataDir = next();
     else if (a == "--content") setContentDir(next());
     else if (a == "--seed") seed = std::stol(next());
+    else if (a == "--verbose") verbose = true;
 #ifdef STEELWAY_HAS_DESKTOP
     else if (a == "--size") {
       const std::string v = next();
@@ -128,6 +131,8 @@ int main(int argc, char** argv) {
       std::printf("script passed: %s\n", script.c_str());
       return 0;
     }
+    // A person watching the headless autopilot wants its milestones, not every engine info line.
+    if (!verbose) log::setMinLevel(log::Level::Warn);
     if (!first.empty()) engine.loadSceneNow(first);
     const long frames = runHeadless(engine, seconds > 0 ? seconds : (Automation::autopilot ? 600 : 10));
     std::printf("steelway: ran %ld frames headless; scene '%s'\n", frames,

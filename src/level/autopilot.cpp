@@ -125,6 +125,9 @@ struct Road {
   bool failedReported = false;
   double panelSince = -1;  // real time the complete or failed panel was first seen
   bool panelPressed = false;
+  // The road came through the menus; only then does it leave a result panel on its own, so a
+  // script that starts in the level and drives it still finds the panel where the level left it.
+  bool throughMenus = false;
 };
 Road g_road;
 
@@ -204,7 +207,10 @@ void mainMenuStep(Engine& e) {
 
 void trainSelectionStep(Engine& e) {
   if (shown(e, "/Canvas/GameLoading") || !lookedLongEnough(e)) return;
-  if (press(e, "/Canvas/Deal/Choose")) milestone("autopilot: train selection, train chosen");
+  if (press(e, "/Canvas/Deal/Choose")) {
+    g_road.throughMenus = true;
+    milestone("autopilot: train selection, train chosen");
+  }
 }
 
 void gameplayStep(Engine& e) {
@@ -243,11 +249,11 @@ void gameplayStep(Engine& e) {
     else if (!g_road.failedReported) {
       g_road.failedReported = true;
       milestone("autopilot: " + levelName(*gm) + " failed after " + oneDecimal(now - g_road.attemptStart) +
-                " s, restarting");
+                (g_road.throughMenus ? " s, restarting" : " s"));
     }
   }
   // Read the results first: a script watching for the panel sees it before it goes.
-  if (g_road.panelPressed || real - g_road.panelSince < kResultsTime) return;
+  if (!g_road.throughMenus || g_road.panelPressed || real - g_road.panelSince < kResultsTime) return;
   const std::string box = complete ? "/Canvas/CompletePanel/Box/" : "/Canvas/FailedPanel/Box/";
   if (press(e, box + (complete ? "Next" : "Restart"))) g_road.panelPressed = true;
 }

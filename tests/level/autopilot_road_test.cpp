@@ -76,5 +76,15 @@ TEST_F(AutopilotRoadTest, ChoosesTheHighestOpenLevelButton) {
   EXPECT_EQ(LevelSelection::currentLevelM1, 2);
 }
 
+// Started in the level itself (as the level scripts do), the road leaves the results showing.
+TEST_F(AutopilotRoadTest, LevelStartedDirectlyKeepsItsCompletePanel) {
+  startLevel(1, 0);
+  for (int s = 0; s < 240 && milestone("complete") < 0; ++s) runHeadless(engine(), 1);
+  ASSERT_GE(milestone("classic level 1 complete"), 0);
+  runHeadless(engine(), 10);
+  EXPECT_TRUE(shown("/Canvas/CompletePanel"));
+  EXPECT_EQ(LevelSelection::currentLevelM1, 0);
+}
+
 }  // namespace
 }  // namespace sw::test

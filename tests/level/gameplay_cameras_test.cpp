@@ -50,7 +50,7 @@ TEST_F(GameplayCamerasTest, ControllerRigIsTheCameraManagerAndTheHudButtonCycles
   }
   // Only the walls are on the chase camera's layer: the train never pulls the camera in.
   for (const char* car : {"/Train/Car0", "/Train/Car1", "/Train/Car2", "/Train/Car3"})
-    EXPECT_NE(obj(car).layer(), 9) << car;
+    EXPECT_NE(obj(car).layer, 9) << car;
 }
 
 // The autopilot drives classic level 0 in the orbit view: it gives way to the cab view in the
@@ -66,7 +66,7 @@ TEST_F(GameplayCamerasTest, OrbitViewGivesWayInsideTheTunnelOfTheFirstClassicLev
   Automation::autopilot = true;
   bool sawTunnel = false, backAfter = false;
   for (int i = 0; i < 240 * 10 && !shown("/Canvas/CompletePanel"); ++i) {
-    seconds(0.1);
+    runHeadless(engine(), 0.1);
     if (manager->isTunnel) {
       sawTunnel = true;
       EXPECT_EQ(currentView(), "/Train/Car0/CameraMount/CabView");

@@ -195,7 +195,7 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
 
     bool showInspector = false, showHelp = false, running = true;
     int rendered = 0;
-    std::vector<double> frameMs, gameMs, sceneMs, uiMs;
+    std::vector<double> frameMs, gameMs, sceneMs, uiMs, presentMs;
     std::vector<int> drawCallsPerFrame;
     std::vector<double> verticesPerFrame;
     double accumulator = 0;
@@ -347,16 +347,22 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
       if (opt.benchFrames > 0) glFinish();
       const auto sceneDone = SteadyClock::now();
       ImGui_ImplOpenGL3_NewFrame();
+      if (getenv("TMP_NEAREST")) { glBindTexture(GL_TEXTURE_2D, (GLuint)(intptr_t)io.Fonts->TexID); glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST); glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST); }
       ImGui_ImplSDL2_NewFrame();
       ImGui::NewFrame();
       painter.paint(layout, router, *ImGui::GetBackgroundDrawList());
       if (showHelp) painter.paintHelp(help, static_cast<float>(winW), static_cast<float>(winH), *ImGui::GetForegroundDrawList());
       if (showInspector) inspector.draw(engine, lastStats);
       ImGui::Render();
+      static double uiCpuSum = 0; static int uiCpuN = 0;
+      uiCpuSum += std::chrono::duration<double, std::milli>(SteadyClock::now() - sceneDone).count(); ++uiCpuN;
+      if (uiCpuN % 200 == 0) std::printf("TMP ui cpu %.2f ms\n", uiCpuSum / uiCpuN);
       ImDrawData* dd = ImGui::GetDrawData();
       int uiCalls = 0;
       for (int i = 0; i < dd->CmdListsCount; ++i) uiCalls += dd->CmdLists[i]->CmdBuffer.Size;
       ImGui_ImplOpenGL3_RenderDrawData(dd);
+      if (opt.benchFrames > 0) glFinish();
+      const auto uiDone = SteadyClock::now();
       ++rendered;
 
       if (!g_pendingShot.empty()) {
@@ -384,7 +390,8 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
           frameMs.push_back(ms);
           gameMs.push_back(msBetween(frameStart, gameDone));
           sceneMs.push_back(msBetween(gameDone, sceneDone));
-          uiMs.push_back(msBetween(sceneDone, frameEnd));
+          uiMs.push_back(msBetween(sceneDone, uiDone));
+          presentMs.push_back(msBetween(uiDone, frameEnd));
           drawCallsPerFrame.push_back(renderer.drawCalls() + uiCalls);
           verticesPerFrame.push_back(static_cast<double>(renderer.vertices()));
         }
@@ -397,8 +404,8 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
       std::printf("bench: %zu frames at %dx%d: median %.2f ms, p99 %.2f ms, max %.2f ms, %.1f draw calls per frame\n",
                   frameMs.size(), opt.width, opt.height, percentile(frameMs, 0.5), percentile(frameMs, 0.99),
                   percentile(frameMs, 1.0), calls / drawCallsPerFrame.size());
-      std::printf("bench: medians: game %.2f ms, 3D %.2f ms, UI and present %.2f ms; %.0fk scene vertices per frame\n",
-                  percentile(gameMs, 0.5), percentile(sceneMs, 0.5), percentile(uiMs, 0.5),
+      std::printf("bench: medians: game %.2f ms, 3D %.2f ms, UI %.2f ms, present %.2f ms; %.0fk scene vertices per frame\n",
+                  percentile(gameMs, 0.5), percentile(sceneMs, 0.5), percentile(uiMs, 0.5), percentile(presentMs, 0.5),
                   percentile(verticesPerFrame, 0.5) / 1000);
     }
     router.cancelAll();

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <functional>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -162,8 +161,9 @@ float hashf(uint32_t i, uint32_t salt) {
   return static_cast<float>(h & 0xFFFFFF) / 16777216.0f;
 }
 
-// Beyond this many metres track stretches draw without sleepers.
-constexpr float kTrackDetailRange = 110;
+// Beyond this many metres track stretches draw without sleepers: seen along the line from a cab
+// or a chase camera they are already under a pixel deep there and only shimmer.
+constexpr float kTrackDetailRange = 70;
 
 std::string keyOf(const MeshShape& s) {
   char buf[256];
@@ -379,11 +379,11 @@ void GlRenderer::draw(Engine& engine, int width, int height) {
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
-  if (std::getenv("SW_NOCULL")) glDisable(GL_CULL_FACE); else {
+  // Back faces are culled: every shape is wound outward (open ones toward where they are seen
+  // from), and the left-handed world turns that outward winding clockwise on screen.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glFrontFace(GL_CW);
-  }
   glUseProgram(meshProgram_);
   const unsigned p = meshProgram_;
   glUniformMatrix4fv(loc(p, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));

@@ -227,6 +227,8 @@ void drawText(ImDrawList& dl, const Text& t, const UiNode& n, const UiFonts& fon
 }  // namespace
 
 void UiPainter::paint(const UiLayout& layout, const PointerRouter& router, ImDrawList& dl) const {
+  static const bool tmpNoUi = getenv("TMP_NOUI"), tmpNoText = getenv("TMP_NOTEXT"), tmpNoShape = getenv("TMP_NOSHAPE");
+  if (tmpNoUi) return;
   for (const UiNode& n : layout.nodes()) {
     const SceneObject& o = *n.object;
     if (!o.activeInHierarchy()) continue;
@@ -238,12 +240,15 @@ void UiPainter::paint(const UiLayout& layout, const PointerRouter& router, ImDra
     if (held(router, &o)) dim *= 0.78f;
     const Image* img = o.get<Image>();
     if (img && !img->enabled()) img = nullptr;
-    if (const Slider* s = o.get<Slider>(); s && s->enabled()) {
+    static int tmpFrame = 0;
+    if (getenv("TMP_LIST") && tmpFrame == 400 && img) std::printf("TMP %s %.0fx%.0f a=%.2f sprite=%s fill=%.2f\n", o.path().c_str(), n.rect.w, n.rect.h, img->color.a, img->sprite.c_str(), img->fillAmount);
+    if (&n == &layout.nodes().back()) ++tmpFrame;
+    if (tmpNoShape) {} else if (const Slider* s = o.get<Slider>(); s && s->enabled()) {
       drawSlider(dl, *s, n, img, dim);
     } else if (img) {
       drawImage(dl, *img, n, dim);
     }
-    if (const Text* t = o.get<Text>(); t && t->enabled()) drawText(dl, *t, n, fonts_);
+    if (tmpNoText) {} else if (const Text* t = o.get<Text>(); t && t->enabled()) drawText(dl, *t, n, fonts_);
   }
 }
 

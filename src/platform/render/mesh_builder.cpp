@@ -109,11 +109,11 @@ void MeshData::sphere(const Vec3& centre, float radius, const Vec3& color, int r
       const Vec3 a = P(r, s), b = P(r, s + 1), c = P(r + 1, s + 1), d = P(r + 1, s);
       const Vec3 col = shade(color, 0.92f + 0.1f * (r % 2));
       if (r == 0)
-        tri(a, d, c, col);
+        tri(a, c, d, col);
       else if (r == rings - 1)
-        tri(a, d, b, col);
+        tri(a, b, d, col);
       else
-        quad(a, d, c, b, col);
+        quad(a, b, c, d, col);
     }
 }
 

@@ -168,6 +168,72 @@ TEST(MeshBuilder, BoxFacesPointOutward) {
   }
 }
 
+// Back faces are culled, so a face wound the wrong way is a hole. Each primitive's faces turn
+// away from its inside; the tunnel's tube faces turn toward the track, where they are seen from.
+TEST(MeshBuilder, FacesAreWoundTowardWhereTheyAreSeenFrom) {
+  auto faceNormal = [](const MeshData& m, size_t i) {
+    return glm::cross(m.vertices[i + 1].position - m.vertices[i].position,
+                      m.vertices[i + 2].position - m.vertices[i].position);
+  };
+  auto centroid = [](const MeshData& m, size_t i) {
+    return (m.vertices[i].position + m.vertices[i + 1].position + m.vertices[i + 2].position) / 3.0f;
+  };
+  struct Case {
+    const char* what;
+    MeshData mesh;
+    Vec3 inside;
+    bool axisY;  // the inside point rides up the Y axis with each face (cylinder sides)
+  };
+  std::vector<Case> cases(5);
+  cases[0] = {"sphere", {}, Vec3(1, 2, 3), false};
+  cases[0].mesh.sphere(Vec3(1, 2, 3), 2, Vec3(1), 4, 6);
+  cases[1] = {"cylinder", {}, Vec3(0, 1, 0), false};
+  cases[1].mesh.cylinder(Vec3(0), 1, 1, 2, 8, Vec3(1));
+  cases[2] = {"cone", {}, Vec3(0, 0.5f, 0), false};
+  cases[2].mesh.cylinder(Vec3(0), 1, 0, 2, 8, Vec3(1));
+  cases[3] = {"box", {}, Vec3(0), false};
+  cases[3].mesh.box(Vec3(0), Vec3(1, 2, 3), Vec3(1), 30);
+  cases[4] = {"cylinderZ", {}, Vec3(0), false};
+  cases[4].mesh.cylinderZ(Vec3(0), 1, 3, 8, Vec3(1));
+  for (const Case& c : cases)
+    for (size_t i = 0; i < c.mesh.vertices.size(); i += 3)
+      EXPECT_GT(glm::dot(faceNormal(c.mesh, i), centroid(c.mesh, i) - c.inside), 0) << c.what << " face " << i / 3;
+
+  // The tube's dark walls and ceiling face the track axis (x = 0, y = 2) they are seen from.
+  const MeshData t = buildShape("tunnel", Vec3(12, 8, 40), Vec3(1), 0, 0);
+  int tubeFaces = 0;
+  for (size_t i = 0; i < t.vertices.size(); i += 3) {
+    if (t.vertices[i].color.r > 0.15f) continue;  // the portal and the hill
+    ++tubeFaces;
+    const Vec3 g = centroid(t, i);
+    EXPECT_GT(glm::dot(faceNormal(t, i), Vec3(0, 2, g.z) - g), 0) << "tunnel tube face " << i / 3;
+  }
+  EXPECT_GE(tubeFaces, 6);
+}
+
+// Chunks cover the same track as the whole ribbon; far versions are much lighter.
+TEST(MeshBuilder, TrackChunksCoverTheRibbonAndBoundTheirPieces) {
+  std::vector<TrackSample> samples;
+  for (int i = 0; i <= 200; ++i) {
+    const float a = 1.5707963f * i / 200;
+    samples.push_back({Vec3(100 - 100 * std::cos(a), 0, 100 * std::sin(a)), Vec3(std::sin(a), 0, std::cos(a))});
+  }
+  TrackLook look;
+  const MeshData whole = buildTrack(samples, look);
+  const auto chunks = buildTrackChunks(samples, look, 40);
+  ASSERT_EQ(chunks.size(), 4u);  // 157 m in stretches of at least 40 m
+  size_t detail = 0, far = 0;
+  for (const TrackChunk& c : chunks) {
+    detail += c.detail.vertices.size();
+    far += c.far.vertices.size();
+    for (const MeshVertex& v : c.detail.vertices) ASSERT_LE(glm::distance(v.position, c.centre), c.radius);
+    for (const MeshVertex& v : c.far.vertices) ASSERT_LE(glm::distance(v.position, c.centre), c.radius);
+  }
+  // Same sleepers as one ribbon: the spacing carries over the cuts.
+  EXPECT_EQ(detail, whole.vertices.size());
+  EXPECT_LT(far * 4, detail);
+}
+
 TEST(MeshBuilder, TrackSleepersFollowTheirSpacingAlongTheCurve) {
   std::vector<TrackSample> samples;
   // A quarter circle of radius 100: about 157 m of track.
