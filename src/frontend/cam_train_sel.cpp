@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "core/settings_keys.h"
-#include "frontend/ads_hook.h"
+#include "services/ads_link.h"
 #include "frontend/menu_rules.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/animator.h"
@@ -115,7 +115,7 @@ void CamTrainSel::ChooseBtn() {
   bgMusic->stop();
   SettingsStore& s = store();
   s.setInt(keys::TrainChosen, activeObjectIndex);
-  if (frontend::adsService()) frontend::sendEvent(trains::trainSelectedEvent(s.getInt(keys::TrainChosen)));
+  if (ads::service()) ads::logEvent(trains::trainSelectedEvent(s.getInt(keys::TrainChosen)));
   s.setFloat(keys::TrainSpeed, trains::topSpeed(speed->fillAmount));
   gameLoading->setActive(true);
   invoke("Delay_Scene", 4);
@@ -132,16 +132,16 @@ void CamTrainSel::Delay_Scene() { asyncLoad = engine().loadSceneAsync("Train sim
 void CamTrainSel::Delay_mainBack() { asyncLoad = engine().loadSceneAsync("MainMenu"); }
 
 void CamTrainSel::Rewarded_ad() {
-  if (!frontend::adsService()) return;
-  frontend::adsSet("Option", 0);
-  frontend::adsCall("ShowSecondaryRewardedVideo");
+  if (!ads::service()) return;
+  ads::set("Option", json(0));
+  ads::call("ShowSecondaryRewardedVideo");
 }
 
 void CamTrainSel::PlusCoins() { click(); }
 
 void CamTrainSel::WatchVideoFreeCoins() { click(); }
 
-void CamTrainSel::closePopUp() { frontend::adsCall("ShowSplashInterstitialAd"); }
+void CamTrainSel::closePopUp() { ads::call("ShowSplashInterstitialAd"); }
 
 void CamTrainSel::describe(TypeInfo<CamTrainSel>& t) {
   t.field("activeObjectIndex", &CamTrainSel::activeObjectIndex)

@@ -1,8 +1,9 @@
 // The main menu controller.
 #include "frontend/main_menu.h"
 
+#include "core/stored.h"
 #include "core/settings_keys.h"
-#include "frontend/ads_hook.h"
+#include "services/ads_link.h"
 #include "frontend/splash_screen.h"
 #include "frontend/menu_rules.h"
 #include "platform/audio/audio_source.h"
@@ -18,18 +19,10 @@ namespace {
 // The ads service's own code for "bottom right", where every menu pop-up keeps its banner.
 constexpr int kBottomRight = 5;
 
-int storedInt(const char* key) {
-  SettingsStore* s = SettingsStore::current();
-  return s ? s->getInt(key) : 0;
-}
-float storedFloat(const char* key) {
-  SettingsStore* s = SettingsStore::current();
-  return s ? s->getFloat(key) : 0.0f;
-}
 void show(Ref<SceneObject>& o) { o->setActive(true); }
 void hide(Ref<SceneObject>& o) { o->setActive(false); }
-void showRectBanner() { frontend::adsCall("ShowRectBannerAd", OpArg{kBottomRight}); }
-void hideRectBanner() { frontend::adsCall("HideRectBannerAd"); }
+void showRectBanner() { ads::call("ShowRectBannerAd", OpArg{kBottomRight}); }
+void hideRectBanner() { ads::call("HideRectBannerAd"); }
 }  // namespace
 
 void MainMenu::click() { btnSound->play(); }
@@ -37,14 +30,14 @@ void MainMenu::click() { btnSound->play(); }
 void MainMenu::start() {
   instance = this;
   engine().clock().timeScale = 1;
-  bgMusic->setVolume(storedFloat(keys::Music));
-  btnSound->setVolume(storedFloat(keys::Sound));
+  bgMusic->setVolume(stored::getFloat(keys::Music));
+  btnSound->setVolume(stored::getFloat(keys::Sound));
   AudioListener::volume = 1;
   show(menu);
   UnlockNextLevel();
-  frontend::sendEvent("main_menu");
-  if (frontend::adsService() && !frontend::adsFlag("once")) invoke("waitfortwo", 2);
-  frontend::adsCall("ShowBannerAd");
+  ads::logEvent("main_menu");
+  if (ads::service() && !ads::flag("once")) invoke("waitfortwo", 2);
+  ads::call("ShowBannerAd");
 }
 
 void MainMenu::update() {
@@ -55,7 +48,7 @@ void MainMenu::update() {
     s->setFloat(keys::Sound, sound);
     s->setFloat(keys::Music, music);
   }
-  const std::string coins = std::to_string(storedInt(keys::TotalScore));
+  const std::string coins = std::to_string(stored::getInt(keys::TotalScore));
   for (auto& label : totalScore1)
     if (label && label->isActiveAndEnabled()) label->text = coins;
 }
@@ -78,15 +71,15 @@ void MainMenu::unlock(SceneObject* container, int stored, const char* field) {
 }
 
 void MainMenu::UnlockNextLevel() {
-  unlock(levels.get(), storedInt(keys::CurrentLevel), "levels");
-  unlock(mode2levels.get(), storedInt(keys::CurrentLevelmode2), "mode2levels");
+  unlock(levels.get(), stored::getInt(keys::CurrentLevel), "levels");
+  unlock(mode2levels.get(), stored::getInt(keys::CurrentLevelmode2), "mode2levels");
 }
 
 void MainMenu::MenuToModes() {
   click();
   hide(menu);
   show(modes);
-  frontend::sendEvent("Mode_Selection");
+  ads::logEvent("Mode_Selection");
 }
 
 void MainMenu::ModeToMainMenu() {
@@ -101,7 +94,7 @@ void MainMenu::ClassicModeSel() {
   show(levelSel);
   mode1 = 1;
   mode2 = 0;
-  frontend::sendEvent("classic_mode_selected");
+  ads::logEvent("classic_mode_selected");
 }
 
 void MainMenu::SecondModeSel() {
@@ -110,7 +103,7 @@ void MainMenu::SecondModeSel() {
   show(levelSel2);
   mode1 = 0;
   mode2 = 1;
-  frontend::sendEvent("cargo_mode_selected");
+  ads::logEvent("cargo_mode_selected");
 }
 
 void MainMenu::BackFromLvl() {
@@ -124,13 +117,13 @@ void MainMenu::LevelSeleced(int number) {
   if (mode1 == 1) {
     currentLevelM1 = number;
     mode2 = 0;
-    frontend::sendEvent(menu::levelSelectedEvent(menu::Mode::Classic, number));
+    ads::logEvent(menu::levelSelectedEvent(menu::Mode::Classic, number));
   } else if (mode2 == 1) {
     curren_levelm2 = number;
     mode1 = 0;
-    frontend::sendEvent(menu::levelSelectedEvent(menu::Mode::Cargo, number));
+    ads::logEvent(menu::levelSelectedEvent(menu::Mode::Cargo, number));
   }
-  frontend::adsCall("ShowInGameInterstitialAd");
+  ads::call("ShowInGameInterstitialAd");
   show(loading_Panel);
   // A delayed call dies with this component, so the fallback never fires once the scene changed.
   invoke("Delay_Scene", 4);
@@ -196,14 +189,14 @@ void MainMenu::QuitApp() {
   engine().quit();
 }
 
-void MainMenu::closePopUp() { frontend::adsCall("ShowSplashInterstitialAd"); }
+void MainMenu::closePopUp() { ads::call("ShowSplashInterstitialAd"); }
 
 void MainMenu::PlusAddCoins() { click(); }
 
 void MainMenu::WatchVideoFreeCoins() { click(); }
 
 void MainMenu::waitfortwo() {
-  if (frontend::adsService() && !frontend::adsFlag("once")) frontend::adsCall("InitMainMenuAd");
+  if (ads::service() && !ads::flag("once")) ads::call("InitMainMenuAd");
 }
 
 void MainMenu::Delay_Scene() { loadNextInList(*this); }

@@ -1,13 +1,14 @@
 // The level controller's lifecycle, start layout and results.
 #include "level/game_manger.h"
 
+#include "core/stored.h"
 #include "core/level_selection.h"
 #include "core/settings_keys.h"
 #include "driving/break_trigger.h"
 #include "driving/on_pointer_downscript.h"
 #include "driving/custom_train_controller.h"
 #include "driving/timer.h"
-#include "level/ads_link.h"
+#include "services/ads_link.h"
 #include "level/level_tables.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/listener.h"
@@ -26,20 +27,6 @@ Ref<GameManger> GameManger::instance;
 namespace {
 constexpr int kBannerBottomRight = 5;
 
-int storedInt(const char* key) {
-  SettingsStore* s = SettingsStore::current();
-  return s ? s->getInt(key) : 0;
-}
-float storedFloat(const char* key) {
-  SettingsStore* s = SettingsStore::current();
-  return s ? s->getFloat(key) : 0.0f;
-}
-void storeInt(const char* key, int v) {
-  if (SettingsStore* s = SettingsStore::current())
-    s->setInt(key, v);
-  else
-    log::error(std::string("no settings store: '") + key + "' not saved");
-}
 
 void show(const Ref<SceneObject>& o) { o->setActive(true); }
 void hide(const Ref<SceneObject>& o) { o->setActive(false); }
@@ -64,7 +51,7 @@ void GameManger::start() {
   engine().clock().timeScale = 1;
   gm = this;
   UnlockLevel();
-  const float sound = storedFloat(keys::Sound), music = storedFloat(keys::Music);
+  const float sound = stored::getFloat(keys::Sound), music = stored::getFloat(keys::Music);
   btnSound->setVolume(sound);
   soundSlider->setValueWithoutNotify(sound);
   musicSlider->setValueWithoutNotify(music);
@@ -73,7 +60,7 @@ void GameManger::start() {
 }
 
 void GameManger::update() {
-  const std::string coins = std::to_string(storedInt(keys::TotalScore));
+  const std::string coins = std::to_string(stored::getInt(keys::TotalScore));
   for (auto& label : totalScore1)
     if (label && label->isActiveAndEnabled()) label->text = coins;
 }
@@ -105,7 +92,7 @@ void GameManger::UnlockLevel() {
     if (ads::alive()) ads::logEvent("Cargo_mode_" + std::to_string(currentLevelscnd + 1) + "_Started");
   }
   for (auto& t : trainSelected) hide(t);
-  show(element(trainSelected, storedInt(keys::TrainChosen), "trainSelected"));
+  show(element(trainSelected, stored::getInt(keys::TrainChosen), "trainSelected"));
   SetPositions();
 }
 
@@ -313,10 +300,10 @@ Sequence GameManger::Completed() {
   sendModeEvent("_Completed");
   if (LevelSelection::mode1 == 1 && LevelSelection::currentLevelM1 != 9) {
     const int i = LevelSelection::currentLevelM1;
-    if (i >= storedInt(keys::CurrentLevel)) storeInt(keys::CurrentLevel, i + 1);
+    if (i >= stored::getInt(keys::CurrentLevel)) stored::setInt(keys::CurrentLevel, i + 1);
   } else if (LevelSelection::mode2 == 1 && LevelSelection::curren_levelm2 != 9) {
     const int i = LevelSelection::curren_levelm2;
-    if (i >= storedInt(keys::CurrentLevelmode2)) storeInt(keys::CurrentLevelmode2, i + 1);
+    if (i >= stored::getInt(keys::CurrentLevelmode2)) stored::setInt(keys::CurrentLevelmode2, i + 1);
   }
   if (ads::alive()) {
     ads::call("ShowInGameInterstitialAd");
@@ -338,11 +325,11 @@ void GameManger::Score() {
   // Several cars entering the goal zone start several completions; only the first one pays.
   if (!completionCredited_) {
     completionCredited_ = true;
-    storeInt(keys::TotalScore, storedInt(keys::TotalScore) + levelScore);
+    stored::setInt(keys::TotalScore, stored::getInt(keys::TotalScore) + levelScore);
   } else {
     log::warn("GameManger: this level attempt was already credited; no second reward");
   }
-  totalScore = storedInt(keys::TotalScore);
+  totalScore = stored::getInt(keys::TotalScore);
 }
 
 void GameManger::TimeBouns() { timeBonus = level::timeBonusFor(timeCompleted); }
@@ -362,10 +349,10 @@ void GameManger::Double_rewardAd() {
 }
 
 void GameManger::Double_Reward() {
-  totalScore = storedInt(keys::TotalScore);
+  totalScore = stored::getInt(keys::TotalScore);
   levelScore = totalScore + 500;
-  storeInt(keys::TotalScore, levelScore);
-  rewardText->text = std::to_string(storedInt(keys::TotalScore));
+  stored::setInt(keys::TotalScore, levelScore);
+  rewardText->text = std::to_string(stored::getInt(keys::TotalScore));
 }
 
 void GameManger::BackFromFailed() {

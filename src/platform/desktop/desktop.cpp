@@ -158,6 +158,9 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
   if (!fonts.regular) log::warn("DejaVu fonts not found; drawing text with the built-in font");
   if (fonts.small) io.FontDefault = fonts.small;
   ImGui::StyleColorsDark();
+  // Circles get as many segments as their size needs; half a pixel of error hides under the
+  // anti-aliased edge and spares the software rasteriser a third of the HUD's triangles.
+  ImGui::GetStyle().CircleTessellationMaxError = 0.5f;
   ImGui_ImplSDL2_InitForOpenGL(window, gl);
   ImGui_ImplOpenGL3_Init("#version 330 core");
 
@@ -177,8 +180,8 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
     }
     std::vector<std::string> help = {"Keys"};
     for (auto& l : keys.helpLines()) help.push_back(l);
-    help.insert(help.end(), {"Mouse / touch   press the on-screen controls, drag to look",
-                             "F1   inspector      F2 / ?   this help      F11   fullscreen"});
+    help.insert(help.end(), {"Mouse / touch\tpress the on-screen controls, drag to look", "F1\tinspector",
+                             "F2 / ?\tthis help", "F11\tfullscreen"});
     const size_t hook = engine.sceneLoaded.size();
     engine.sceneLoaded.push_back([&](Scene&) {
       router.cancelAll();
@@ -188,6 +191,25 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
     ScriptRunner::registerCommand("screenshot", [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
       if (w.size() < 2) return "expected screenshot FILE";
       g_pendingShot = w[1];
+      return {};
+    });
+    // `key NAME [down|up]` types a key into the window as the keyboard would (both by default),
+    // so scripts reach the overlays and the key table through the real event path.
+    ScriptRunner::registerCommand("key", [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+      if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2] != "down" && w[2] != "up"))
+        return "expected key NAME [down|up]";
+      const SDL_Keycode k = SDL_GetKeyFromName(w[1].c_str());
+      if (k == SDLK_UNKNOWN) return "unknown key '" + w[1] + "'";
+      for (const bool down : {true, false}) {
+        if (w.size() == 3 && (w[2] == "down") != down) continue;
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = k;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+        e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        if (SDL_PushEvent(&e) < 0) return std::string("cannot queue the key: ") + SDL_GetError();
+      }
       return {};
     });
     std::unique_ptr<WindowScript> script;
@@ -347,16 +369,12 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
       if (opt.benchFrames > 0) glFinish();
       const auto sceneDone = SteadyClock::now();
       ImGui_ImplOpenGL3_NewFrame();
-      if (getenv("TMP_NEAREST")) { glBindTexture(GL_TEXTURE_2D, (GLuint)(intptr_t)io.Fonts->TexID); glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST); glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST); }
       ImGui_ImplSDL2_NewFrame();
       ImGui::NewFrame();
       painter.paint(layout, router, *ImGui::GetBackgroundDrawList());
       if (showHelp) painter.paintHelp(help, static_cast<float>(winW), static_cast<float>(winH), *ImGui::GetForegroundDrawList());
       if (showInspector) inspector.draw(engine, lastStats);
       ImGui::Render();
-      static double uiCpuSum = 0; static int uiCpuN = 0;
-      uiCpuSum += std::chrono::duration<double, std::milli>(SteadyClock::now() - sceneDone).count(); ++uiCpuN;
-      if (uiCpuN % 200 == 0) std::printf("TMP ui cpu %.2f ms\n", uiCpuSum / uiCpuN);
       ImDrawData* dd = ImGui::GetDrawData();
       int uiCalls = 0;
       for (int i = 0; i < dd->CmdListsCount; ++i) uiCalls += dd->CmdLists[i]->CmdBuffer.Size;

@@ -306,7 +306,7 @@ std::vector<std::string> InputMap::helpLines() const {
     std::string pads;
     for (const auto& k : b.keys)
       if (k.rfind("pad:", 0) == 0) pads += (pads.empty() ? "" : ", ") + k.substr(4);
-    out.push_back(keys + "   " + b.help + (pads.empty() ? "" : "   (pad " + pads + ")"));
+    out.push_back(keys + "\t" + b.help + (pads.empty() ? "" : "\tpad " + pads));
   }
   return out;
 }

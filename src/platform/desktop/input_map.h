@@ -38,7 +38,7 @@ class InputMap {
   /// Releases held bindings (focus lost, scene changed) as if their keys went up.
   void releaseAll(Engine& engine);
   const std::vector<InputBinding>& bindings() const { return bindings_; }
-  /// "keys: help" lines for the overlay.
+  /// Overlay lines, one a binding with help: "keys\twhat it does[\tpad buttons]".
   std::vector<std::string> helpLines() const;
   /// The control a binding would act on now (for "call", the object of the component it calls),
   /// refused ones included when nothing better is there; nullptr when none of its targets is loaded.

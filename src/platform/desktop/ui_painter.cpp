@@ -19,6 +19,10 @@ ImU32 col(const Color& c, float alphaMul = 1, float shadeMul = 1) {
                   static_cast<int>(std::clamp(c.a * alphaMul, 0.0f, 1.0f) * 255));
 }
 
+// Whole-pixel widths let ImGui draw anti-aliased lines from its baked texture: two triangles a
+// segment instead of six, which a software rasteriser feels on every HUD frame.
+float lineW(float w) { return std::max(1.0f, std::round(w)); }
+
 bool held(const PointerRouter& r, const SceneObject* o) {
   for (int id = 0; id < 16; ++id)
     if (r.held(id) == o) return true;
@@ -48,7 +52,7 @@ void icon(ImDrawList& dl, const std::string& name, ImVec2 a, ImVec2 b, ImU32 c) 
     dl.AddRectFilled(P(-0.24f, -0.05f), P(0.24f, 0.32f), c);
   } else if (name == "restart" || name == "reverse") {
     dl.PathArcTo(m, s * 0.27f, -kPi * 0.3f, kPi * 1.35f, 20);
-    dl.PathStroke(c, 0, th);
+    dl.PathStroke(c, 0, lineW(th));
     dl.AddTriangleFilled(P(0.12f, -0.38f), P(0.34f, -0.24f), P(0.1f, -0.08f), c);
   } else if (name == "horn") {
     dl.AddTriangleFilled(P(-0.3f, -0.08f), P(0.3f, -0.3f), P(0.3f, 0.3f), c);
@@ -56,13 +60,13 @@ void icon(ImDrawList& dl, const std::string& name, ImVec2 a, ImVec2 b, ImU32 c) 
   } else if (name == "camera") {
     dl.AddRectFilled(P(-0.35f, -0.2f), P(0.35f, 0.25f), c, s * 0.05f);
     dl.AddRectFilled(P(-0.12f, -0.3f), P(0.12f, -0.18f), c);
-    dl.AddCircleFilled(P(0, 0.03f), s * 0.13f, IM_COL32(0, 0, 0, 160), 16);
+    dl.AddCircleFilled(P(0, 0.03f), s * 0.13f, IM_COL32(0, 0, 0, 160), 0);
   } else if (name == "brake") {
-    dl.AddCircle(m, s * 0.3f, c, 24, th);
-    dl.AddCircleFilled(m, s * 0.14f, c, 16);
+    dl.AddCircle(m, s * 0.3f, c, 0, lineW(th));
+    dl.AddCircleFilled(m, s * 0.14f, c, 0);
   } else if (name == "coin") {
-    dl.AddCircleFilled(m, s * 0.34f, IM_COL32(245, 196, 40, 255), 24);
-    dl.AddCircle(m, s * 0.26f, IM_COL32(190, 130, 20, 255), 24, th * 0.6f);
+    dl.AddCircleFilled(m, s * 0.34f, IM_COL32(245, 196, 40, 255), 0);
+    dl.AddCircle(m, s * 0.26f, IM_COL32(190, 130, 20, 255), 0, lineW(th * 0.6f));
   } else if (name == "star") {
     for (int i = 0; i < 5; ++i) {
       const float a0 = -kPi / 2 + i * 2 * kPi / 5;
@@ -75,24 +79,24 @@ void icon(ImDrawList& dl, const std::string& name, ImVec2 a, ImVec2 b, ImU32 c) 
   } else if (name == "lock") {
     dl.AddRectFilled(P(-0.25f, -0.05f), P(0.25f, 0.32f), c, s * 0.04f);
     dl.PathArcTo(P(0, -0.05f), s * 0.16f, kPi, 2 * kPi, 12);
-    dl.PathStroke(c, 0, th);
+    dl.PathStroke(c, 0, lineW(th));
   } else if (name == "close") {
-    dl.AddLine(P(-0.25f, -0.25f), P(0.25f, 0.25f), c, th * 1.4f);
-    dl.AddLine(P(0.25f, -0.25f), P(-0.25f, 0.25f), c, th * 1.4f);
+    dl.AddLine(P(-0.25f, -0.25f), P(0.25f, 0.25f), c, lineW(th * 1.4f));
+    dl.AddLine(P(0.25f, -0.25f), P(-0.25f, 0.25f), c, lineW(th * 1.4f));
   } else if (name == "sound" || name == "music") {
     dl.AddRectFilled(P(-0.32f, -0.12f), P(-0.14f, 0.12f), c);
     dl.AddTriangleFilled(P(-0.16f, -0.12f), P(0.08f, -0.32f), P(0.08f, 0.32f), c);
     dl.AddTriangleFilled(P(-0.16f, -0.12f), P(0.08f, 0.32f), P(-0.16f, 0.12f), c);
     dl.PathArcTo(P(0.08f, 0), s * 0.2f, -0.8f, 0.8f, 8);
-    dl.PathStroke(c, 0, th * 0.8f);
+    dl.PathStroke(c, 0, lineW(th * 0.8f));
   } else if (name == "settings") {
-    dl.AddCircle(m, s * 0.22f, c, 16, th * 1.6f);
+    dl.AddCircle(m, s * 0.22f, c, 0, lineW(th * 1.6f));
     for (int i = 0; i < 8; ++i) {
       const float an = i * kPi / 4;
-      dl.AddLine(P(std::cos(an) * 0.26f, std::sin(an) * 0.26f), P(std::cos(an) * 0.36f, std::sin(an) * 0.36f), c, th * 1.6f);
+      dl.AddLine(P(std::cos(an) * 0.26f, std::sin(an) * 0.26f), P(std::cos(an) * 0.36f, std::sin(an) * 0.36f), c, lineW(th * 1.6f));
     }
   } else {
-    dl.AddCircleFilled(m, s * 0.2f, c, 16);
+    dl.AddCircleFilled(m, s * 0.2f, c, 0);
   }
 }
 
@@ -129,8 +133,8 @@ void drawImage(ImDrawList& dl, const Image& img, const UiNode& n, float dim) {
     const ImVec2 m((a.x + b.x) / 2, (a.y + b.y) / 2);
     const float r = std::min(n.rect.w, n.rect.h) / 2;
     if (img.fillAmount >= 1 || img.fillMethod != Image::Radial) {
-      dl.AddCircleFilled(m, r, c, 32);
-      dl.AddCircle(m, r, col(Color{1, 1, 1, 0.35f * img.color.a}), 32, std::max(1.0f, 1.5f * n.scale));
+      dl.AddCircleFilled(m, r, c, 0);
+      dl.AddCircle(m, r, col(Color{1, 1, 1, 0.35f * img.color.a}), 0, lineW(1.5f * n.scale));
     } else {
       dl.PathLineTo(m);
       dl.PathArcTo(m, r, -kPi / 2, -kPi / 2 + img.fillAmount * 2 * kPi, 40);
@@ -148,7 +152,7 @@ void drawImage(ImDrawList& dl, const Image& img, const UiNode& n, float dim) {
     // A soft top highlight and a thin rim give panels and buttons a finished, tactile edge.
     dl.AddRectFilled(a, ImVec2(b.x, a.y + n.rect.h * 0.45f), col(Color{1, 1, 1, 0.10f * img.color.a}), radius,
                      ImDrawFlags_RoundCornersTop);
-    dl.AddRect(a, b, col(Color{0, 0, 0, 0.25f * img.color.a}), radius, 0, std::max(1.0f, n.scale));
+    dl.AddRect(a, b, col(Color{0, 0, 0, 0.25f * img.color.a}), radius, 0, lineW(n.scale));
   }
 }
 
@@ -182,9 +186,9 @@ void drawSlider(ImDrawList& dl, const Slider& s, const UiNode& n, const Image* i
   }
   dl.AddRectFilled(a, b, col(base, 1, dim), thick / 2);
   dl.AddRectFilled(fa, fb, col(fill, 1, dim), thick / 2);
-  dl.AddCircleFilled(ImVec2(knob.x + 1.5f * n.scale, knob.y + 2 * n.scale), kr, IM_COL32(0, 0, 0, 70), 24);
-  dl.AddCircleFilled(knob, kr, col(Color{0.97f, 0.97f, 0.95f, 1}, 1, dim), 24);
-  dl.AddCircle(knob, kr, col(Color{0.2f, 0.2f, 0.2f, 0.6f}), 24, std::max(1.0f, n.scale * 1.5f));
+  dl.AddCircleFilled(ImVec2(knob.x + 1.5f * n.scale, knob.y + 2 * n.scale), kr, IM_COL32(0, 0, 0, 70), 0);
+  dl.AddCircleFilled(knob, kr, col(Color{0.97f, 0.97f, 0.95f, 1}, 1, dim), 0);
+  dl.AddCircle(knob, kr, col(Color{0.2f, 0.2f, 0.2f, 0.6f}), 0, lineW(n.scale * 1.5f));
 }
 
 void drawText(ImDrawList& dl, const Text& t, const UiNode& n, const UiFonts& fonts) {
@@ -227,8 +231,6 @@ void drawText(ImDrawList& dl, const Text& t, const UiNode& n, const UiFonts& fon
 }  // namespace
 
 void UiPainter::paint(const UiLayout& layout, const PointerRouter& router, ImDrawList& dl) const {
-  static const bool tmpNoUi = getenv("TMP_NOUI"), tmpNoText = getenv("TMP_NOTEXT"), tmpNoShape = getenv("TMP_NOSHAPE");
-  if (tmpNoUi) return;
   for (const UiNode& n : layout.nodes()) {
     const SceneObject& o = *n.object;
     if (!o.activeInHierarchy()) continue;
@@ -240,33 +242,62 @@ void UiPainter::paint(const UiLayout& layout, const PointerRouter& router, ImDra
     if (held(router, &o)) dim *= 0.78f;
     const Image* img = o.get<Image>();
     if (img && !img->enabled()) img = nullptr;
-    static int tmpFrame = 0;
-    if (getenv("TMP_LIST") && tmpFrame == 400 && img) std::printf("TMP %s %.0fx%.0f a=%.2f sprite=%s fill=%.2f\n", o.path().c_str(), n.rect.w, n.rect.h, img->color.a, img->sprite.c_str(), img->fillAmount);
-    if (&n == &layout.nodes().back()) ++tmpFrame;
-    if (tmpNoShape) {} else if (const Slider* s = o.get<Slider>(); s && s->enabled()) {
+    if (const Slider* s = o.get<Slider>(); s && s->enabled()) {
       drawSlider(dl, *s, n, img, dim);
     } else if (img) {
       drawImage(dl, *img, n, dim);
     }
-    if (tmpNoText) {} else if (const Text* t = o.get<Text>(); t && t->enabled()) drawText(dl, *t, n, fonts_);
+    if (const Text* t = o.get<Text>(); t && t->enabled()) drawText(dl, *t, n, fonts_);
   }
 }
 
 void UiPainter::paintHelp(const std::vector<std::string>& lines, float w, float h, ImDrawList& dl) const {
   ImFont* font = fonts_.regular ? fonts_.regular : ImGui::GetFont();
-  const float size = std::clamp(h / 30.0f, 13.0f, 26.0f);
-  const float lineH = size * 1.3f;
-  float width = 0;
-  for (const auto& l : lines) width = std::max(width, font->CalcTextSizeA(size, FLT_MAX, 0, l.c_str()).x);
-  const float pw = width + size * 2, ph = lineH * (lines.size() + 1.5f);
-  const ImVec2 a((w - pw) / 2, (h - ph) / 2), b(a.x + pw, a.y + ph);
-  dl.AddRectFilled(ImVec2(0, 0), ImVec2(w, h), IM_COL32(0, 0, 0, 90));
-  dl.AddRectFilled(a, b, IM_COL32(22, 28, 36, 235), size * 0.6f);
-  dl.AddRect(a, b, IM_COL32(255, 255, 255, 60), size * 0.6f, 0, 1.5f);
-  float y = a.y + lineH * 0.75f;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    dl.AddText(fonts_.bold && i == 0 ? fonts_.bold : font, size, ImVec2(a.x + size, y),
-               i == 0 ? IM_COL32(255, 214, 90, 255) : IM_COL32(235, 238, 242, 255), lines[i].c_str());
+  ImFont* bold = fonts_.bold ? fonts_.bold : font;
+  // Lines split on tabs into columns (keys, action, pad buttons), each column as wide as its
+  // widest cell, so the table reads down as well as across.
+  std::vector<std::vector<std::string>> rows;
+  for (const auto& l : lines) {
+    std::vector<std::string> cells;
+    size_t from = 0;
+    for (size_t tab; (tab = l.find('\t', from)) != std::string::npos; from = tab + 1) cells.push_back(l.substr(from, tab - from));
+    cells.push_back(l.substr(from));
+    rows.push_back(std::move(cells));
+  }
+  float size = std::clamp(h / 30.0f, 13.0f, 26.0f);
+  auto measure = [&](float sz, std::vector<float>& cols) {
+    cols.assign(3, 0);
+    for (size_t r = 1; r < rows.size(); ++r)
+      for (size_t c = 0; c < rows[r].size() && c < 3; ++c)
+        cols[c] = std::max(cols[c], (c == 0 ? bold : font)->CalcTextSizeA(sz, FLT_MAX, 0, rows[r][c].c_str()).x);
+    float total = sz * 2;
+    for (float cw : cols) total += cw > 0 ? cw + sz * 1.5f : 0;
+    return total;
+  };
+  std::vector<float> cols;
+  float pw = measure(size, cols);
+  if (pw > w * 0.96f) {  // a narrow (phone) window: shrink the type until the table fits
+    size = std::max(9.0f, size * w * 0.96f / pw);
+    pw = measure(size, cols);
+  }
+  const float lineH = size * 1.35f, ph = lineH * (rows.size() + 1.2f);
+  const ImVec2 a(std::max(0.0f, (w - pw) / 2), std::max(0.0f, (h - ph) / 2)), b(a.x + pw, a.y + ph);
+  dl.AddRectFilled(ImVec2(0, 0), ImVec2(w, h), IM_COL32(0, 0, 0, 110));
+  dl.AddRectFilled(a, b, IM_COL32(22, 28, 36, 240), size * 0.6f);
+  dl.AddRect(a, b, IM_COL32(255, 255, 255, 60), size * 0.6f, 0, 2.0f);
+  float y = a.y + lineH * 0.6f;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    if (r == 0) {
+      dl.AddText(bold, size * 1.1f, ImVec2(a.x + size, y), IM_COL32(255, 214, 90, 255), rows[0][0].c_str());
+      y += lineH * 1.2f;
+      continue;
+    }
+    float x = a.x + size;
+    for (size_t c = 0; c < rows[r].size() && c < 3; ++c) {
+      const ImU32 colour = c == 0 ? IM_COL32(255, 214, 90, 255) : c == 1 ? IM_COL32(235, 238, 242, 255) : IM_COL32(150, 160, 172, 255);
+      dl.AddText(c == 0 ? bold : font, size, ImVec2(x, y), colour, rows[r][c].c_str());
+      x += cols[c] + size * 1.5f;
+    }
     y += lineH;
   }
 }

@@ -1,4 +1,5 @@
-// The level's way to the ad service: by its registered name, so a level runs with or without it.
+// The game's one way to the ads and analytics service: by its registered name, so the menus and
+// the levels run the same with or without it.
 #pragma once
 #include <string>
 
@@ -16,7 +17,8 @@ bool call(const std::string& op, const OpArg& arg = {});
 bool set(const std::string& field, const json& value);
 /// Reads a bool field of the ad service; false when absent.
 bool flag(const std::string& field);
-/// Sends an analytics event through the ad service's LogEvent; every event is also logged.
+/// Sends an analytics event through the service's LogEvent when it exists. Every event also
+/// lands in the log ("event NAME", or "event NAME skipped: no ads service").
 void logEvent(const std::string& name);
 
 }  // namespace sw::ads

@@ -1,5 +1,5 @@
 // Name-based calls into the ad service.
-#include "level/ads_link.h"
+#include "services/ads_link.h"
 
 #include "platform/engine/scene_loader.h"
 
@@ -24,7 +24,7 @@ bool call(const std::string& op, const OpArg& arg) {
 
 bool set(const std::string& field, const json& value) {
   Behaviour* s = service();
-  if (!s) return false;
+  if (!s || !s->type()) return false;
   const FieldInfo* f = s->type()->field(field);
   if (!f) {
     log::error("AdsManager has no field '" + field + "'");
@@ -36,7 +36,7 @@ bool set(const std::string& field, const json& value) {
 
 bool flag(const std::string& field) {
   Behaviour* s = service();
-  if (!s) return false;
+  if (!s || !s->type()) return false;
   const FieldInfo* f = s->type()->field(field);
   if (!f) return false;
   const json v = f->save(s);
@@ -44,6 +44,10 @@ bool flag(const std::string& field) {
 }
 
 void logEvent(const std::string& name) {
+  if (!service()) {
+    log::info("event " + name + " skipped: no ads service");
+    return;
+  }
   log::info("event " + name);
   call("LogEvent", OpArg{name});
 }

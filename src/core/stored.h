@@ -1,0 +1,16 @@
+// Null-safe reads and writes of the game's stored values, for components that run without a store.
+#pragma once
+#include <string>
+
+namespace sw::stored {
+
+/// The stored int, or 0 when the key is absent or no store is open.
+int getInt(const std::string& key);
+/// The stored float, or 0.0 when the key is absent or no store is open.
+float getFloat(const std::string& key);
+/// Stores an int; with no store open, logs one line naming the key.
+void setInt(const std::string& key, int v);
+/// Stores a float; with no store open, logs one line naming the key.
+void setFloat(const std::string& key, float v);
+
+}  // namespace sw::stored
