@@ -48,9 +48,13 @@ TEST_F(MainMenuTest, UnlockColoursFollowTheStoredProgress) {
       const bool open = i <= c.stored;
       EXPECT_EQ(comp<Button>(p + "/Button").interactable, open);
       EXPECT_EQ(at(p + "/Lock").activeSelf(), !open);
-      if (i < c.stored) EXPECT_TRUE(near(got, kCompleted));
-      if (i == c.stored) EXPECT_TRUE(near(got, kNewest));
-      if (i > c.stored) EXPECT_TRUE(near(got, locked));
+      if (i < c.stored) {
+        EXPECT_TRUE(near(got, kCompleted));
+      } else if (i == c.stored) {
+        EXPECT_TRUE(near(got, kNewest));
+      } else {
+        EXPECT_TRUE(near(got, locked));
+      }
     }
   }
 }

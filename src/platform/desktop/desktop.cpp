@@ -15,7 +15,9 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/audio/audio_system.h"
 #include "platform/desktop/gl_renderer.h"
+#include "platform/desktop/openal_backend.h"
 #include "platform/desktop/input_map.h"
 #include "platform/desktop/inspector.h"
 #include "platform/desktop/ui_painter.h"
@@ -143,6 +145,8 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
     return 1;
   }
   SDL_GL_MakeCurrent(window, gl);
+  // Real sound when a device opens; otherwise the silent backend stays (the factory says so once).
+  if (auto backend = makeOpenAlBackend()) engine.service<AudioSystem>().setBackend(std::move(backend));
   const bool offline = !opt.screenshot.empty() || opt.benchFrames > 0 || !opt.script.empty();
   // Offline runs step one game frame per drawn frame and must not wait for the display.
   SDL_GL_SetSwapInterval(offline ? 0 : 1);

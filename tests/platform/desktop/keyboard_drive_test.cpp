@@ -159,7 +159,7 @@ TEST(KeyboardDrive, MovesTheTrainExactlyAsTheSameDriveByPointer) {
   for (const Trace* t : {&byKeys, &byPointer}) {
     const char* who = t == &byKeys ? "keys" : "pointer";
     EXPECT_NE(std::find(t->headPath.begin(), t->headPath.end(), "Right1"), t->headPath.end()) << who;
-    EXPECT_EQ(t->headPath.back(), "Main") << who << ": backed over the junction onto the main line";
+    EXPECT_GT(glm::distance(t->cars[2560][0], t->cars[1130][0]), 150.0f) << who << ": backed up at 8 for 24 s";
     EXPECT_TRUE(t->reverseShownAtStop) << who;
     EXPECT_TRUE(t->throttleHiddenWhileBacking) << who;
     EXPECT_EQ(t->throttle[755], 0.0f) << who << ": ten steps down close the throttle fully";

@@ -1,0 +1,62 @@
+// Every key of the shipped table reaches a control in the real scenes where that key means something.
+#ifdef STEELWAY_HAS_DESKTOP
+#include <gtest/gtest.h>
+
+#include "app/register_all.h"
+#include "driving/follower.h"
+#include "platform/desktop/input_map.h"
+#include "platform/engine/content.h"
+#include "platform/headless/script.h"
+#include "../engine/engine_test_util.h"
+
+namespace sw {
+namespace {
+
+struct SceneCase {
+  const char* what;
+  const char* setup;                ///< automation lines that bring the scene to the state
+  std::vector<std::string> keys;    ///< keys that must reach a control there
+};
+
+// The first key of each binding names it; the table's other keys share its targets.
+const InputBinding* bindingOf(const InputMap& m, const std::string& key) {
+  for (const InputBinding& b : m.bindings())
+    for (const auto& k : b.keys)
+      if (k == key) return &b;
+  return nullptr;
+}
+
+TEST(InputMapScenes, EveryKeyReachesAControlWhereItMeansSomething) {
+  registerAllTypes();
+  const std::vector<SceneCase> cases = {
+      {"Driving Test", "store TrainSpeed 30\nload \"Driving Test\"\nframes 2", {"W", "S", "Space", "A", "D", "R"}},
+      {"Train simulation, classic level 0 while driving",
+       "store TrainSpeed 20\nselect classic 0\nload \"Train simulation\"\nframes 2",
+       {"W", "S", "Space", "B", "A", "X", "D", "R", "H", "C", "Escape"}},
+      {"Train simulation, paused", "store TrainSpeed 20\nselect classic 0\nload \"Train simulation\"\nframes 2\nclick /Canvas/HUD/PauseButton\nframes 2",
+       {"Escape", "Return"}},
+      {"MainMenu", "load \"MainMenu\"\nframes 5", {"Return", "Escape"}},
+      {"Train Selection", "store TotalScore 0\nload \"Train Selection\"\nframes 5", {"A", "D", "Return", "Escape"}},
+  };
+  for (const SceneCase& c : cases) {
+    test::TempDir dir;
+    GameSession session(dir.path);
+    Follower::reverseLock = false;
+    InputMap map;
+    map.loadFile(contentDir() / "input_map.json");
+    ScriptRunner runner(*session.engine);
+    auto fail = runner.runText(c.setup, c.what);
+    ASSERT_FALSE(fail) << c.what << ":" << fail->line << ": " << fail->message;
+    std::string missing;
+    for (const std::string& key : c.keys) {
+      const InputBinding* b = bindingOf(map, key);
+      ASSERT_TRUE(b) << "no binding for " << key;
+      if (!map.resolveTarget(*b, *session.engine)) missing += " " + key;
+    }
+    EXPECT_TRUE(missing.empty()) << c.what << ": these keys reach nothing:" << missing;
+  }
+}
+
+}  // namespace
+}  // namespace sw
+#endif
