@@ -171,7 +171,9 @@ TEST_F(MainMenuTest, StarsLightUpAndFourOrFiveOpenTheStorePage) {
     for (int i = 0; i < 5; ++i)
       EXPECT_EQ(shown("/Canvas/RateUs/Stars/Star" + std::to_string(i + 1) + "/Bright"), i < c.lit) << i;
     ASSERT_EQ(Device::openedUrls().size(), before + (c.opens ? 1 : 0));
-    if (c.opens) EXPECT_EQ(Device::openedUrls().back(), m.rateUrl);
+    if (c.opens) {
+      EXPECT_EQ(Device::openedUrls().back(), m.rateUrl);
+    }
   }
   m.BackFromRate();
   m.MoreGames();
