@@ -11,12 +11,8 @@ Ref<CamManager> CamManager::_instance;
 
 namespace {
 
-// Lists come from scene data, so a short list is named in the log rather than read past.
 SceneObject& entry(const std::vector<Ref<SceneObject>>& list, int index, const char* field) {
-  if (index < 0 || index >= static_cast<int>(list.size()))
-    throw std::out_of_range(std::string(field) + " has no entry " + std::to_string(index) + " (" +
-                            std::to_string(list.size()) + " entries)");
-  return *list[static_cast<size_t>(index)];
+  return *sceneEntry(list, index, field);
 }
 
 void hideAll(const std::vector<Ref<SceneObject>>& rigs) {

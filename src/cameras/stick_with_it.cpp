@@ -7,10 +7,7 @@ namespace sw {
 
 namespace {
 void snap(SceneObject& self, const std::vector<Ref<SceneObject>>& poses, size_t index) {
-  if (index >= poses.size())
-    throw std::out_of_range("targetPosition has no entry " + std::to_string(index) + " (" +
-                            std::to_string(poses.size()) + " entries)");
-  const SceneObject& pose = *poses[index];
+  const SceneObject& pose = *sceneEntry(poses, static_cast<int>(index), "targetPosition");
   self.setRotation(pose.rotation());
   self.setPosition(pose.position());
 }

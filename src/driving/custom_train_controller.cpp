@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "core/settings_keys.h"
+#include "core/stored.h"
 #include "driving/control_point_selector.h"
 #include "driving/follower.h"
-#include "platform/store/settings_store.h"
 #include "platform/track/track_train.h"
 
 namespace sw {
@@ -17,8 +17,7 @@ Ref<CustomTrainController> CustomTrainController::instance;
 void CustomTrainController::awake() { instance = this; }
 
 void CustomTrainController::start() {
-  const SettingsStore* store = SettingsStore::current();
-  speed = store ? store->getFloat(keys::TrainSpeed) : 0.0f;
+  speed = stored::getFloat(keys::TrainSpeed);
 }
 
 void CustomTrainController::setBranch(int branch) {

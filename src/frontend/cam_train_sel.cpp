@@ -21,10 +21,7 @@ SettingsStore& store() {
 // Scene-set arrays are indexed by the train in view; a short array is named in the log line.
 template <class V>
 V& entry(std::vector<V>& v, int i, const char* field) {
-  if (i < 0 || i >= static_cast<int>(v.size()))
-    throw std::runtime_error(std::string("CamTrainSel.") + field + " has no entry " + std::to_string(i) +
-                             " (it has " + std::to_string(v.size()) + ")");
-  return v[static_cast<size_t>(i)];
+  return sceneEntry(v, i, std::string("CamTrainSel.") + field);
 }
 }  // namespace
 

@@ -1,15 +1,15 @@
 // The main menu controller.
 #include "frontend/main_menu.h"
 
-#include "core/stored.h"
 #include "core/settings_keys.h"
-#include "services/ads_link.h"
-#include "frontend/splash_screen.h"
+#include "core/stored.h"
 #include "frontend/menu_rules.h"
+#include "frontend/splash_screen.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/listener.h"
 #include "platform/device/device.h"
 #include "platform/store/settings_store.h"
+#include "services/ads_link.h"
 
 namespace sw {
 

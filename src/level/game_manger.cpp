@@ -1,22 +1,21 @@
 // The level controller's lifecycle, start layout and results.
 #include "level/game_manger.h"
 
-#include "core/stored.h"
 #include "core/level_selection.h"
 #include "core/settings_keys.h"
+#include "core/stored.h"
 #include "driving/break_trigger.h"
-#include "driving/on_pointer_downscript.h"
 #include "driving/custom_train_controller.h"
+#include "driving/on_pointer_downscript.h"
 #include "driving/timer.h"
-#include "services/ads_link.h"
 #include "level/level_tables.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/listener.h"
 #include "platform/device/device.h"
 #include "platform/render/light.h"
-#include "platform/store/settings_store.h"
 #include "platform/track/spline_path.h"
 #include "platform/track/track_train.h"
+#include "services/ads_link.h"
 #include "services/audio_manager.h"
 
 namespace sw {

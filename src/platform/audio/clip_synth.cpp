@@ -38,7 +38,9 @@ std::vector<float> silence(double seconds, int sr) {
   return std::vector<float>(static_cast<size_t>(seconds * sr + 0.5), 0.0f);
 }
 
-float midiHz(int note) { return 440.0f * std::pow(2.0f, (note - 69) / 12.0f); }
+float midiHz(int note) {
+  return 440.0f * std::pow(2.0f, (note - 69) / 12.0f);
+}
 
 // A tone with 1/k-weighted harmonics, a linear attack and an exponential or held decay.
 struct Tone {
@@ -70,7 +72,8 @@ void addTone(std::vector<float>& s, int sr, const Tone& t) {
 }
 
 // A drum-like thump: a sine whose pitch falls from f0 to f1.
-void addThump(std::vector<float>& s, int sr, double start, float f0, float f1, double decay, float amp) {
+void addThump(std::vector<float>& s, int sr, double start, float f0, float f1, double decay,
+              float amp) {
   const size_t begin = static_cast<size_t>(start * sr);
   double phase = 0;
   for (size_t i = 0; begin + i < s.size(); ++i) {
@@ -96,7 +99,8 @@ void addNoiseHit(std::vector<float>& s, int sr, double start, double decay, floa
 }
 
 // Band-limited noise of the given length plus a fade, ready for makeLoop.
-std::vector<float> noiseBed(double seconds, double fade, int sr, float lowHz, float highHz, uint32_t seed) {
+std::vector<float> noiseBed(double seconds, double fade, int sr, float lowHz, float highHz,
+                            uint32_t seed) {
   std::vector<float> s = silence(seconds + fade, sr);
   Noise nz(seed);
   OnePole lp(highHz, sr), lp2(highHz, sr), hp(lowHz, sr);
@@ -130,7 +134,8 @@ void makeLoop(std::vector<float>& s, size_t fade) {
 namespace {
 using namespace synth;
 
-// A diesel drone at 80 Hz: 2 s hold whole cycles of every partial and of the chug, so it loops clean.
+// A diesel drone at 80 Hz: 2 s hold whole cycles of every partial and of the chug, so it loops
+// clean.
 std::vector<float> engineHum(int sr) {
   const double len = 2.0, fade = 0.1;
   std::vector<float> rumble = noiseBed(len, fade, sr, 30, 300, 7);
@@ -182,15 +187,14 @@ std::vector<float> horn(int sr) {
   const double len = 1.8;
   std::vector<float> s = silence(len, sr);
   for (float f : {311.13f, 369.99f}) {
-    Tone t;
-    t.length = len;
-    t.freq = f;
-    t.amp = 0.5f;
-    t.harmonics = 10;
-    t.brightness = 0.85f;
-    t.attack = 0.04;
-    t.release = 0.2;
-    addTone(s, sr, t);
+    addTone(s, sr,
+            {.length = len,
+             .freq = f,
+             .amp = 0.5f,
+             .harmonics = 10,
+             .brightness = 0.85f,
+             .attack = 0.04,
+             .release = 0.2});
   }
   normalize(s, 0.85f);
   return s;
@@ -202,13 +206,7 @@ std::vector<float> crash(int sr) {
   addNoiseHit(s, sr, 0.12, 0.2, 0.5f, 300, 6000, 43);
   addThump(s, sr, 0.0, 120, 45, 0.3, 1.0f);
   for (float f : {523.0f, 1187.0f, 1831.0f}) {
-    Tone t;
-    t.length = 1.6;
-    t.freq = f;
-    t.amp = 0.12f;
-    t.attack = 0.002;
-    t.decay = 0.45;
-    addTone(s, sr, t);
+    addTone(s, sr, {.length = 1.6, .freq = f, .amp = 0.12f, .attack = 0.002, .decay = 0.45});
   }
   normalize(s, 0.9f);
   return s;
@@ -216,14 +214,13 @@ std::vector<float> crash(int sr) {
 
 std::vector<float> click(int sr) {
   std::vector<float> s = silence(0.06, sr);
-  Tone t;
-  t.length = 0.06;
-  t.freq = 1800;
-  t.amp = 0.8f;
-  t.attack = 0.0005;
-  t.decay = 0.008;
-  t.release = 0.01;
-  addTone(s, sr, t);
+  addTone(s, sr,
+          {.length = 0.06,
+           .freq = 1800,
+           .amp = 0.8f,
+           .attack = 0.0005,
+           .release = 0.01,
+           .decay = 0.008});
   addNoiseHit(s, sr, 0.0, 0.003, 0.3f, 2000, 9000, 53);
   normalize(s, 0.7f);
   return s;
@@ -235,17 +232,16 @@ std::vector<float> jingle(int sr) {
   std::vector<float> s = silence(len, sr);
   const int notes[] = {72, 76, 79, 84};
   for (int i = 0; i < 4; ++i) {
-    Tone t;
-    t.start = 0.15 * i;
-    t.length = len - t.start;
-    t.freq = midiHz(notes[i]);
-    t.amp = 0.4f;
-    t.harmonics = 3;
-    t.brightness = 0.5f;
-    t.attack = 0.005;
-    t.decay = i == 3 ? 0.6 : 0.25;
-    t.release = 0.1;
-    addTone(s, sr, t);
+    addTone(s, sr,
+            {.start = 0.15 * i,
+             .length = len - (0.15 * i),
+             .freq = midiHz(notes[i]),
+             .amp = 0.4f,
+             .harmonics = 3,
+             .brightness = 0.5f,
+             .attack = 0.005,
+             .release = 0.1,
+             .decay = i == 3 ? 0.6 : 0.25});
   }
   normalize(s, 0.8f);
   return s;
@@ -279,45 +275,42 @@ std::vector<float> menuMusic(int sr) {
   const double beat = 0.5, bar = 2.0;
   std::vector<float> s = silence(4 * bar, sr);
   const Chord chords[] = {{60, false}, {57, true}, {53, false}, {55, false}};  // C Am F G
-  const int melodyStep[] = {0, 2, 1, 2, 0, 2, 1, 3};                         // chord tone per eighth
+  const int melodyStep[] = {0, 2, 1, 2, 0, 2, 1, 3};  // chord tone per eighth
   for (int b = 0; b < 4; ++b) {
     const Chord c = chords[b];
     const int tones[] = {c.root, c.root + (c.minor ? 3 : 4), c.root + 7, c.root + 12};
     for (int k = 0; k < 3; ++k) {
-      Tone pad;
-      pad.start = b * bar;
-      pad.length = bar - 0.02;
-      pad.freq = midiHz(tones[k]);
-      pad.amp = 0.12f;
-      pad.harmonics = 3;
-      pad.brightness = 0.4f;
-      pad.attack = 0.15;
-      pad.release = 0.4;
-      addTone(s, sr, pad);
+      addTone(s, sr,
+              {.start = b * bar,
+               .length = bar - 0.02,
+               .freq = midiHz(tones[k]),
+               .amp = 0.12f,
+               .harmonics = 3,
+               .brightness = 0.4f,
+               .attack = 0.15,
+               .release = 0.4});
     }
     for (int q : {0, 2}) {
-      Tone bass;
-      bass.start = b * bar + q * beat;
-      bass.length = beat * 2 - 0.05;
-      bass.freq = midiHz(c.root - 24);
-      bass.amp = 0.35f;
-      bass.harmonics = 4;
-      bass.brightness = 0.5f;
-      bass.attack = 0.01;
-      bass.decay = 0.5;
-      addTone(s, sr, bass);
+      addTone(s, sr,
+              {.start = b * bar + q * beat,
+               .length = beat * 2 - 0.05,
+               .freq = midiHz(c.root - 24),
+               .amp = 0.35f,
+               .harmonics = 4,
+               .brightness = 0.5f,
+               .attack = 0.01,
+               .decay = 0.5});
     }
     for (int e = 0; e < 8; ++e) {
-      Tone lead;
-      lead.start = b * bar + e * beat / 2;
-      lead.length = beat / 2 - 0.01;
-      lead.freq = midiHz(tones[melodyStep[(e + b) % 8]] + 12);
-      lead.amp = 0.18f;
-      lead.harmonics = 2;
-      lead.brightness = 0.3f;
-      lead.attack = 0.005;
-      lead.decay = 0.12;
-      addTone(s, sr, lead);
+      addTone(s, sr,
+              {.start = b * bar + e * beat / 2,
+               .length = beat / 2 - 0.01,
+               .freq = midiHz(tones[melodyStep[(e + b) % 8]] + 12),
+               .amp = 0.18f,
+               .harmonics = 2,
+               .brightness = 0.3f,
+               .attack = 0.005,
+               .decay = 0.12});
     }
   }
   normalize(s, 0.7f);
@@ -335,31 +328,30 @@ std::vector<float> gameplayMusic(int sr) {
     for (int q = 0; q < 4; ++q) {
       const double t0 = b * bar + q * beat;
       addThump(s, sr, t0, 140, 50, 0.09, 0.6f);
-      addNoiseHit(s, sr, t0 + beat / 2, 0.025, 0.15f, 6000, 10000, 80u + static_cast<uint32_t>(b * 4 + q));
+      addNoiseHit(s, sr, t0 + beat / 2, 0.025, 0.15f, 6000, 10000,
+                  80u + static_cast<uint32_t>(b * 4 + q));
     }
     for (int e = 0; e < 8; ++e) {
-      Tone bass;
-      bass.start = b * bar + e * beat / 2;
-      bass.length = beat / 2 - 0.02;
-      bass.freq = midiHz(c.root - 24 + (e % 2 ? 12 : 0));
-      bass.amp = 0.3f;
-      bass.harmonics = 5;
-      bass.brightness = 0.6f;
-      bass.attack = 0.005;
-      bass.decay = 0.15;
-      addTone(s, sr, bass);
+      addTone(s, sr,
+              {.start = b * bar + e * beat / 2,
+               .length = beat / 2 - 0.02,
+               .freq = midiHz(c.root - 24 + (e % 2 ? 12 : 0)),
+               .amp = 0.3f,
+               .harmonics = 5,
+               .brightness = 0.6f,
+               .attack = 0.005,
+               .decay = 0.15});
     }
     for (int x = 0; x < 16; ++x) {
-      Tone arp;
-      arp.start = b * bar + x * beat / 4;
-      arp.length = beat / 4 - 0.01;
-      arp.freq = midiHz(tones[x % 4] + 12);
-      arp.amp = 0.1f;
-      arp.harmonics = 3;
-      arp.brightness = 0.5f;
-      arp.attack = 0.003;
-      arp.decay = 0.06;
-      addTone(s, sr, arp);
+      addTone(s, sr,
+              {.start = b * bar + x * beat / 4,
+               .length = beat / 4 - 0.01,
+               .freq = midiHz(tones[x % 4] + 12),
+               .amp = 0.1f,
+               .harmonics = 3,
+               .brightness = 0.5f,
+               .attack = 0.003,
+               .decay = 0.06});
     }
   }
   normalize(s, 0.7f);

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -207,6 +208,20 @@ class Event {
   void invoke(float dynamicValue) const;
   bool empty() const { return calls.empty(); }
 };
+
+/// Element i of a list set by scene data; a short list throws std::out_of_range naming the field
+/// ("field has no entry i (n entries)"), so the log names the scene setting instead of a crash.
+template <class V>
+V& sceneEntry(std::vector<V>& list, int index, const std::string& field) {
+  if (index < 0 || index >= static_cast<int>(list.size()))
+    throw std::out_of_range(field + " has no entry " + std::to_string(index) + " (" +
+                            std::to_string(list.size()) + " entries)");
+  return list[static_cast<size_t>(index)];
+}
+template <class V>
+const V& sceneEntry(const std::vector<V>& list, int index, const std::string& field) {
+  return sceneEntry(const_cast<std::vector<V>&>(list), index, field);
+}
 
 /// Calls a named operation of a component with an argument (checked against its kind).
 void callOp(Behaviour& b, const OpInfo& op, const OpArg& arg);
