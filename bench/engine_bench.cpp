@@ -15,7 +15,9 @@ class BenchTicker : public Behaviour {
   void update() override { ++ticks; }
   void Tick() { ++ticks; }
   static void describe(TypeInfo<BenchTicker>& t) {
-    t.field("ticks", &BenchTicker::ticks).field("label", &BenchTicker::label).op("Tick", &BenchTicker::Tick);
+    t.field("ticks", &BenchTicker::ticks)
+        .field("label", &BenchTicker::label)
+        .op("Tick", &BenchTicker::Tick);
   }
 };
 
@@ -51,16 +53,19 @@ json mediumScene() {
     for (int c = 0; c < 12; ++c) {
       const std::string name = "C" + std::to_string(c);
       const std::string path = "/Canvas/P" + std::to_string(p) + "/" + name;
-      controls.push_back({{"name", name},
-                          {"position", {c * 10, p * 5, 0}},
-                          {"components",
-                           {{{"type", "Text"}, {"text", "Label " + std::to_string(c)}, {"fontSize", 20}},
-                            {{"type", "Button"},
-                             {"onClick", {{{"target", "/Logic"}, {"op", "BenchTicker.Tick"}},
-                                          {{"target", path}, {"op", "SetActive"}, {"arg", true}}}}},
-                            {{"type", "BenchTicker"}, {"label", path}}}}});
+      controls.push_back(
+          {{"name", name},
+           {"position", {c * 10, p * 5, 0}},
+           {"components",
+            {{{"type", "Text"}, {"text", "Label " + std::to_string(c)}, {"fontSize", 20}},
+             {{"type", "Button"},
+              {"onClick",
+               {{{"target", "/Logic"}, {"op", "BenchTicker.Tick"}},
+                {{"target", path}, {"op", "SetActive"}, {"arg", true}}}}},
+             {{"type", "BenchTicker"}, {"label", path}}}}});
     }
-    panels.push_back({{"name", "P" + std::to_string(p)}, {"active", p == 0}, {"children", controls}});
+    panels.push_back(
+        {{"name", "P" + std::to_string(p)}, {"active", p == 0}, {"children", controls}});
   }
   objects.push_back({{"name", "Logic"}, {"components", {{{"type", "BenchTicker"}}}}});
   objects.push_back({{"name", "Canvas"}, {"children", panels}});
@@ -72,7 +77,8 @@ void BM_LoadMediumScene(benchmark::State& state) {
   log::setMinLevel(log::Level::Warn);
   const json data = mediumScene();
   Engine engine;
-  for (auto _ : state) engine.loadSceneJson(data, "Medium", "medium.json");  // unloads the last copy too
+  for (auto _ : state)
+    engine.loadSceneJson(data, "Medium", "medium.json");  // unloads the last copy too
   int objects = 0;
   engine.walk([&](SceneObject&) { ++objects; });
   state.counters["objects"] = objects;

@@ -33,7 +33,9 @@ json network() {
       const json pos = json::array({at.x, at.y, at.z});
       if (k == kPointsPerPath / 2) {
         const std::string here = "@P" + std::to_string(p) + ":" + std::to_string(k);
-        pts.push_back({{"position", pos}, {"links", {"@S" + std::to_string(p) + ":0", here}}, {"followUp", here}});
+        pts.push_back({{"position", pos},
+                       {"links", {"@S" + std::to_string(p) + ":0", here}},
+                       {"followUp", here}});
         spur.push_back(pos);
         spur.push_back(json::array({at.x + 30, at.y, at.z + 30}));
       } else {
@@ -56,8 +58,12 @@ json train(int cars) {
     children.push_back({{"name", n}});  // the rig makes the three followers
   }
   return {{"name", "Train"},
-          {"components", json::array({{{"type", "TrackTrain"}, {"Spline", "/Track/P0"}, {"Position", 200},
-                                       {"CarGap", 1}, {"CarLength", 14}, {"Cars", list}}})},
+          {"components", json::array({{{"type", "TrackTrain"},
+                                       {"Spline", "/Track/P0"},
+                                       {"Position", 200},
+                                       {"CarGap", 1},
+                                       {"CarLength", 14},
+                                       {"Cars", list}}})},
           {"children", children}};
 }
 
@@ -67,7 +73,8 @@ struct Rig {
   explicit Rig(int cars) {
     sw::registerTrackTypes(sw::registry());
     sw::registerDrivingTypes(sw::registry());
-    engine.loadSceneJson({{"objects", json::array({network(), train(cars)})}}, "bench", "track_bench");
+    engine.loadSceneJson({{"objects", json::array({network(), train(cars)})}}, "bench",
+                         "track_bench");
     engine.frame();
     rig = sw::TrackTrain::instance.get();
     rig->Speed = 30;

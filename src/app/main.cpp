@@ -55,15 +55,24 @@ int main(int argc, char** argv) {
       }
       return argv[++i];
     };
-    if (a == "--headless") headless = true;
-    else if (a == "--script") script = next();
-    else if (a == "--autopilot") Automation::autopilot = true;
-    else if (a == "--scene") scene = next();
-    else if (a == "--seconds") seconds = std::stod(next());
-    else if (a == "--data-dir") dataDir = next();
-    else if (a == "--content") setContentDir(next());
-    else if (a == "--seed") seed = std::stol(next());
-    else if (a == "--verbose") verbose = true;
+    if (a == "--headless")
+      headless = true;
+    else if (a == "--script")
+      script = next();
+    else if (a == "--autopilot")
+      Automation::autopilot = true;
+    else if (a == "--scene")
+      scene = next();
+    else if (a == "--seconds")
+      seconds = std::stod(next());
+    else if (a == "--data-dir")
+      dataDir = next();
+    else if (a == "--content")
+      setContentDir(next());
+    else if (a == "--seed")
+      seed = std::stol(next());
+    else if (a == "--verbose")
+      verbose = true;
 #ifdef STEELWAY_HAS_DESKTOP
     else if (a == "--size") {
       const std::string v = next();
@@ -71,15 +80,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "steelway: --size expects WxH\n");
         return 2;
       }
-    } else if (a == "--fullscreen") desk.fullscreen = true;
-    else if (a == "--screenshot") desk.screenshot = next();
-    else if (a == "--frames") desk.frames = std::stoi(next());
-    else if (a == "--bench-frames") desk.benchFrames = std::stoi(next());
+    } else if (a == "--fullscreen")
+      desk.fullscreen = true;
+    else if (a == "--screenshot")
+      desk.screenshot = next();
+    else if (a == "--frames")
+      desk.frames = std::stoi(next());
+    else if (a == "--bench-frames")
+      desk.benchFrames = std::stoi(next());
 #else
     else if (a == "--size" || a == "--screenshot" || a == "--frames" || a == "--bench-frames") {
       next();
       headless = true;
-    } else if (a == "--fullscreen") headless = true;
+    } else if (a == "--fullscreen")
+      headless = true;
 #endif
     else if (a == "--help" || a == "-h") {
       usage();
@@ -95,7 +109,8 @@ int main(int argc, char** argv) {
     GameSession session(dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir));
     Engine& engine = *session.engine;
     if (seed >= 0) engine.random().seed(static_cast<uint64_t>(seed));
-    if (!session.store->openMessage().empty()) std::fprintf(stderr, "%s\n", session.store->openMessage().c_str());
+    if (!session.store->openMessage().empty())
+      std::fprintf(stderr, "%s\n", session.store->openMessage().c_str());
 
 #ifdef STEELWAY_HAS_DESKTOP
     if (!headless && !desktopAvailable()) {
@@ -109,14 +124,16 @@ int main(int argc, char** argv) {
       headless = true;
     }
 #endif
-    const std::string first = !scene.empty() ? scene
+    const std::string first = !scene.empty()               ? scene
                               : engine.sceneList().empty() ? std::string()
                                                            : engine.sceneList().front().name;
 #ifdef STEELWAY_HAS_DESKTOP
     if (!headless) {
       desk.script = script;
-      if (!first.empty() && script.empty()) engine.loadSceneNow(first);
-      else if (!scene.empty()) engine.loadSceneNow(scene);
+      if (!first.empty() && script.empty())
+        engine.loadSceneNow(first);
+      else if (!scene.empty())
+        engine.loadSceneNow(scene);
       return runDesktop(engine, desk);
     }
 #endif
@@ -134,7 +151,8 @@ int main(int argc, char** argv) {
     // A person watching the headless autopilot wants its milestones, not every engine info line.
     if (!verbose) log::setMinLevel(log::Level::Warn);
     if (!first.empty()) engine.loadSceneNow(first);
-    const long frames = runHeadless(engine, seconds > 0 ? seconds : (Automation::autopilot ? 600 : 10));
+    const long frames =
+        runHeadless(engine, seconds > 0 ? seconds : (Automation::autopilot ? 600 : 10));
     std::printf("steelway: ran %ld frames headless; scene '%s'\n", frames,
                 engine.activeScene() ? engine.activeScene()->name.c_str() : "");
     return 0;

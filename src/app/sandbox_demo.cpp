@@ -37,6 +37,8 @@ void SandboxDemo::describe(TypeInfo<SandboxDemo>& t) {
       .op("Countdown", &SandboxDemo::Countdown);
 }
 
-void registerSandboxTypes(Registry& r) { r.add<SandboxDemo>("SandboxDemo"); }
+void registerSandboxTypes(Registry& r) {
+  r.add<SandboxDemo>("SandboxDemo");
+}
 
 }  // namespace sw

@@ -11,7 +11,8 @@ void registerCoreTypes(Registry&) {
   ScriptRunner::isFloatKey = [](const std::string& k) { return keys::isFloat(k); };
   ScriptRunner::isKnownKey = [](const std::string& k) { return keys::find(k) != nullptr; };
   ScriptRunner::registerCommand("select", [](ScriptRunner&, const std::vector<std::string>& w) {
-    if (w.size() < 3 || (w[1] != "classic" && w[1] != "cargo")) return std::string("expected select classic|cargo N");
+    if (w.size() < 3 || (w[1] != "classic" && w[1] != "cargo"))
+      return std::string("expected select classic|cargo N");
     const int n = std::stoi(w[2]);
     if (w[1] == "classic")
       LevelSelection::selectClassic(n);

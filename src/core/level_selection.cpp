@@ -17,5 +17,7 @@ void LevelSelection::selectCargo(int index) {
   mode2 = 1;
   curren_levelm2 = index;
 }
-void LevelSelection::reset() { mode1 = mode2 = currentLevelM1 = curren_levelm2 = 0; }
+void LevelSelection::reset() {
+  mode1 = mode2 = currentLevelM1 = curren_levelm2 = 0;
+}
 }  // namespace sw

@@ -5,7 +5,9 @@
 
 namespace sw::keys {
 
-std::string unlockedTrain(int index) { return std::string(UnlockedTrainPrefix) + std::to_string(index); }
+std::string unlockedTrain(int index) {
+  return std::string(UnlockedTrainPrefix) + std::to_string(index);
+}
 
 const KeyInfo* find(std::string_view key) {
   for (const KeyInfo& k : kAll) {

@@ -5,8 +5,8 @@
 namespace sw {
 
 namespace tags {
-inline constexpr const char* SpeedLimiter = "SpeedLimiter";  ///< carried by the player's train
-inline constexpr const char* warningBreak = "warningBreak";  ///< warning zones before stations
+inline constexpr const char* SpeedLimiter = "SpeedLimiter";    ///< carried by the player's train
+inline constexpr const char* warningBreak = "warningBreak";    ///< warning zones before stations
 inline constexpr const char* SpeedDetector = "SpeedDetector";  ///< detector zones
 }  // namespace tags
 

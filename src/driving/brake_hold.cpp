@@ -8,7 +8,9 @@
 
 namespace sw {
 
-void BrakeHold::OnPointerDown() { buttonPressed = true; }
+void BrakeHold::OnPointerDown() {
+  buttonPressed = true;
+}
 
 void BrakeHold::OnPointerUp() {
   buttonPressed = false;

@@ -1,4 +1,5 @@
-// The held brake shared by BreakTrigger and OnPointerDownscript: decay while held, resume on release.
+// The held brake shared by BreakTrigger and OnPointerDownscript: decay while held, resume on
+// release.
 #pragma once
 #include "platform/engine/engine.h"
 #include "platform/ui/controls.h"
@@ -6,8 +7,9 @@
 
 namespace sw {
 
-/// While buttonPressed, each frame multiplies the rig's Speed by 1 − BreakSpeedStrength × dt and the
-/// drive control's acceleration likewise, stopping both at Speed 1 or below; release resumes driving.
+/// While buttonPressed, each frame multiplies the rig's Speed by 1 − BreakSpeedStrength × dt and
+/// the drive control's acceleration likewise, stopping both at Speed 1 or below; release resumes
+/// driving.
 class BrakeHold : public Behaviour, public PointerHandler {
  public:
   bool buttonPressed = false;

@@ -5,8 +5,12 @@ namespace sw {
 
 Ref<BreakTrigger> BreakTrigger::instance;
 
-void BreakTrigger::start() { instance = this; }
+void BreakTrigger::start() {
+  instance = this;
+}
 
-void BreakTrigger::describe(TypeInfo<BreakTrigger>& t) { describeHold(t); }
+void BreakTrigger::describe(TypeInfo<BreakTrigger>& t) {
+  describeHold(t);
+}
 
 }  // namespace sw

@@ -23,6 +23,8 @@ void CheckPoint::onTriggerEnter(const TriggerContact& c) {
   if (SceneObject* p = object().parent()) p->setActive(false);
 }
 
-void CheckPoint::describe(TypeInfo<CheckPoint>& t) { t.field("audioClip", &CheckPoint::audioClip); }
+void CheckPoint::describe(TypeInfo<CheckPoint>& t) {
+  t.field("audioClip", &CheckPoint::audioClip);
+}
 
 }  // namespace sw

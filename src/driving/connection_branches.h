@@ -4,7 +4,8 @@
 
 namespace sw {
 
-/// On a junction's control point: where left, straight on and right continue. An unset entry keeps the current path.
+/// On a junction's control point: where left, straight on and right continue. An unset entry keeps
+/// the current path.
 class ConnectionBranches : public Behaviour {
  public:
   Ref<ControlPoint> leftControlPoint;

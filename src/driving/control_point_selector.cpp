@@ -10,19 +10,24 @@ namespace sw {
 
 Ref<ControlPointSelector> ControlPointSelector::instance;
 
-void ControlPointSelector::awake() { instance = this; }
+void ControlPointSelector::awake() {
+  instance = this;
+}
 
-ControlPoint* ControlPointSelector::SelectConnectedControlPoint(PathFollower& follower,
-                                                                const std::vector<Ref<ControlPoint>>&,
-                                                                ControlPoint& current) {
+ControlPoint* ControlPointSelector::SelectConnectedControlPoint(
+    PathFollower& follower, const std::vector<Ref<ControlPoint>>&, ControlPoint& current) {
   ConnectionBranches* branches = current.object().get<ConnectionBranches>();
   if (Follower* f = follower.object().get<Follower>(); f && f->isHead)
     selectedBranchForFollowers = selectedBranch;
   switch (selectedBranchForFollowers) {
-    case 2: return branches ? branches->rightControlPoint.get() : &current;
-    case 1: return branches ? branches->currentControlPoint.get() : &current;
-    case 0: return branches ? branches->leftControlPoint.get() : &current;
-    default: return getPathOfHead();
+    case 2:
+      return branches ? branches->rightControlPoint.get() : &current;
+    case 1:
+      return branches ? branches->currentControlPoint.get() : &current;
+    case 0:
+      return branches ? branches->leftControlPoint.get() : &current;
+    default:
+      return getPathOfHead();
   }
 }
 

@@ -4,14 +4,16 @@
 
 namespace sw {
 
-/// Sits on the rig's object; the rig asks it at every marked junction and resets it after each answer.
+/// Sits on the rig's object; the rig asks it at every marked junction and resets it after each
+/// answer.
 class ControlPointSelector : public Behaviour, public JunctionSelector {
  public:
-  int selectedBranch = 1;               ///< pending choice: 0 left, 1 straight on, 2 right
-  int selectedBranchForFollowers = -1;  ///< what the head took at its last junction
+  int selectedBranch = 1;                     ///< pending choice: 0 left, 1 straight on, 2 right
+  int selectedBranchForFollowers = -1;        ///< what the head took at its last junction
   static Ref<ControlPointSelector> instance;  ///< set on creation
 
-  /// The point to continue on, by the head's choice (see ConnectionBranches); the head's path before any junction.
+  /// The point to continue on, by the head's choice (see ConnectionBranches); the head's path
+  /// before any junction.
   ControlPoint* SelectConnectedControlPoint(PathFollower& follower,
                                             const std::vector<Ref<ControlPoint>>& connection,
                                             ControlPoint& current) override;

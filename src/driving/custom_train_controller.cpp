@@ -14,7 +14,9 @@ namespace sw {
 
 Ref<CustomTrainController> CustomTrainController::instance;
 
-void CustomTrainController::awake() { instance = this; }
+void CustomTrainController::awake() {
+  instance = this;
+}
 
 void CustomTrainController::start() {
   speed = stored::getFloat(keys::TrainSpeed);
@@ -36,13 +38,18 @@ void CustomTrainController::goRightTrue() {
   setBranch(2);
 }
 
-void CustomTrainController::wait() { setBranch(1); }
+void CustomTrainController::wait() {
+  setBranch(1);
+}
 
 void CustomTrainController::goRightTrueFalse() {
   const float v = leftRightSlider->value;
-  if (v < 0.48f) setBranch(0);
-  else if (v > 0.52f) setBranch(2);
-  else if (v > 0.48f && v < 0.52f) setBranch(1);
+  if (v < 0.48f)
+    setBranch(0);
+  else if (v > 0.52f)
+    setBranch(2);
+  else if (v > 0.48f && v < 0.52f)
+    setBranch(1);
 }
 
 void CustomTrainController::changeDirection(bool forward) {
@@ -53,7 +60,8 @@ void CustomTrainController::changeDirection(bool forward) {
 
 void CustomTrainController::moveOppositeDirection() {
   for (PathFollower* f : pathFollowersUnder(trackTrain->object()))
-    f->direction = f->direction == PathFollower::Forward ? PathFollower::Backward : PathFollower::Forward;
+    f->direction =
+        f->direction == PathFollower::Forward ? PathFollower::Backward : PathFollower::Forward;
 }
 
 void CustomTrainController::goReverse(bool reverse) {
@@ -94,13 +102,16 @@ void CustomTrainController::update() {
   const float target = requiredSpeed;
   const float d = std::abs(target - rig.Speed);
   const float step = acceleration + d * acceleration / 10.0f;
-  if (rig.Speed < target) rig.Speed += step;
-  else if (rig.Speed > target) rig.Speed -= step;
+  if (rig.Speed < target)
+    rig.Speed += step;
+  else if (rig.Speed > target)
+    rig.Speed -= step;
   if (d < 0.1f) rig.Speed = requiredSpeed;
   if (!revive) trainReverseCheckForUpdate();
 
   // A zero top speed would divide by zero; a train that moves anyway shows a full gauge.
-  const float fill = speed > 0 ? std::clamp(rig.Speed / speed, 0.0f, 1.0f) : (rig.Speed > 0 ? 1.0f : 0.0f);
+  const float fill =
+      speed > 0 ? std::clamp(rig.Speed / speed, 0.0f, 1.0f) : (rig.Speed > 0 ? 1.0f : 0.0f);
   sliderAccelerationImage->fillAmount = fill;
   if (fill == 0) return;
   if (!trainSound->isPlaying()) trainSound->play();

@@ -9,7 +9,8 @@ namespace sw {
 class TrackTrain;
 
 /// Steps the rig's Speed toward the target once per frame, runs the standstill check, sets the
-/// engine, brake and air sounds and the speed gauge. Reads "TrainSpeed" into speed when the scene starts.
+/// engine, brake and air sounds and the speed gauge. Reads "TrainSpeed" into speed when the scene
+/// starts.
 class CustomTrainController : public Behaviour {
  public:
   Ref<AudioSource> trainSound;
@@ -27,7 +28,8 @@ class CustomTrainController : public Behaviour {
   Ref<SceneObject> reverseButton;
   Ref<SceneObject> rightimg;
   Ref<SceneObject> leftimg;
-  static Ref<CustomTrainController> instance;  ///< the controller of the running scene, set on creation
+  static Ref<CustomTrainController>
+      instance;  ///< the controller of the running scene, set on creation
   bool revive = false;
 
   /// Show leftimg, hide rightimg, choose the left branch.

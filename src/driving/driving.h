@@ -3,6 +3,7 @@
 #include "platform/engine/reflection.h"
 
 namespace sw {
-/// Registers CustomTrainController, ControlPointSelector, ConnectionBranches, Follower, BreakTrigger, OnPointerDownscript.
+/// Registers CustomTrainController, ControlPointSelector, ConnectionBranches, Follower,
+/// BreakTrigger, OnPointerDownscript.
 void registerDrivingTypes(Registry& r);
 }  // namespace sw

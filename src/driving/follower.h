@@ -8,8 +8,8 @@ namespace sw {
 /// sets reverseLock and the head's pass clears it, so a stop astride a junction keeps backing.
 class Follower : public Behaviour {
  public:
-  bool isHead = false;       ///< set on the follower that leads the head car
-  static bool reverseLock;   ///< true while a backing train straddles a junction (outlives scenes)
+  bool isHead = false;      ///< set on the follower that leads the head car
+  static bool reverseLock;  ///< true while a backing train straddles a junction (outlives scenes)
 
   /// Control-point-reached handler.
   void onCpReached(ControlPoint& cp);

@@ -44,7 +44,9 @@ void LevelComplete::onTriggerStay(const TriggerContact&) {
   invoke("MOve_to_Next", 4);
 }
 
-void LevelComplete::Complete_call() { GameManger::gm->Complete(); }
+void LevelComplete::Complete_call() {
+  GameManger::gm->Complete();
+}
 
 void LevelComplete::MOve_to_Next() {
   GameManger& gm = *GameManger::gm;
@@ -56,7 +58,8 @@ void LevelComplete::MOve_to_Next() {
 }
 
 void LevelComplete::describe(TypeInfo<LevelComplete>& t) {
-  t.op("Complete_call", &LevelComplete::Complete_call).op("MOve_to_Next", &LevelComplete::MOve_to_Next);
+  t.op("Complete_call", &LevelComplete::Complete_call)
+      .op("MOve_to_Next", &LevelComplete::MOve_to_Next);
 }
 
 }  // namespace sw

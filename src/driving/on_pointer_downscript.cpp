@@ -5,8 +5,12 @@ namespace sw {
 
 Ref<OnPointerDownscript> OnPointerDownscript::instance;
 
-void OnPointerDownscript::start() { instance = this; }
+void OnPointerDownscript::start() {
+  instance = this;
+}
 
-void OnPointerDownscript::describe(TypeInfo<OnPointerDownscript>& t) { describeHold(t); }
+void OnPointerDownscript::describe(TypeInfo<OnPointerDownscript>& t) {
+  describeHold(t);
+}
 
 }  // namespace sw

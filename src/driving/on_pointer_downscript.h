@@ -7,7 +7,8 @@ namespace sw {
 /// A held brake ("OnPointerDownscript"), the same behaviour as BreakTrigger.
 class OnPointerDownscript : public BrakeHold {
  public:
-  static Ref<OnPointerDownscript> instance;  ///< the component of the running scene, set when it starts
+  static Ref<OnPointerDownscript>
+      instance;  ///< the component of the running scene, set when it starts
   void start() override;
   static void describe(TypeInfo<OnPointerDownscript>& t);
 };

@@ -46,8 +46,8 @@ void Timer::start() {
   }
   const float t = levelTimeFor(mode, index);
   if (t < 0) {
-    log::error("Timer on '" + object().path() + "': no level time for mode " + std::to_string(mode) +
-               " index " + std::to_string(index));
+    log::error("Timer on '" + object().path() + "': no level time for mode " +
+               std::to_string(mode) + " index " + std::to_string(index));
     return;
   }
   levelTime = t;

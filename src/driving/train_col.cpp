@@ -17,8 +17,12 @@ void TrainCol::onTriggerEnter(const TriggerContact& c) {
   }
 }
 
-void TrainCol::Close_Msg() { GameManger::gm->messageBox->setActive(false); }
+void TrainCol::Close_Msg() {
+  GameManger::gm->messageBox->setActive(false);
+}
 
-void TrainCol::describe(TypeInfo<TrainCol>& t) { t.op("Close_Msg", &TrainCol::Close_Msg); }
+void TrainCol::describe(TypeInfo<TrainCol>& t) {
+  t.op("Close_Msg", &TrainCol::Close_Msg);
+}
 
 }  // namespace sw

@@ -23,7 +23,9 @@ void TriggerDetector::onTriggerEnter(const TriggerContact&) {
   hold.BreakAccelerationStrength = 5.0f;
 }
 
-void TriggerDetector::wait3sec() { GameManger::instance->gotLifePop->setActive(true); }
+void TriggerDetector::wait3sec() {
+  GameManger::instance->gotLifePop->setActive(true);
+}
 
 void TriggerDetector::onTriggerStay(const TriggerContact&) {
   if (!is_Stay || IsHurdle) return;
@@ -35,7 +37,9 @@ void TriggerDetector::onTriggerExit(const TriggerContact&) {
   if (object().tag == tags::SpeedDetector) startSequence(SliderActive().named("SliderActive"));
 }
 
-void TriggerDetector::revive_GameManager() { startSequence(SliderActive().named("SliderActive")); }
+void TriggerDetector::revive_GameManager() {
+  startSequence(SliderActive().named("SliderActive"));
+}
 
 Sequence TriggerDetector::SliderActive() {
   co_await seconds(5);

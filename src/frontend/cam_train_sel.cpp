@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "core/settings_keys.h"
-#include "services/ads_link.h"
 #include "frontend/menu_rules.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/animator.h"
 #include "platform/store/settings_store.h"
+#include "services/ads_link.h"
 
 namespace sw {
 
@@ -25,7 +25,9 @@ V& entry(std::vector<V>& v, int i, const char* field) {
 }
 }  // namespace
 
-void CamTrainSel::click() { btnSound->play(); }
+void CamTrainSel::click() {
+  btnSound->play();
+}
 
 void CamTrainSel::onEnable() {
   const int choices = std::min<int>(trains::kMusicChoices, static_cast<int>(bgMusicArray.size()));
@@ -58,7 +60,8 @@ void CamTrainSel::update() {
   if (setCamPos && cam) {
     const Vec3 from = cam->position(), to = setCamPos->position();
     if (from != to) {
-      const float t = std::clamp(static_cast<float>(engine().clock().deltaTime) * camLerpSpeed, 0.0f, 1.0f);
+      const float t =
+          std::clamp(static_cast<float>(engine().clock().deltaTime) * camLerpSpeed, 0.0f, 1.0f);
       cam->setPosition(from + (to - from) * t);
     }
   }
@@ -85,9 +88,13 @@ void CamTrainSel::browse(int step) {
   showOwnership(store().getInt(keys::unlockedTrain(activeObjectIndex)) == 1);
 }
 
-void CamTrainSel::RightClick() { browse(+1); }
+void CamTrainSel::RightClick() {
+  browse(+1);
+}
 
-void CamTrainSel::LeftClick() { browse(-1); }
+void CamTrainSel::LeftClick() {
+  browse(-1);
+}
 
 void CamTrainSel::BuyButton() {
   click();
@@ -105,7 +112,9 @@ void CamTrainSel::BuyButton() {
   invoke("close_panel", 1.5f);
 }
 
-void CamTrainSel::close_panel() { notEnough_coins->setActive(false); }
+void CamTrainSel::close_panel() {
+  notEnough_coins->setActive(false);
+}
 
 void CamTrainSel::ChooseBtn() {
   click();
@@ -124,9 +133,13 @@ void CamTrainSel::BackFromTrainSel() {
   invoke("Delay_mainBack", 4);
 }
 
-void CamTrainSel::Delay_Scene() { asyncLoad = engine().loadSceneAsync("Train simulation"); }
+void CamTrainSel::Delay_Scene() {
+  asyncLoad = engine().loadSceneAsync("Train simulation");
+}
 
-void CamTrainSel::Delay_mainBack() { asyncLoad = engine().loadSceneAsync("MainMenu"); }
+void CamTrainSel::Delay_mainBack() {
+  asyncLoad = engine().loadSceneAsync("MainMenu");
+}
 
 void CamTrainSel::Rewarded_ad() {
   if (!ads::service()) return;
@@ -134,11 +147,17 @@ void CamTrainSel::Rewarded_ad() {
   ads::call("ShowSecondaryRewardedVideo");
 }
 
-void CamTrainSel::PlusCoins() { click(); }
+void CamTrainSel::PlusCoins() {
+  click();
+}
 
-void CamTrainSel::WatchVideoFreeCoins() { click(); }
+void CamTrainSel::WatchVideoFreeCoins() {
+  click();
+}
 
-void CamTrainSel::closePopUp() { ads::call("ShowSplashInterstitialAd"); }
+void CamTrainSel::closePopUp() {
+  ads::call("ShowSplashInterstitialAd");
+}
 
 void CamTrainSel::describe(TypeInfo<CamTrainSel>& t) {
   t.field("activeObjectIndex", &CamTrainSel::activeObjectIndex)

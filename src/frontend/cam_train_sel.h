@@ -1,4 +1,5 @@
-// The train selection controller: browse six trains, buy with coins, choose one and start the level.
+// The train selection controller: browse six trains, buy with coins, choose one and start the
+// level.
 #pragma once
 #include <memory>
 #include <vector>

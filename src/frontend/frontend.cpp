@@ -19,10 +19,12 @@ namespace {
 
 // ---- menu prefabs: a JSON template under content/prefabs with "$name" parameters ----
 
-json substitute(const json& v, const json& args, std::vector<std::string>& missing, std::vector<std::string>& used) {
+json substitute(const json& v, const json& args, std::vector<std::string>& missing,
+                std::vector<std::string>& used) {
   if (v.is_object()) {
     json out = json::object();
-    for (auto it = v.begin(); it != v.end(); ++it) out[it.key()] = substitute(it.value(), args, missing, used);
+    for (auto it = v.begin(); it != v.end(); ++it)
+      out[it.key()] = substitute(it.value(), args, missing, used);
     return out;
   }
   if (v.is_array()) {
@@ -65,10 +67,12 @@ json substitute(const json& v, const json& args, std::vector<std::string>& missi
 json expandMenuPrefab(const json& node, LoadContext& ctx, const std::string& jp) {
   const json& ex = node["expand"];
   if (!ex.contains("prefab") || !ex["prefab"].is_string())
-    throw std::runtime_error("a menuPrefab needs \"prefab\": the name of a file in content/prefabs");
+    throw std::runtime_error(
+        "a menuPrefab needs \"prefab\": the name of a file in content/prefabs");
   const std::string prefab = ex["prefab"].get<std::string>();
   if (prefab.find('/') != std::string::npos || prefab.find("..") != std::string::npos)
-    throw std::runtime_error("prefab '" + prefab + "' must be a plain file name in content/prefabs");
+    throw std::runtime_error("prefab '" + prefab +
+                             "' must be a plain file name in content/prefabs");
   const auto file = contentDir() / "prefabs" / (prefab + ".json");
   std::ifstream in(file);
   if (!in) throw std::runtime_error("cannot open prefab '" + file.string() + "'");
@@ -92,11 +96,13 @@ json expandMenuPrefab(const json& node, LoadContext& ctx, const std::string& jp)
   if (ex.contains("args"))
     for (auto it = ex["args"].begin(); it != ex["args"].end(); ++it)
       if (std::find(used.begin(), used.end(), it.key()) == used.end())
-        ctx.error(jp + "/expand/args/" + it.key(), "prefab '" + prefab + "' has no parameter '" + it.key() + "'");
+        ctx.error(jp + "/expand/args/" + it.key(),
+                  "prefab '" + prefab + "' has no parameter '" + it.key() + "'");
   // The using node's own keys win; its children and components come after the prefab's.
   for (auto it = node.begin(); it != node.end(); ++it) {
     if (it.key() == "expand") continue;
-    if ((it.key() == "children" || it.key() == "components") && out.contains(it.key()) && it.value().is_array())
+    if ((it.key() == "children" || it.key() == "components") && out.contains(it.key()) &&
+        it.value().is_array())
       for (const auto& e : it.value()) out[it.key()].push_back(e);
     else
       out[it.key()] = it.value();
@@ -108,15 +114,18 @@ json expandMenuPrefab(const json& node, LoadContext& ctx, const std::string& jp)
 
 std::vector<float> stationTune(int sampleRate, int variant) {
   static constexpr float kRoots[5] = {220.0f, 246.94f, 196.0f, 261.63f, 174.61f};
-  static constexpr int kSteps[5][8] = {{0, 4, 7, 12, 7, 4, 9, 7},  {0, 3, 7, 10, 12, 10, 7, 3},
-                                       {0, 7, 4, 9, 7, 12, 4, 7},  {0, 2, 4, 7, 9, 7, 4, 2},
+  static constexpr int kSteps[5][8] = {{0, 4, 7, 12, 7, 4, 9, 7},
+                                       {0, 3, 7, 10, 12, 10, 7, 3},
+                                       {0, 7, 4, 9, 7, 12, 4, 7},
+                                       {0, 2, 4, 7, 9, 7, 4, 2},
                                        {0, 5, 9, 12, 9, 5, 7, 4}};
   const float beat = 0.30f + 0.04f * static_cast<float>(variant);
   const int beatSamples = static_cast<int>(beat * static_cast<float>(sampleRate));
   std::vector<float> out(static_cast<size_t>(beatSamples) * 16, 0.0f);
   constexpr float kTau = 6.2831853f;
   for (int b = 0; b < 16; ++b) {
-    const float note = kRoots[variant] * std::pow(2.0f, static_cast<float>(kSteps[variant][b % 8]) / 12.0f);
+    const float note =
+        kRoots[variant] * std::pow(2.0f, static_cast<float>(kSteps[variant][b % 8]) / 12.0f);
     const float bass = kRoots[variant] * 0.5f * (b < 8 ? 1.0f : 1.3348f);  // root, then the fourth
     for (int i = 0; i < beatSamples; ++i) {
       const float t = static_cast<float>(i) / static_cast<float>(sampleRate);

@@ -1,4 +1,5 @@
-// A level button's own reaction to a click: ignored while locked, else the loading bar and the load.
+// A level button's own reaction to a click: ignored while locked, else the loading bar and the
+// load.
 #pragma once
 #include <memory>
 

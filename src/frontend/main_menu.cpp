@@ -19,13 +19,23 @@ namespace {
 // The ads service's own code for "bottom right", where every menu pop-up keeps its banner.
 constexpr int kBottomRight = 5;
 
-void show(Ref<SceneObject>& o) { o->setActive(true); }
-void hide(Ref<SceneObject>& o) { o->setActive(false); }
-void showRectBanner() { ads::call("ShowRectBannerAd", OpArg{kBottomRight}); }
-void hideRectBanner() { ads::call("HideRectBannerAd"); }
+void show(Ref<SceneObject>& o) {
+  o->setActive(true);
+}
+void hide(Ref<SceneObject>& o) {
+  o->setActive(false);
+}
+void showRectBanner() {
+  ads::call("ShowRectBannerAd", OpArg{kBottomRight});
+}
+void hideRectBanner() {
+  ads::call("HideRectBannerAd");
+}
 }  // namespace
 
-void MainMenu::click() { btnSound->play(); }
+void MainMenu::click() {
+  btnSound->play();
+}
 
 void MainMenu::start() {
   instance = this;
@@ -55,7 +65,8 @@ void MainMenu::update() {
 
 void MainMenu::unlock(SceneObject* container, int stored, const char* field) {
   if (!container) throw MissingReference(field);
-  if (btnColor.size() < 2) throw std::runtime_error("btnColor needs two colours (completed, newest)");
+  if (btnColor.size() < 2)
+    throw std::runtime_error("btnColor needs two colours (completed, newest)");
   const auto& kids = container->children();
   // A stored value past the buttons the scene has (a damaged or foreign store) unlocks what
   // exists instead of reading past the end.
@@ -129,7 +140,9 @@ void MainMenu::LevelSeleced(int number) {
   invoke("Delay_Scene", 4);
 }
 
-void MainMenu::LevelClickSound() { click(); }
+void MainMenu::LevelClickSound() {
+  click();
+}
 
 void MainMenu::SettingsPanel() {
   click();
@@ -189,17 +202,25 @@ void MainMenu::QuitApp() {
   engine().quit();
 }
 
-void MainMenu::closePopUp() { ads::call("ShowSplashInterstitialAd"); }
+void MainMenu::closePopUp() {
+  ads::call("ShowSplashInterstitialAd");
+}
 
-void MainMenu::PlusAddCoins() { click(); }
+void MainMenu::PlusAddCoins() {
+  click();
+}
 
-void MainMenu::WatchVideoFreeCoins() { click(); }
+void MainMenu::WatchVideoFreeCoins() {
+  click();
+}
 
 void MainMenu::waitfortwo() {
   if (ads::service() && !ads::flag("once")) ads::call("InitMainMenuAd");
 }
 
-void MainMenu::Delay_Scene() { loadNextInList(*this); }
+void MainMenu::Delay_Scene() {
+  loadNextInList(*this);
+}
 
 void MainMenu::describe(TypeInfo<MainMenu>& t) {
   t.staticField("instance", &MainMenu::instance)

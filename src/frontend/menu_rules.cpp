@@ -10,16 +10,22 @@ LevelLook levelLook(int index, int stored) {
   return index < stored ? LevelLook::Completed : LevelLook::Newest;
 }
 
-int unlockedCount(int stored, int buttons) { return std::clamp(stored + 1, 0, std::max(buttons, 0)); }
+int unlockedCount(int stored, int buttons) {
+  return std::clamp(stored + 1, 0, std::max(buttons, 0));
+}
 
 std::string levelSelectedEvent(Mode mode, int index) {
   return std::string(mode == Mode::Classic ? "classic_mode_" : "cargo_mode_") +
          std::to_string(index + 1) + "_selected";
 }
 
-int litStars(int number) { return std::clamp(number + 1, 0, 5); }
+int litStars(int number) {
+  return std::clamp(number + 1, 0, 5);
+}
 
-bool ratingOpensStore(int number) { return number == 3 || number == 4; }
+bool ratingOpensStore(int number) {
+  return number == 3 || number == 4;
+}
 
 }  // namespace sw::menu
 
@@ -44,17 +50,23 @@ float speedBar(int index, Step step) {
   return step == Step::Right ? row.speedRight : row.speedLeft;
 }
 
-float topSpeed(float fill) { return fill * 30.0f; }
+float topSpeed(float fill) {
+  return fill * 30.0f;
+}
 
-bool canBuy(bool owned, int balance, int price) { return !owned && balance >= price; }
+bool canBuy(bool owned, int balance, int price) {
+  return !owned && balance >= price;
+}
 
-std::string trainSelectedEvent(int chosen) { return "train_" + std::to_string(chosen + 1) + "_selected"; }
+std::string trainSelectedEvent(int chosen) {
+  return "train_" + std::to_string(chosen + 1) + "_selected";
+}
 
 const char* idleAnimation(int index) {
   static constexpr const char* kIdle[kCharacters] = {
-      "Yelling", "TalkinginPhone", "Idle2",   "TalkinginPhone", "Yelling",        "TalkinginPhone",
-      "Idle2",   "Yelling",        "Yelling", "TalkinginPhone", "Yelling",        "TalkinginPhone",
-      "Idle2",   "TalkinginPhone"};
+      "Yelling",        "TalkinginPhone", "Idle2",   "TalkinginPhone", "Yelling",
+      "TalkinginPhone", "Idle2",          "Yelling", "Yelling",        "TalkinginPhone",
+      "Yelling",        "TalkinginPhone", "Idle2",   "TalkinginPhone"};
   return index >= 0 && index < kCharacters ? kIdle[index] : "";
 }
 

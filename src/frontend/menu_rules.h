@@ -1,4 +1,5 @@
-// The front end's rules as plain functions: level button looks, event names, stars, trains and prices.
+// The front end's rules as plain functions: level button looks, event names, stars, trains and
+// prices.
 #pragma once
 #include <array>
 #include <string>

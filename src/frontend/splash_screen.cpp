@@ -20,7 +20,9 @@ void splashScreen::start() {
   invoke("Delay_Scene", delay);
 }
 
-void splashScreen::Delay_Scene() { loadNextInList(*this); }
+void splashScreen::Delay_Scene() {
+  loadNextInList(*this);
+}
 
 void splashScreen::describe(TypeInfo<splashScreen>& t) {
   t.field("delay", &splashScreen::delay).op("Delay_Scene", &splashScreen::Delay_Scene);

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 
+#include "core/level_selection.h"
 #include "driving/connection_branches.h"
 #include "driving/control_point_selector.h"
 #include "driving/custom_train_controller.h"
@@ -13,22 +14,24 @@
 #include "driving/stations_check.h"
 #include "level/game_manger.h"
 #include "level/track_anchor.h"
-#include "core/level_selection.h"
 #include "platform/engine/log.h"
 #include "platform/headless/automation.h"
-#include "platform/ui/controls.h"
 #include "platform/track/track_train.h"
+#include "platform/ui/controls.h"
 
 namespace sw {
 namespace {
 AutopilotState g_state;
 
-bool showing(const Ref<SceneObject>& o) { return o && o->activeSelf(); }
+bool showing(const Ref<SceneObject>& o) {
+  return o && o->activeSelf();
+}
 
 // The branch (0 left, 1 straight, 2 right) of a junction that stays on the route.
 int branchToward(const ConnectionBranches& cb, const SplinePath* next) {
   if (!next) return 1;
-  const Ref<ControlPoint>* ways[3] = {&cb.leftControlPoint, &cb.currentControlPoint, &cb.rightControlPoint};
+  const Ref<ControlPoint>* ways[3] = {&cb.leftControlPoint, &cb.currentControlPoint,
+                                      &cb.rightControlPoint};
   for (int b = 0; b < 3; ++b)
     if (*ways[b] && (*ways[b])->path() == next) return b;
   return 1;
@@ -49,7 +52,9 @@ float nextStop(Engine& e, const SplinePath* path, float at) {
 }
 }  // namespace
 
-const AutopilotState& autopilotState() { return g_state; }
+const AutopilotState& autopilotState() {
+  return g_state;
+}
 
 void autopilotStep(Engine& e) {
   GameManger* gm = GameManger::gm.get();
@@ -85,11 +90,15 @@ void autopilotStep(Engine& e) {
       break;
     }
   }
-  if (ControlPointSelector* sel = ControlPointSelector::instance.get(); sel && sel->selectedBranch != branch) {
+  if (ControlPointSelector* sel = ControlPointSelector::instance.get();
+      sel && sel->selectedBranch != branch) {
     e.guarded(*drive, "autopilot branch", [&] {
-      if (branch == 0) drive->goLeftTrue();
-      else if (branch == 2) drive->goRightTrue();
-      else drive->wait();
+      if (branch == 0)
+        drive->goLeftTrue();
+      else if (branch == 2)
+        drive->goRightTrue();
+      else
+        drive->wait();
     });
   }
 
@@ -115,7 +124,7 @@ struct Road {
   std::vector<std::string> milestones;
   std::set<std::string> missingLogged;
   const Scene* scene = nullptr;
-  double sceneSince = 0;   // real time the current scene was first seen
+  double sceneSince = 0;    // real time the current scene was first seen
   double lastPress = -1e9;  // real time of the last press
   // Gameplay: the attempt being driven and what was already reported about it.
   const GameManger* attempt = nullptr;
@@ -167,7 +176,9 @@ bool press(Engine& e, const std::string& path) {
   return ok;
 }
 
-bool lookedLongEnough(Engine& e) { return e.clock().realTime - g_road.lastPress >= kLookTime; }
+bool lookedLongEnough(Engine& e) {
+  return e.clock().realTime - g_road.lastPress >= kLookTime;
+}
 
 std::string levelName(const GameManger& gm) {
   if (LevelSelection::mode2 == 1) return "cargo level " + std::to_string(gm.currentLevelscnd + 1);
@@ -218,7 +229,8 @@ void gameplayStep(Engine& e) {
   if (!gm) return;
   const double now = e.clock().time;
   // A pressed panel that is gone means a new attempt, even when the new controller reuses memory.
-  if (g_road.panelPressed && !showing(gm->CompletePanel) && !showing(gm->failedPanel)) g_road.attempt = nullptr;
+  if (g_road.panelPressed && !showing(gm->CompletePanel) && !showing(gm->failedPanel))
+    g_road.attempt = nullptr;
   if (g_road.attempt != gm) {
     g_road.attempt = gm;
     g_road.attemptStart = now;
@@ -248,12 +260,14 @@ void gameplayStep(Engine& e) {
                 " s, +" + std::to_string(gm->levelScore) + " coins");
     else if (!g_road.failedReported) {
       g_road.failedReported = true;
-      milestone("autopilot: " + levelName(*gm) + " failed after " + oneDecimal(now - g_road.attemptStart) +
+      milestone("autopilot: " + levelName(*gm) + " failed after " +
+                oneDecimal(now - g_road.attemptStart) +
                 (g_road.throughMenus ? " s, restarting" : " s"));
     }
   }
   // Read the results first: a script watching for the panel sees it before it goes.
-  if (!g_road.throughMenus || g_road.panelPressed || real - g_road.panelSince < kResultsTime) return;
+  if (!g_road.throughMenus || g_road.panelPressed || real - g_road.panelSince < kResultsTime)
+    return;
   const std::string box = complete ? "/Canvas/CompletePanel/Box/" : "/Canvas/FailedPanel/Box/";
   if (press(e, box + (complete ? "Next" : "Restart"))) g_road.panelPressed = true;
 }
@@ -276,11 +290,17 @@ void autopilotRoadStep(Engine& e) {
   autopilotStep(e);  // any other driving scene
 }
 
-const std::vector<std::string>& autopilotMilestones() { return g_road.milestones; }
+const std::vector<std::string>& autopilotMilestones() {
+  return g_road.milestones;
+}
 
-void resetAutopilotRoad() { g_road = Road{}; }
+void resetAutopilotRoad() {
+  g_road = Road{};
+}
 
-void installAutopilot() { Automation::autopilotStep = autopilotRoadStep; }
+void installAutopilot() {
+  Automation::autopilotStep = autopilotRoadStep;
+}
 
 void AutopilotRoute::describe(TypeInfo<AutopilotRoute>& t) {
   t.field("paths", &AutopilotRoute::paths)

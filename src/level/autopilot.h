@@ -20,8 +20,8 @@ class AutopilotRoute : public Behaviour {
 /// What the autopilot decided in its last step (for tests and the log).
 struct AutopilotState {
   float throttle = 0;
-  int branch = 1;              ///< branch wanted at the next junction
-  float distanceToStop = -1;   ///< to the next station or goal zone on this path, -1 when none
+  int branch = 1;             ///< branch wanted at the next junction
+  float distanceToStop = -1;  ///< to the next station or goal zone on this path, -1 when none
 };
 
 /// Installs the road step into the automation hooks.

@@ -26,12 +26,19 @@ Ref<GameManger> GameManger::instance;
 namespace {
 constexpr int kBannerBottomRight = 5;
 
+void show(const Ref<SceneObject>& o) {
+  o->setActive(true);
+}
+void hide(const Ref<SceneObject>& o) {
+  o->setActive(false);
+}
+bool showing(const Ref<SceneObject>& o) {
+  return o->activeSelf();
+}
 
-void show(const Ref<SceneObject>& o) { o->setActive(true); }
-void hide(const Ref<SceneObject>& o) { o->setActive(false); }
-bool showing(const Ref<SceneObject>& o) { return o->activeSelf(); }
-
-AudioManager* audioService() { return AudioManager::_instance.get(); }
+AudioManager* audioService() {
+  return AudioManager::_instance.get();
+}
 
 // Checked element access: a short scene array names the field and index in the log.
 template <class T>
@@ -42,9 +49,13 @@ const Ref<T>& element(const std::vector<Ref<T>>& v, int i, const char* field) {
 }
 }  // namespace
 
-SceneObject* GameManger::camRig() const { return element(cam, 3, "cam").checked(); }
+SceneObject* GameManger::camRig() const {
+  return element(cam, 3, "cam").checked();
+}
 
-void GameManger::onEnable() { instance = this; }
+void GameManger::onEnable() {
+  instance = this;
+}
 
 void GameManger::start() {
   engine().clock().timeScale = 1;
@@ -72,7 +83,9 @@ void GameManger::sendModeEvent(const std::string& suffix) {
     ads::logEvent("Cargo_mode_" + std::to_string(LevelSelection::curren_levelm2 + 1) + suffix);
 }
 
-void GameManger::clickSound() { btnSound->play(); }
+void GameManger::clickSound() {
+  btnSound->play();
+}
 
 void GameManger::hideRectBanner() {
   if (ads::alive() && ads::flag("isCompatible")) ads::call("HideRectBannerAd");
@@ -84,11 +97,13 @@ void GameManger::UnlockLevel() {
   if (LevelSelection::mode1 == 1) {
     currentLevel = LevelSelection::currentLevelM1;
     show(element(levelsArray, currentLevel, "levelsArray"));
-    if (ads::alive()) ads::logEvent("classic_mode_" + std::to_string(currentLevel + 1) + "_Started");
+    if (ads::alive())
+      ads::logEvent("classic_mode_" + std::to_string(currentLevel + 1) + "_Started");
   } else if (LevelSelection::mode2 == 1) {
     currentLevelscnd = LevelSelection::curren_levelm2;
     show(element(mode_2_leves, currentLevelscnd, "mode_2_leves"));
-    if (ads::alive()) ads::logEvent("Cargo_mode_" + std::to_string(currentLevelscnd + 1) + "_Started");
+    if (ads::alive())
+      ads::logEvent("Cargo_mode_" + std::to_string(currentLevelscnd + 1) + "_Started");
   }
   for (auto& t : trainSelected) hide(t);
   show(element(trainSelected, stored::getInt(keys::TrainChosen), "trainSelected"));
@@ -106,9 +121,11 @@ void GameManger::SetPositions() {
     }
     SceneObject* track = element(splineArray, row.track, "splineArray").checked();
     track->setActive(true);
-    SplinePath* path = track->children().empty() ? nullptr : track->children().front()->get<SplinePath>();
+    SplinePath* path =
+        track->children().empty() ? nullptr : track->children().front()->get<SplinePath>();
     if (!path)
-      throw MissingReference("splineArray[" + std::to_string(row.track) + "] first child's SplinePath");
+      throw MissingReference("splineArray[" + std::to_string(row.track) +
+                             "] first child's SplinePath");
     trainManager->setSpline(path);
     if (row.weather != level::Weather::None) {
       const level::WeatherLook w = level::weatherLook(row.weather);
@@ -116,8 +133,9 @@ void GameManger::SetPositions() {
       RenderSettings::current.fog = true;
       RenderSettings::current.fogColor = w.fogColor;
       RenderSettings::current.fogDensity = w.fogDensity;
-      const Ref<SceneObject>& effect =
-          w.effect == 0 ? snowCamSnowFall : w.effect == 1 ? snowCamSandEffect : snowCamRainEffect;
+      const Ref<SceneObject>& effect = w.effect == 0   ? snowCamSnowFall
+                                       : w.effect == 1 ? snowCamSandEffect
+                                                       : snowCamRainEffect;
       show(effect);
       if (w.lightOff) {
         Light* light = dirLight->get<Light>();
@@ -174,7 +192,9 @@ void GameManger::PlusCoins() {
   clickSound();
 }
 
-void GameManger::CameraSwitchBtnSound() { clickSound(); }
+void GameManger::CameraSwitchBtnSound() {
+  clickSound();
+}
 
 void GameManger::Break() {
   Slider& throttle = *CustomTrainController->speedSlider;
@@ -226,7 +246,9 @@ void GameManger::failed() {
   invoke("Fail", 7);
 }
 
-void GameManger::Delay_prefail() { show(preFail); }
+void GameManger::Delay_prefail() {
+  show(preFail);
+}
 
 void GameManger::Fail() {
   if (showing(failedPanel) || showing(CompletePanel)) return;
@@ -275,11 +297,15 @@ void GameManger::Stop() {
   show(CustomTrainController->reverseButton);
 }
 
-void GameManger::waitfor5() { CustomTrainController->revive = false; }
+void GameManger::waitfor5() {
+  CustomTrainController->revive = false;
+}
 
 // ---------------- completion ----------------
 
-void GameManger::Complete() { startSequence(Completed().named("Completed")); }
+void GameManger::Complete() {
+  startSequence(Completed().named("Completed"));
+}
 
 Sequence GameManger::Completed() {
   if (showing(preFail) || showing(CompletePanel) || showing(failedPanel)) co_return;
@@ -302,7 +328,8 @@ Sequence GameManger::Completed() {
     if (i >= stored::getInt(keys::CurrentLevel)) stored::setInt(keys::CurrentLevel, i + 1);
   } else if (LevelSelection::mode2 == 1 && LevelSelection::curren_levelm2 != 9) {
     const int i = LevelSelection::curren_levelm2;
-    if (i >= stored::getInt(keys::CurrentLevelmode2)) stored::setInt(keys::CurrentLevelmode2, i + 1);
+    if (i >= stored::getInt(keys::CurrentLevelmode2))
+      stored::setInt(keys::CurrentLevelmode2, i + 1);
   }
   if (ads::alive()) {
     ads::call("ShowInGameInterstitialAd");
@@ -331,7 +358,9 @@ void GameManger::Score() {
   totalScore = stored::getInt(keys::TotalScore);
 }
 
-void GameManger::TimeBouns() { timeBonus = level::timeBonusFor(timeCompleted); }
+void GameManger::TimeBouns() {
+  timeBonus = level::timeBonusFor(timeCompleted);
+}
 
 void GameManger::Traveldistance() {
   Random& rnd = engine().random();

@@ -17,24 +17,24 @@ class AudioSource;
 class GameManger : public Behaviour {
  public:
   // --- Level lifecycle ---
-  Ref<SceneObject> gamePlayPanel;   ///< the driving HUD
-  Ref<SceneObject> gotLifePop;      ///< revive offer (option3 / skip)
-  Ref<SceneObject> preFail;         ///< shown 2.2 s after a failure
-  Ref<SceneObject> failedPanel;     ///< shown 7 s after a failure
-  Ref<SceneObject> CompletePanel;   ///< level-complete panel
-  Ref<SceneObject> snowCamera;      ///< front camera while backing up after a revive
-  Ref<SceneObject> winCam;          ///< victory camera of the completion sequence
-  int currentLevel = 0;             ///< classic level index being played
-  int currentLevelscnd = 0;         ///< cargo level index being played
+  Ref<SceneObject> gamePlayPanel;     ///< the driving HUD
+  Ref<SceneObject> gotLifePop;        ///< revive offer (option3 / skip)
+  Ref<SceneObject> preFail;           ///< shown 2.2 s after a failure
+  Ref<SceneObject> failedPanel;       ///< shown 7 s after a failure
+  Ref<SceneObject> CompletePanel;     ///< level-complete panel
+  Ref<SceneObject> snowCamera;        ///< front camera while backing up after a revive
+  Ref<SceneObject> winCam;            ///< victory camera of the completion sequence
+  int currentLevel = 0;               ///< classic level index being played
+  int currentLevelscnd = 0;           ///< cargo level index being played
   std::vector<Ref<SceneObject>> cam;  ///< gameplay cameras; element 3 is the gameplay rig
   Ref<SceneObject> pausePanel;
   Ref<AudioSource> brakeAudioSource;  ///< plays brakeAudioClip for the one-shot brake
   Ref<AudioClip> brakeAudioClip;
-  Ref<AudioSource> btnSound;          ///< the click; its volume follows "Sound"
+  Ref<AudioSource> btnSound;  ///< the click; its volume follows "Sound"
   Ref<Slider> soundSlider;
   Ref<Slider> musicSlider;
-  std::vector<Ref<SceneObject>> levelsArray;   ///< classic level roots, by index
-  std::vector<Ref<SceneObject>> mode_2_leves;  ///< cargo level roots, by index
+  std::vector<Ref<SceneObject>> levelsArray;    ///< classic level roots, by index
+  std::vector<Ref<SceneObject>> mode_2_leves;   ///< cargo level roots, by index
   std::vector<Ref<SceneObject>> trainSelected;  ///< train bodies, by train index
   Ref<TrackTrain> trainManager;
   Ref<sw::CustomTrainController> CustomTrainController;
@@ -42,7 +42,7 @@ class GameManger : public Behaviour {
   Ref<Text> messageTxt;
   bool rewardcheck = false;  ///< a revive was granted: failed() backs up instead of failing
   std::vector<Ref<Text>> totalScore1;  ///< coin labels, refreshed every frame
-  bool oncereward = false;   ///< the video bonus was requested
+  bool oncereward = false;             ///< the video bonus was requested
   int noOfStations = 0;
   Ref<Text> stationNO;
   int reached_Stations = 0;

@@ -16,13 +16,14 @@
 namespace sw {
 namespace {
 
-// `expect-result COINS_BEFORE PROGRESS_BEFORE`: the complete panel shows the reward for the time the
-// countdown really ran, and the store holds the credited coins and the progress rule's value.
+// `expect-result COINS_BEFORE PROGRESS_BEFORE`: the complete panel shows the reward for the time
+// the countdown really ran, and the store holds the credited coins and the progress rule's value.
 std::string expectResult(ScriptRunner&, const std::vector<std::string>& w) {
   if (w.size() < 3) return "expected expect-result COINS_BEFORE PROGRESS_BEFORE";
   GameManger* gm = GameManger::gm.get();
   if (!gm) return "no level is running";
-  if (!gm->CompletePanel || !gm->CompletePanel->activeInHierarchy()) return "the complete panel is not showing";
+  if (!gm->CompletePanel || !gm->CompletePanel->activeInHierarchy())
+    return "the complete panel is not showing";
   const int taken = static_cast<int>(Timer::levelTime) - static_cast<int>(Timer::timeRemaining);
   const int reward = 900 + level::timeBonusFor(taken);
   const std::string wantTime = level::twoDigitClock(taken / 60, taken % 60);
@@ -36,14 +37,16 @@ std::string expectResult(ScriptRunner&, const std::vector<std::string>& w) {
   if (!s) return "no store is open";
   const int coins = std::stoi(w[1]) + reward;
   if (s->getInt(keys::TotalScore) != coins)
-    return "expected TotalScore " + std::to_string(coins) + ", got " + std::to_string(s->getInt(keys::TotalScore));
+    return "expected TotalScore " + std::to_string(coins) + ", got " +
+           std::to_string(s->getInt(keys::TotalScore));
   const bool classic = LevelSelection::mode1 == 1;
   const int index = classic ? LevelSelection::currentLevelM1 : LevelSelection::curren_levelm2;
   const int before = std::stoi(w[2]);
   const int progress = index != 9 && index >= before ? index + 1 : before;
   const char* key = classic ? keys::CurrentLevel : keys::CurrentLevelmode2;
   if (s->getInt(key) != progress)
-    return std::string("expected ") + key + " " + std::to_string(progress) + ", got " + std::to_string(s->getInt(key));
+    return std::string("expected ") + key + " " + std::to_string(progress) + ", got " +
+           std::to_string(s->getInt(key));
   return {};
 }
 

@@ -12,7 +12,8 @@ namespace {
 const char* kGm = "/GameManager";
 
 json anchor(const std::string& path, double at, const json& offset, double yaw) {
-  return {{"type", "TrackAnchor"}, {"path", path}, {"distance", at}, {"offset", offset}, {"yaw", yaw}};
+  return {
+      {"type", "TrackAnchor"}, {"path", path}, {"distance", at}, {"offset", offset}, {"yaw", yaw}};
 }
 
 json trigger(const json& size) {
@@ -191,6 +192,8 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
   return out;
 }
 
-void registerLevelExpander() { SceneLoader::registerExpander("level", expandLevel); }
+void registerLevelExpander() {
+  SceneLoader::registerExpander("level", expandLevel);
+}
 
 }  // namespace sw

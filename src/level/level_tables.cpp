@@ -7,11 +7,11 @@ namespace sw::level {
 namespace {
 // Classic level 2 runs on track 10 and track 2 is unused; level 0's prefix has two spaces.
 constexpr LayoutRow kClassic[10] = {
-    {1, "/  ", 0, 0, Weather::None},  {1, "/ ", 6, 1, Weather::None},
-    {1, "/ ", 5, 10, Weather::None},  {1, "/ ", 3, 3, Weather::None},
-    {1, "/ ", 5, 4, Weather::None},   {2, "/ ", 3, 5, Weather::None},
-    {2, "/ ", 5, 6, Weather::None},   {3, "/ ", 2, 7, Weather::Snow},
-    {3, "/ ", 5, 8, Weather::Sand},   {4, "/ ", 3, 9, Weather::RainClassic},
+    {1, "/  ", 0, 0, Weather::None}, {1, "/ ", 6, 1, Weather::None},
+    {1, "/ ", 5, 10, Weather::None}, {1, "/ ", 3, 3, Weather::None},
+    {1, "/ ", 5, 4, Weather::None},  {2, "/ ", 3, 5, Weather::None},
+    {2, "/ ", 5, 6, Weather::None},  {3, "/ ", 2, 7, Weather::Snow},
+    {3, "/ ", 5, 8, Weather::Sand},  {4, "/ ", 3, 9, Weather::RainClassic},
 };
 constexpr LayoutRow kCargo[10] = {
     {1, "/ ", 7, 11, Weather::None},  {2, "/ ", 8, 12, Weather::None},
@@ -21,7 +21,9 @@ constexpr LayoutRow kCargo[10] = {
     {3, "/ ", -1, 19, Weather::None}, {5, "/ ", -1, 20, Weather::RainCargo},
 };
 
-constexpr Color rgba8(int r, int g, int b, int a) { return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f}; }
+constexpr Color rgba8(int r, int g, int b, int a) {
+  return {r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f};
+}
 }  // namespace
 
 std::optional<LayoutRow> layoutRow(int mode, int index) {
@@ -33,11 +35,16 @@ std::optional<LayoutRow> layoutRow(int mode, int index) {
 
 WeatherLook weatherLook(Weather w) {
   switch (w) {
-    case Weather::Snow: return {true, rgba8(128, 128, 128, 255), 0.003f, 0, true};
-    case Weather::Sand: return {false, rgba8(179, 169, 135, 255), 0.004f, 1, false};
-    case Weather::RainClassic: return {true, rgba8(128, 128, 128, 255), 0.003f, 2, true};
-    case Weather::RainCargo: return {true, rgba8(128, 128, 128, 255), 0.003f, 2, false};
-    case Weather::None: break;
+    case Weather::Snow:
+      return {true, rgba8(128, 128, 128, 255), 0.003f, 0, true};
+    case Weather::Sand:
+      return {false, rgba8(179, 169, 135, 255), 0.004f, 1, false};
+    case Weather::RainClassic:
+      return {true, rgba8(128, 128, 128, 255), 0.003f, 2, true};
+    case Weather::RainCargo:
+      return {true, rgba8(128, 128, 128, 255), 0.003f, 2, false};
+    case Weather::None:
+      break;
   }
   return {false, {}, 0, -1, false};
 }

@@ -12,9 +12,9 @@ enum class Weather { None, Snow, Sand, RainClassic, RainCargo };
 /// One row of the start layout: stations, HUD prefix, start position, track, weather.
 struct LayoutRow {
   int stations;
-  const char* prefix;      ///< text before the station count ("/ " or "/  ")
-  int startPosition;       ///< index into posArray, or -1 to keep the scene's position
-  int track;               ///< index into splineArray
+  const char* prefix;  ///< text before the station count ("/ " or "/  ")
+  int startPosition;   ///< index into posArray, or -1 to keep the scene's position
+  int track;           ///< index into splineArray
   Weather weather;
 };
 
@@ -23,11 +23,11 @@ std::optional<LayoutRow> layoutRow(int mode, int index);
 
 /// What a weather setting changes; unset optionals keep the scene's value.
 struct WeatherLook {
-  bool overcastSky;                ///< sky set to skyboxRainy
-  Color fogColor;                  ///< fog is switched on with this colour
+  bool overcastSky;  ///< sky set to skyboxRainy
+  Color fogColor;    ///< fog is switched on with this colour
   float fogDensity;
-  int effect;                      ///< 0 snowfall, 1 sand, 2 rain
-  bool lightOff;                   ///< directional light intensity 0
+  int effect;     ///< 0 snowfall, 1 sand, 2 rain
+  bool lightOff;  ///< directional light intensity 0
 };
 /// The look of a weather other than None.
 WeatherLook weatherLook(Weather w);

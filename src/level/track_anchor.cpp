@@ -11,7 +11,8 @@ void TrackAnchor::place() {
   const Vec3 along = sp->tangentAt(distance);
   const Vec3 right = glm::normalize(glm::cross(kUp, along));
   const Vec3 up = glm::cross(along, right);
-  object().setPosition(sp->positionAt(distance) + right * offset.x + up * offset.y + along * offset.z);
+  object().setPosition(sp->positionAt(distance) + right * offset.x + up * offset.y +
+                       along * offset.z);
   object().setRotation(lookRotation(along, up) * eulerDegrees({0, yaw, 0}));
 }
 
@@ -19,7 +20,9 @@ void TrackAnchor::awake() {
   if (path) place();
 }
 
-void TrackAnchor::start() { place(); }
+void TrackAnchor::start() {
+  place();
+}
 
 void TrackAnchor::describe(TypeInfo<TrackAnchor>& t) {
   t.field("path", &TrackAnchor::path)

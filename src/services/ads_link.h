@@ -10,7 +10,9 @@ namespace sw::ads {
 /// The live "AdsManager" component of the loaded scenes, or nullptr when there is none.
 Behaviour* service();
 /// True when the ad service exists.
-inline bool alive() { return service() != nullptr; }
+inline bool alive() {
+  return service() != nullptr;
+}
 /// Calls an operation of the ad service by name (with an optional argument); false when absent.
 bool call(const std::string& op, const OpArg& arg = {});
 /// Writes a field of the ad service ("Option", "revive"); false when absent.

@@ -14,15 +14,33 @@ void AudioManager::start() {
   engine().dontDestroyOnLoad(object());
 }
 
-void AudioManager::playCollectableSound() { collectableAudioSource->play(); }
-void AudioManager::playBallThrow() { ballThrowAudioSource->play(); }
-void AudioManager::playBallCollision() { ballCollisionAudioSource->play(); }
-void AudioManager::rubberSqueaksMethod() { rubberSqueaksAudioSource->play(); }
-void AudioManager::playTinCollision() { tinCollisionAudioSource->play(); }
-void AudioManager::playTinFallingCollision() { tinFallingCollisionASource->play(); }
-void AudioManager::playButtonClick() { buttonClickAudioSource->play(); }
-void AudioManager::playHornSound() { hornAudioSource->play(); }
-void AudioManager::playCrashSound() { crashAudioSource->play(); }
+void AudioManager::playCollectableSound() {
+  collectableAudioSource->play();
+}
+void AudioManager::playBallThrow() {
+  ballThrowAudioSource->play();
+}
+void AudioManager::playBallCollision() {
+  ballCollisionAudioSource->play();
+}
+void AudioManager::rubberSqueaksMethod() {
+  rubberSqueaksAudioSource->play();
+}
+void AudioManager::playTinCollision() {
+  tinCollisionAudioSource->play();
+}
+void AudioManager::playTinFallingCollision() {
+  tinFallingCollisionASource->play();
+}
+void AudioManager::playButtonClick() {
+  buttonClickAudioSource->play();
+}
+void AudioManager::playHornSound() {
+  hornAudioSource->play();
+}
+void AudioManager::playCrashSound() {
+  crashAudioSource->play();
+}
 
 void AudioManager::playEvent(const AudioClip* clip) {
   eventsAudioSource->playOneShot(clip);
@@ -32,7 +50,8 @@ void AudioManager::playEvent(const AudioClip* clip) {
 void AudioManager::playEvent(const std::string& clipName) {
   AudioClip* clip = clipLibrary().find(clipName);
   if (!clip) {
-    log::error("AudioManager on '" + object().path() + "': playEvent of unknown audio clip '" + clipName + "'");
+    log::error("AudioManager on '" + object().path() + "': playEvent of unknown audio clip '" +
+               clipName + "'");
     return;
   }
   playEvent(clip);
@@ -53,13 +72,17 @@ void AudioManager::bgStop() {
   log::info("bgStop()");
 }
 
-void AudioManager::bgPlay() { bgMusicASource->play(); }
+void AudioManager::bgPlay() {
+  bgMusicASource->play();
+}
 
 void AudioManager::sfxOnOff(bool on) {
   for (auto& s : sfxAudioSources) s->setEnabled(on);
 }
 
-void AudioManager::musicOnOff(bool on) { bgMusicASource->setEnabled(on); }
+void AudioManager::musicOnOff(bool on) {
+  bgMusicASource->setEnabled(on);
+}
 
 void AudioManager::describe(TypeInfo<AudioManager>& t) {
   t.staticField("_instance", &AudioManager::_instance)
@@ -86,7 +109,8 @@ void AudioManager::describe(TypeInfo<AudioManager>& t) {
       .op("playButtonClick", &AudioManager::playButtonClick)
       .op("playHornSound", &AudioManager::playHornSound)
       .op("playCrashSound", &AudioManager::playCrashSound)
-      .op("playEvent", static_cast<void (AudioManager::*)(const std::string&)>(&AudioManager::playEvent))
+      .op("playEvent",
+          static_cast<void (AudioManager::*)(const std::string&)>(&AudioManager::playEvent))
       .op("gamePlayMusic", &AudioManager::gamePlayMusic)
       .op("menuMusic", &AudioManager::menuMusic)
       .op("bgStop", &AudioManager::bgStop)

@@ -1,4 +1,5 @@
-// The sound service: one source per effect, the music source with its two clips, and the on/off switches.
+// The sound service: one source per effect, the music source with its two clips, and the on/off
+// switches.
 #pragma once
 #include <string>
 #include <vector>
@@ -9,7 +10,8 @@
 
 namespace sw {
 
-/// The run-long sound service ("AudioManager"); the first one started keeps itself, later copies go.
+/// The run-long sound service ("AudioManager"); the first one started keeps itself, later copies
+/// go.
 class AudioManager : public Behaviour {
  public:
   static Ref<AudioManager> _instance;  ///< the living service, or absent
@@ -25,9 +27,9 @@ class AudioManager : public Behaviour {
   Ref<AudioSource> rubberSqueaksAudioSource;
   Ref<AudioSource> hornAudioSource;
   Ref<AudioSource> crashAudioSource;
-  Ref<AudioSource> eventsAudioSource;  ///< plays clips handed in by callers, overlapping
-  Ref<AudioClip> menuBackGroundMusic;      ///< music clip of the menus
-  Ref<AudioClip> gamePlayBackgroundMusic;  ///< music clip of the levels
+  Ref<AudioSource> eventsAudioSource;             ///< plays clips handed in by callers, overlapping
+  Ref<AudioClip> menuBackGroundMusic;             ///< music clip of the menus
+  Ref<AudioClip> gamePlayBackgroundMusic;         ///< music clip of the levels
   std::vector<Ref<AudioSource>> sfxAudioSources;  ///< the sources sfxOnOff switches
 
   /// Keeps the first service across scene loads; a later copy destroys its object.

@@ -5,6 +5,8 @@
 
 namespace sw {
 
-void registerServiceTypes(Registry& r) { r.add<AudioManager>("AudioManager"); }
+void registerServiceTypes(Registry& r) {
+  r.add<AudioManager>("AudioManager");
+}
 
 }  // namespace sw

@@ -1,9 +1,8 @@
 // The game session: store and scene list wired up, every listed scene loads, the sandbox plays.
-#include "app/register_all.h"
-
 #include <gtest/gtest.h>
 
 #include "../platform/engine/engine_test_util.h"
+#include "app/register_all.h"
 #include "app/sandbox_demo.h"
 #include "platform/ui/controls.h"
 

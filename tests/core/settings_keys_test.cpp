@@ -1,4 +1,5 @@
-// The stored keys of the game: exactly ten families, their spellings, types and the train index rule.
+// The stored keys of the game: exactly ten families, their spellings, types and the train index
+// rule.
 #include "core/settings_keys.h"
 
 #include <gtest/gtest.h>
@@ -19,13 +20,26 @@ struct KeyCase {
 
 // Spellings bind: saved progress from earlier runs is found by these exact strings.
 const KeyCase kKeys[] = {
-    {"TotalScore", true, false},     {"CurrentLevel", true, false},     {"CurrentLevelmode2", true, false},
-    {"TrainChosen", true, false},    {"TrainSpeed", true, true},        {"UnlockedTrain0", true, false},
-    {"UnlockedTrain5", true, false}, {"UnlockedTrain12", true, false},  {"Music", true, true},
-    {"Sound", true, true},           {"Day", true, false},              {"LastLogIn", true, false},
-    {"UnlockedTrain", false, false}, {"UnlockedTrain01", false, false}, {"UnlockedTrain-1", false, false},
-    {"UnlockedTrainX", false, false}, {"totalscore", false, false},     {"CurrentLevelMode2", false, false},
-    {"LastLogin", false, false},     {"", false, false},
+    {"TotalScore", true, false},
+    {"CurrentLevel", true, false},
+    {"CurrentLevelmode2", true, false},
+    {"TrainChosen", true, false},
+    {"TrainSpeed", true, true},
+    {"UnlockedTrain0", true, false},
+    {"UnlockedTrain5", true, false},
+    {"UnlockedTrain12", true, false},
+    {"Music", true, true},
+    {"Sound", true, true},
+    {"Day", true, false},
+    {"LastLogIn", true, false},
+    {"UnlockedTrain", false, false},
+    {"UnlockedTrain01", false, false},
+    {"UnlockedTrain-1", false, false},
+    {"UnlockedTrainX", false, false},
+    {"totalscore", false, false},
+    {"CurrentLevelMode2", false, false},
+    {"LastLogin", false, false},
+    {"", false, false},
 };
 
 TEST(SettingsKeysTest, EveryKeyHasItsTypeAndLookalikesAreUnknown) {

@@ -1,8 +1,7 @@
 // The two hold brakes: multiplicative decay, the stop at speed 1, the release and pointer input.
-#include "driving/break_trigger.h"
-
 #include <gtest/gtest.h>
 
+#include "driving/break_trigger.h"
 #include "driving_fixture.h"
 #include "platform/headless/script.h"
 
@@ -51,9 +50,9 @@ TEST_P(BrakeTest, HeldBrakeDecaysSpeedAndAccelerationMultiplicatively) {
       {1, 30, 30 * (1 - dt), 0.05f * (1 - dt)},
       {5, 30, 30 * (1 - 5 * dt), 0.05f * (1 - 5 * dt)},
       {5, 1.01f, 1.01f * (1 - 5 * dt), 0.05f * (1 - 5 * dt)},
-      {1, 1.0f, 0, 0},   // at 1 or below it stops in that frame
+      {1, 1.0f, 0, 0},  // at 1 or below it stops in that frame
       {1, 0.4f, 0, 0},
-      {200, 30, 0, 0},   // the fraction is clamped at 1: never below zero
+      {200, 30, 0, 0},  // the fraction is clamped at 1: never below zero
   };
   for (const DecayCase& c : cases) {
     brake->BreakSpeedStrength = c.strength;
@@ -115,8 +114,9 @@ TEST_P(BrakeTest, PointerPressAndReleaseReachTheBrake) {
   EXPECT_FALSE(brake->buttonPressed);
 }
 
-INSTANTIATE_TEST_SUITE_P(Types, BrakeTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "OnPointerDownscript" : "BreakTrigger"; });
+INSTANTIATE_TEST_SUITE_P(Types, BrakeTest, ::testing::Values(false, true), [](const auto& info) {
+  return info.param ? "OnPointerDownscript" : "BreakTrigger";
+});
 
 }  // namespace
 }  // namespace sw

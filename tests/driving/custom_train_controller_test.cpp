@@ -10,14 +10,16 @@ namespace {
 
 using test::DrivingTest;
 
-TEST_F(DrivingTest, TopSpeedComesFromTheStoreAtStart) { EXPECT_FLOAT_EQ(drive->speed, 30); }
+TEST_F(DrivingTest, TopSpeedComesFromTheStoreAtStart) {
+  EXPECT_FLOAT_EQ(drive->speed, 30);
+}
 
 struct SpeedCase {
   const char* name;
-  float speed;          // rig Speed before the frame
+  float speed;  // rig Speed before the frame
   float throttle;
-  bool forward;         // forWardDirection
-  float required;       // requiredSpeed before (the target when not forward)
+  bool forward;    // forWardDirection
+  float required;  // requiredSpeed before (the target when not forward)
   float acceleration;
   float expected;
 };
@@ -43,7 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
         SpeedCase{"HalfThrottle", 0, 0.5f, true, 0, 0.05f, 0.05f + 15 * 0.005f},
         SpeedCase{"SlowingToIdle", 10, 0, true, 0, 0.05f, 10 - (0.05f + 10 * 0.005f)},
         SpeedCase{"GapBelowTenthSnaps", 29.95f, 1, true, 0, 0.05f, 30},
-        SpeedCase{"GapOfATenthDoesNotSnap", 29.9f, 1, true, 0, 0.05f, 29.9f + 0.05f + 0.1f * 0.005f},
+        SpeedCase{"GapOfATenthDoesNotSnap", 29.9f, 1, true, 0, 0.05f,
+                  29.9f + 0.05f + 0.1f * 0.005f},
         SpeedCase{"StepIsNotClampedAtTheTarget", 29, 1, true, 0, 1, 29 + 1 + 0.1f},
         SpeedCase{"BackingTargetIgnoresTheThrottle", 0, 1, false, 8, 0.05f, 0.05f + 8 * 0.005f},
         SpeedCase{"NoAccelerationNoStep", 5, 1, true, 0, 0, 5}),
@@ -190,7 +193,8 @@ TEST_F(DrivingTest, GaugeAndEngineSoundFollowTheSpeed) {
   drive->requiredSpeed = 3;
   drive->update();
   EXPECT_NEAR(drive->brakeSound->volume, 0.9f * 0.125f, 1e-5f);
-  EXPECT_NEAR(drive->airPressureSoundLoop->volume, 1.0f, 1e-5f) << "10x the brake volume, limited to 1";
+  EXPECT_NEAR(drive->airPressureSoundLoop->volume, 1.0f, 1e-5f)
+      << "10x the brake volume, limited to 1";
   EXPECT_TRUE(drive->airPressureSoundSingle->isPlaying());
 }
 

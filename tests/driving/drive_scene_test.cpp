@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "../platform/engine/engine_test_util.h"
 #include "app/register_all.h"
 #include "driving/control_point_selector.h"
 #include "driving/custom_train_controller.h"
@@ -10,7 +11,6 @@
 #include "platform/engine/content.h"
 #include "platform/headless/script.h"
 #include "platform/track/track_train.h"
-#include "../platform/engine/engine_test_util.h"
 
 namespace sw {
 namespace {
@@ -35,7 +35,8 @@ void expectOnRails(const TrackTrain& rig) {
       PathFollower* f = rig.follower(i, k);
       ASSERT_TRUE(f->path) << "car " << i;
       const Vec3 want = f->path->positionAt(f->distance);
-      EXPECT_LT(glm::length(f->object().position() - want), 1e-3f) << "car " << i << " follower " << k;
+      EXPECT_LT(glm::length(f->object().position() - want), 1e-3f)
+          << "car " << i << " follower " << k;
     }
     EXPECT_LT(glm::length(rig.Cars[i]->position() - rig.follower(i, 0)->worldPosition()), 1e-3f);
   }
@@ -93,7 +94,8 @@ TEST(DriveScene, RightAtTheJunctionThenBackOntoTheMainLine) {
     EXPECT_EQ(rig.follower(static_cast<int>(i), 0)->direction, PathFollower::Forward);
   }
   expectOnRails(rig);
-  EXPECT_LT(after[0].front, main->distanceOfControlPoint(4)) << "the head is back behind the junction";
+  EXPECT_LT(after[0].front, main->distanceOfControlPoint(4))
+      << "the head is back behind the junction";
 }
 
 }  // namespace

@@ -2,13 +2,13 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "../platform/engine/engine_test_util.h"
 #include "app/register_all.h"
 #include "driving/break_trigger.h"
 #include "driving/control_point_selector.h"
 #include "driving/custom_train_controller.h"
 #include "driving/follower.h"
 #include "platform/track/track_train.h"
-#include "../platform/engine/engine_test_util.h"
 
 namespace sw::test {
 

@@ -1,9 +1,8 @@
 // Junction answers, the reset after each, the head deciding for the train, and the reverse lock.
-#include "driving/control_point_selector.h"
-
 #include <gtest/gtest.h>
 
 #include "driving/connection_branches.h"
+#include "driving/control_point_selector.h"
 #include "driving_fixture.h"
 #include "platform/engine/scene_loader.h"
 
@@ -14,11 +13,11 @@ using test::DrivingTest;
 
 struct SelectCase {
   const char* name;
-  const char* asker;      // follower object under /Train
-  const char* point;      // control point asked about
-  int selected;           // selectedBranch
-  int forFollowers;       // selectedBranchForFollowers before
-  const char* expected;   // control point returned
+  const char* asker;     // follower object under /Train
+  const char* point;     // control point asked about
+  int selected;          // selectedBranch
+  int forFollowers;      // selectedBranchForFollowers before
+  const char* expected;  // control point returned
   int forFollowersAfter;
 };
 
@@ -40,11 +39,16 @@ INSTANTIATE_TEST_SUITE_P(
         SelectCase{"HeadRight", "Car0/FrontAxle", "/Track/Main/CP4", 2, -1, "/Track/Right1/CP0", 2},
         SelectCase{"HeadStraight", "Car0/FrontAxle", "/Track/Main/CP4", 1, 2, "/Track/Main/CP4", 1},
         SelectCase{"HeadLeft", "Car0/FrontAxle", "/Track/Main/CP4", 0, -1, "/Track/Left1/CP0", 0},
-        SelectCase{"OtherCarTakesTheHeadsWay", "Car3/FrontAxle", "/Track/Main/CP4", 0, 2, "/Track/Right1/CP0", 2},
-        SelectCase{"FollowerlessCarToo", "Car3/Body", "/Track/Main/CP4", 2, 0, "/Track/Left1/CP0", 0},
-        SelectCase{"BeforeTheHeadsFirstJunction", "Car3/FrontAxle", "/Track/Main/CP4", 2, -1, "/Track/Main/CP0", -1},
-        SelectCase{"AnyOtherValueIsTheHeadsPath", "Car3/FrontAxle", "/Track/Main/CP4", 2, 7, "/Track/Main/CP0", 7},
-        SelectCase{"NoBranchTableKeepsThePoint", "Car0/FrontAxle", "/Track/Main/CP3", 2, -1, "/Track/Main/CP3", 2}),
+        SelectCase{"OtherCarTakesTheHeadsWay", "Car3/FrontAxle", "/Track/Main/CP4", 0, 2,
+                   "/Track/Right1/CP0", 2},
+        SelectCase{"FollowerlessCarToo", "Car3/Body", "/Track/Main/CP4", 2, 0, "/Track/Left1/CP0",
+                   0},
+        SelectCase{"BeforeTheHeadsFirstJunction", "Car3/FrontAxle", "/Track/Main/CP4", 2, -1,
+                   "/Track/Main/CP0", -1},
+        SelectCase{"AnyOtherValueIsTheHeadsPath", "Car3/FrontAxle", "/Track/Main/CP4", 2, 7,
+                   "/Track/Main/CP0", 7},
+        SelectCase{"NoBranchTableKeepsThePoint", "Car0/FrontAxle", "/Track/Main/CP3", 2, -1,
+                   "/Track/Main/CP3", 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DrivingTest, PathOfHeadIsTheFirstPointOfTheHeadFrontAxlesPath) {
@@ -81,7 +85,8 @@ TEST_F(DrivingTest, EveryCarTakesTheWayTheHeadTook) {
   drive->goRightTrue();
   rig->step(100);
   for (int i = 0; i < rig->carCount(); ++i)
-    for (int k = 0; k < 3; ++k) EXPECT_EQ(rig->follower(i, k)->path.get(), path("/Track/Right1")) << i << "/" << k;
+    for (int k = 0; k < 3; ++k)
+      EXPECT_EQ(rig->follower(i, k)->path.get(), path("/Track/Right1")) << i << "/" << k;
 }
 
 // Two junctions closer together than the train is long: the cars still behind the first one
@@ -90,7 +95,9 @@ TEST(JunctionChoice, TrailingCarsDoNotTakeTheHeadsLaterChoice) {
   registerAllTypes();
   Engine engine;
   Follower::reverseLock = false;
-  const json scene = json::parse(R"({"objects": [
+  const json scene =
+      json::parse(
+          R"({"objects": [
     {"name": "Track", "expand": {"kind": "track", "paths": [
       {"name": "Main", "points": [[0,0,0], [0,0,100],
         {"position": [0,0,120], "marker": true, "components": [{"type": "ConnectionBranches",
@@ -105,7 +112,8 @@ TEST(JunctionChoice, TrailingCarsDoNotTakeTheHeadsLaterChoice) {
     {"name": "Drive", "components": [{"type": "CustomTrainController", "trackTrain": "/Train",
       "rightimg": "/R", "leftimg": "/L"}]},
     {"name": "R"}, {"name": "L"},
-    )" + std::string(R"({"name": "Train", "components": [{"type": "TrackTrain", "Spline": "/Track/Main",
+    )" + std::string(
+              R"({"name": "Train", "components": [{"type": "TrackTrain", "Spline": "/Track/Main",
       "Position": 110, "CarGap": 1, "Cars": ["/Train/Car0", "/Train/Car1", "/Train/Car2", "/Train/Car3"]},
       {"type": "ControlPointSelector"}], "children": [
       {"name": "Car0", "children": [{"name": "Body", "components": [{"type": "PathFollower"}]},
@@ -128,7 +136,8 @@ TEST(JunctionChoice, TrailingCarsDoNotTakeTheHeadsLaterChoice) {
   rig.step(150);
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 3; ++k)
-      EXPECT_EQ(rig.follower(i, k)->path.get(), engine.findObject("/Track/D")->get<SplinePath>()) << i << "/" << k;
+      EXPECT_EQ(rig.follower(i, k)->path.get(), engine.findObject("/Track/D")->get<SplinePath>())
+          << i << "/" << k;
 }
 
 struct LockCase {
@@ -145,7 +154,8 @@ class ReverseLock : public DrivingTest, public ::testing::WithParamInterface<Loc
 TEST_P(ReverseLock, OnControlPointReached) {
   const LockCase& c = GetParam();
   Follower& f = *obj(c.isHead ? "/Train/Car0/FrontAxle" : "/Train/Car4/FrontAxle").get<Follower>();
-  f.object().get<PathFollower>()->direction = c.backward ? PathFollower::Backward : PathFollower::Forward;
+  f.object().get<PathFollower>()->direction =
+      c.backward ? PathFollower::Backward : PathFollower::Forward;
   Follower::reverseLock = c.before;
   f.onCpReached(*cp(c.point));
   EXPECT_EQ(Follower::reverseLock, c.after);
@@ -153,12 +163,13 @@ TEST_P(ReverseLock, OnControlPointReached) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ReverseLock,
-    ::testing::Values(LockCase{"TrailingCarBacksOverJunction", true, false, "/Track/Main/CP4", false, true},
-                      LockCase{"HeadBacksOverJunction", true, true, "/Track/Main/CP4", true, false},
-                      LockCase{"ForwardOverJunctionKeepsLock", false, false, "/Track/Main/CP4", true, true},
-                      LockCase{"ForwardOverJunctionKeepsNoLock", false, true, "/Track/Main/CP4", false, false},
-                      LockCase{"PlainPointClears", true, false, "/Track/Main/CP3", true, false},
-                      LockCase{"PlainPointClearsForward", false, false, "/Track/Main/CP5", true, false}),
+    ::testing::Values(
+        LockCase{"TrailingCarBacksOverJunction", true, false, "/Track/Main/CP4", false, true},
+        LockCase{"HeadBacksOverJunction", true, true, "/Track/Main/CP4", true, false},
+        LockCase{"ForwardOverJunctionKeepsLock", false, false, "/Track/Main/CP4", true, true},
+        LockCase{"ForwardOverJunctionKeepsNoLock", false, true, "/Track/Main/CP4", false, false},
+        LockCase{"PlainPointClears", true, false, "/Track/Main/CP3", true, false},
+        LockCase{"PlainPointClearsForward", false, false, "/Track/Main/CP5", true, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DrivingTest, FollowerSubscribesOnce) {
@@ -171,8 +182,8 @@ TEST_F(DrivingTest, FollowerSubscribesOnce) {
 // Backing over a junction and stopping astride it keeps the train backing, with the throttle
 // to back it off; once the head has crossed, a stop turns it forward again.
 TEST_F(DrivingTest, StopAstrideAJunctionWhileBackingKeepsBacking) {
-  // Front axles (the Followers) start 22 + 11 i short of the junction; 81 on puts car 5 just past it,
-  // with no other front axle within a short back-off of a plain point.
+  // Front axles (the Followers) start 22 + 11 i short of the junction; 81 on puts car 5 just past
+  // it, with no other front axle within a short back-off of a plain point.
   rig->step(81);
   ASSERT_EQ(rig->follower(5, 1)->path.get(), path("/Track/Main"));
   drive->goReverse(true);

@@ -32,7 +32,8 @@ class Zones : public LevelTest {
     setFieldFromJson(b, *b.type()->field(field), calls);
   }
   json reached(int k) {
-    return json::array({{{"target", "/GameManager"}, {"op", "GameManger.StationReached"}, {"arg", k}}});
+    return json::array(
+        {{{"target", "/GameManager"}, {"op", "GameManger.StationReached"}, {"arg", k}}});
   }
   /// A new zone under the level root with the given kind flags and tag.
   TriggerDetector& detector(bool hurdle, bool stay, const std::string& tag = "") {

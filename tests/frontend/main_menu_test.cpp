@@ -1,11 +1,11 @@
 // Tests for the main menu scene: unlock colours, level choice, panels, stars, sliders, coins, quit.
 #include "frontend/main_menu.h"
-#include "frontend/level_clicked.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include "core/settings_keys.h"
+#include "frontend/level_clicked.h"
 #include "frontend_fixture.h"
 #include "platform/audio/audio_source.h"
 #include "platform/device/device.h"
@@ -22,7 +22,8 @@ const Color kCompleted{0x2E / 255.0f, 0xC4 / 255.0f, 0x6D / 255.0f, 1};
 const Color kNewest{0xFF / 255.0f, 0x9F / 255.0f, 0x1C / 255.0f, 1};
 
 std::string level(bool cargo, int i) {
-  return std::string(cargo ? "/Canvas/LevelSel2/Mode2Levels/Level" : "/Canvas/LevelSel/Levels/Level") +
+  return std::string(cargo ? "/Canvas/LevelSel2/Mode2Levels/Level"
+                           : "/Canvas/LevelSel/Levels/Level") +
          std::to_string(i + 1);
 }
 
@@ -35,12 +36,14 @@ TEST_F(MainMenuTest, UnlockColoursFollowTheStoredProgress) {
     bool cargo;
     int stored;
   };
-  for (const Case c : {Case{false, 0}, Case{false, 9}, Case{true, 0}, Case{true, 9}, Case{false, 4}}) {
+  for (const Case c :
+       {Case{false, 0}, Case{false, 9}, Case{true, 0}, Case{true, 9}, Case{false, 4}}) {
     SCOPED_TRACE((c.cargo ? "cargo, stored " : "classic, stored ") + std::to_string(c.stored));
     store().setInt(keys::CurrentLevel, c.cargo ? 0 : c.stored);
     store().setInt(keys::CurrentLevelmode2, c.cargo ? c.stored : 0);
     load("MainMenu");
-    const Color locked = comp<Image>(level(!c.cargo, 9)).color;  // the other mode's last level keeps its look
+    const Color locked =
+        comp<Image>(level(!c.cargo, 9)).color;  // the other mode's last level keeps its look
     for (int i = 0; i < 10; ++i) {
       SCOPED_TRACE("level index " + std::to_string(i));
       const std::string p = level(c.cargo, i);
@@ -63,7 +66,8 @@ TEST_F(MainMenuTest, ForeignProgressBeyondTheButtonsUnlocksWhatExists) {
   store().setInt(keys::CurrentLevel, 25);
   log::Capture logs;
   load("MainMenu");
-  for (int i = 0; i < 10; ++i) EXPECT_TRUE(near(comp<Image>(level(false, i)).color, kCompleted)) << i;
+  for (int i = 0; i < 10; ++i)
+    EXPECT_TRUE(near(comp<Image>(level(false, i)).color, kCompleted)) << i;
   EXPECT_EQ(logs.count("MainMenu on"), 0);  // no failed callback
 }
 
@@ -73,7 +77,8 @@ TEST_F(MainMenuTest, LevelButtonsRecordTheChoiceAndLoadTheTrainSelection) {
     int index;
     const char* event;
   };
-  for (const Case c : {Case{false, 2, "classic_mode_3_selected"}, Case{true, 9, "cargo_mode_10_selected"}}) {
+  for (const Case c :
+       {Case{false, 2, "classic_mode_3_selected"}, Case{true, 9, "cargo_mode_10_selected"}}) {
     SCOPED_TRACE(c.event);
     LevelSelection::reset();
     store().setInt(keys::CurrentLevel, 9);
@@ -169,7 +174,8 @@ TEST_F(MainMenuTest, StarsLightUpAndFourOrFiveOpenTheStorePage) {
     const size_t before = Device::openedUrls().size();
     sendPointerClick(at("/Canvas/RateUs/Stars/Star" + std::to_string(c.number + 1)));
     for (int i = 0; i < 5; ++i)
-      EXPECT_EQ(shown("/Canvas/RateUs/Stars/Star" + std::to_string(i + 1) + "/Bright"), i < c.lit) << i;
+      EXPECT_EQ(shown("/Canvas/RateUs/Stars/Star" + std::to_string(i + 1) + "/Bright"), i < c.lit)
+          << i;
     ASSERT_EQ(Device::openedUrls().size(), before + (c.opens ? 1 : 0));
     if (c.opens) {
       EXPECT_EQ(Device::openedUrls().back(), m.rateUrl);

@@ -1,4 +1,5 @@
-// Tests for menu prefabs: parameters filled by type, the using node's keys, and load errors that name the spot.
+// Tests for menu prefabs: parameters filled by type, the using node's keys, and load errors that
+// name the spot.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -21,7 +22,13 @@ json sceneWith(const json& expand) {
 TEST_F(MenuPrefabTest, FillsParametersByTypeAndInsideText) {
   const json ex = {{"kind", "menuPrefab"},
                    {"prefab", "menu_icon_button"},
-                   {"args", {{"x", 12}, {"y", -7}, {"icon", "star"}, {"target", "/Target"}, {"op", "SetActive"}, {"arg", false}}}};
+                   {"args",
+                    {{"x", 12},
+                     {"y", -7},
+                     {"icon", "star"},
+                     {"target", "/Target"},
+                     {"op", "SetActive"},
+                     {"arg", false}}}};
   engine().loadSceneJson(sceneWith(ex), "T", "inline.json");
   SceneObject& go = at("/Canvas/Go");
   EXPECT_EQ(go.get<RectTransform>()->anchoredPosition, Vec2(12, -7));
@@ -39,11 +46,20 @@ TEST_F(MenuPrefabTest, ErrorsNameTheFileThePathAndTheParameter) {
   const Case cases[] = {
       {{{"kind", "menuPrefab"}, {"prefab", "menu_nothing"}}, "cannot open prefab"},
       {{{"kind", "menuPrefab"}, {"prefab", "../scenes/list"}}, "must be a plain file name"},
-      {{{"kind", "menuPrefab"}, {"prefab", "menu_icon_button"}, {"args", {{"x", 1}, {"y", 1}, {"icon", "star"}, {"op", "SetActive"}}}},
+      {{{"kind", "menuPrefab"},
+        {"prefab", "menu_icon_button"},
+        {"args", {{"x", 1}, {"y", 1}, {"icon", "star"}, {"op", "SetActive"}}}},
        "needs an argument 'target'"},
       {{{"kind", "menuPrefab"},
         {"prefab", "menu_icon_button"},
-        {"args", {{"x", 1}, {"y", 1}, {"icon", "star"}, {"target", "/Target"}, {"op", "SetActive"}, {"arg", true}, {"colour", "#FFFFFF"}}}},
+        {"args",
+         {{"x", 1},
+          {"y", 1},
+          {"icon", "star"},
+          {"target", "/Target"},
+          {"op", "SetActive"},
+          {"arg", true},
+          {"colour", "#FFFFFF"}}}},
        "has no parameter 'colour'"},
   };
   for (const Case& c : cases) {

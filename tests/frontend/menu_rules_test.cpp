@@ -23,7 +23,8 @@ TEST(LevelLookTest, StoredProgressZeroAndNine) {
   };
   for (const Case& c : cases)
     for (int i = 0; i < 10; ++i)
-      EXPECT_EQ(menu::levelLook(i, c.stored), c.want[i]) << "stored " << c.stored << ", level index " << i;
+      EXPECT_EQ(menu::levelLook(i, c.stored), c.want[i])
+          << "stored " << c.stored << ", level index " << i;
 }
 
 TEST(LevelLookTest, UnlockedCountStaysWithinTheButtons) {
@@ -91,9 +92,10 @@ TEST(PurchaseTest, AtLeastThePriceAndNeverTwice) {
 }
 
 TEST(IdleAnimationsTest, FourteenCharactersByIndex) {
-  const char* want[14] = {"Yelling", "TalkinginPhone", "Idle2", "TalkinginPhone", "Yelling",
-                          "TalkinginPhone", "Idle2", "Yelling", "Yelling", "TalkinginPhone",
-                          "Yelling", "TalkinginPhone", "Idle2", "TalkinginPhone"};
+  const char* want[14] = {"Yelling", "TalkinginPhone", "Idle2",   "TalkinginPhone",
+                          "Yelling", "TalkinginPhone", "Idle2",   "Yelling",
+                          "Yelling", "TalkinginPhone", "Yelling", "TalkinginPhone",
+                          "Idle2",   "TalkinginPhone"};
   for (int i = 0; i < 14; ++i) EXPECT_STREQ(trains::idleAnimation(i), want[i]) << "character " << i;
   EXPECT_STREQ(trains::idleAnimation(14), "");
 }

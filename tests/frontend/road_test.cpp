@@ -21,7 +21,8 @@ std::vector<int> printed(const std::vector<std::string>& out, const std::string&
 
 TEST_F(RoadTest, ANewPlayerPlaysClassicLevelOneAndBuysATrainWithTheReward) {
   ScriptRunner runner(engine());
-  const auto script = std::filesystem::path(__FILE__).parent_path().parent_path() / "scripts" / "road_new_player.txt";
+  const auto script = std::filesystem::path(__FILE__).parent_path().parent_path() / "scripts" /
+                      "road_new_player.txt";
   const auto failure = runner.runFile(script);
   Automation::autopilot = false;
   ASSERT_FALSE(failure) << "line " << failure->line << ": " << failure->message;

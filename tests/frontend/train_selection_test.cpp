@@ -1,12 +1,12 @@
-// Tests for the train selection scene: first train owned, browsing, buying, choosing, camera, crowd.
-#include "frontend/cam_train_sel.h"
-
+// Tests for the train selection scene: first train owned, browsing, buying, choosing, camera,
+// crowd.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <set>
 
 #include "core/settings_keys.h"
+#include "frontend/cam_train_sel.h"
 #include "frontend_fixture.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/animator.h"
@@ -32,9 +32,10 @@ TEST_F(TrainSelectionTest, OpensOnTheFirstTrainOwnedWithMusicAndIdleCrowd) {
   EXPECT_TRUE(music.clip.rfind("station_music_", 0) == 0) << music.clip;
   EXPECT_TRUE(music.isPlaying());
   ASSERT_EQ(sel.mainPeople.size(), 14u);
-  const char* want[14] = {"Yelling", "TalkinginPhone", "Idle2", "TalkinginPhone", "Yelling",
-                          "TalkinginPhone", "Idle2", "Yelling", "Yelling", "TalkinginPhone",
-                          "Yelling", "TalkinginPhone", "Idle2", "TalkinginPhone"};
+  const char* want[14] = {"Yelling", "TalkinginPhone", "Idle2",   "TalkinginPhone",
+                          "Yelling", "TalkinginPhone", "Idle2",   "Yelling",
+                          "Yelling", "TalkinginPhone", "Yelling", "TalkinginPhone",
+                          "Idle2",   "TalkinginPhone"};
   for (int i = 0; i < 14; ++i) {
     Animator* a = sel.mainPeople[static_cast<size_t>(i)]->get<Animator>();
     ASSERT_NE(a, nullptr) << i;
@@ -63,9 +64,9 @@ TEST_F(TrainSelectionTest, BrowseWrapsAndChoosingStoresTheSpeedOfTheButtonUsed) 
     float trainSpeed;
   };
   const Case cases[] = {
-      {"right from 5", {false, true}, 0.76f, 22.8f},        // 0 -> 5 (left), 5 -> 0 (right)
-      {"left from 1", {true, false}, 0.73f, 21.9f},         // 0 -> 1 (right), 1 -> 0 (left)
-      {"no browsing", {}, 0.76f, 22.8f},                    // the scene's own speed bar
+      {"right from 5", {false, true}, 0.76f, 22.8f},  // 0 -> 5 (left), 5 -> 0 (right)
+      {"left from 1", {true, false}, 0.73f, 21.9f},   // 0 -> 1 (right), 1 -> 0 (left)
+      {"no browsing", {}, 0.76f, 22.8f},              // the scene's own speed bar
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "level/autopilot.h"
-#include "level_fixture.h"
 #include "level/level_tables.h"
+#include "level_fixture.h"
 
 namespace sw::test {
 namespace {
@@ -49,9 +49,13 @@ TEST_P(AllLevels, AutopilotCompletesTheLevelInsideItsTime) {
   }
   ASSERT_TRUE(shown("/Canvas/CompletePanel"))
       << "after " << t << " s: failed panel " << shown("/Canvas/FailedPanel") << ", revive offer "
-      << shown("/Canvas/ReviveOffer") << ", stations " << gm().reached_Stations << " / " << gm().noOfStations << ", head on "
-      << (rig().headFrontAxle() && rig().headFrontAxle()->path ? rig().headFrontAxle()->path->object().path() : "-")
-      << " at " << (rig().headFrontAxle() ? rig().headFrontAxle()->distance : -1) << ", speed " << rig().Speed;
+      << shown("/Canvas/ReviveOffer") << ", stations " << gm().reached_Stations << " / "
+      << gm().noOfStations << ", head on "
+      << (rig().headFrontAxle() && rig().headFrontAxle()->path
+              ? rig().headFrontAxle()->path->object().path()
+              : "-")
+      << " at " << (rig().headFrontAxle() ? rig().headFrontAxle()->distance : -1) << ", speed "
+      << rig().Speed;
   EXPECT_EQ(gm().reached_Stations, gm().noOfStations);
   // The route must leave a player with train 0 a good margin on the countdown.
   EXPECT_LT(gm().timeCompleted, 0.8 * levelTime);
@@ -63,8 +67,10 @@ TEST_P(AllLevels, AutopilotCompletesTheLevelInsideItsTime) {
     EXPECT_EQ(store().getInt(progress), 0);
 }
 
-constexpr LevelCase kClassic[] = {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4}, {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9}};
-constexpr LevelCase kCargo[] = {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4}, {2, 5}, {2, 6}, {2, 7}, {2, 8}, {2, 9}};
+constexpr LevelCase kClassic[] = {{1, 0}, {1, 1}, {1, 2}, {1, 3}, {1, 4},
+                                  {1, 5}, {1, 6}, {1, 7}, {1, 8}, {1, 9}};
+constexpr LevelCase kCargo[] = {{2, 0}, {2, 1}, {2, 2}, {2, 3}, {2, 4},
+                                {2, 5}, {2, 6}, {2, 7}, {2, 8}, {2, 9}};
 INSTANTIATE_TEST_SUITE_P(Classic, AllLevels, ::testing::ValuesIn(kClassic), caseName);
 INSTANTIATE_TEST_SUITE_P(Cargo, AllLevels, ::testing::ValuesIn(kCargo), caseName);
 

@@ -33,14 +33,19 @@ class AutopilotRoadTest : public LevelTest {
 // From the first scene of the list, as `--headless --autopilot` starts, to classic level 2.
 TEST_F(AutopilotRoadTest, FreshPlayerReachesTheSecondClassicLevelThroughTheRealControls) {
   engine().loadSceneNow(engine().sceneList().front().name);
-  for (int s = 0; s < 400 && milestone("driving classic level 2") < 0; ++s) runHeadless(engine(), 1);
+  for (int s = 0; s < 400 && milestone("driving classic level 2") < 0; ++s)
+    runHeadless(engine(), 1);
 
-  const std::vector<std::string> road = {
-      "scene 'Splash'",          "scene 'MainMenu'",
-      "main menu, play",         "main menu, classic mode",
-      "classic level 1 chosen",  "scene 'Train Selection'",
-      "train chosen",            "driving classic level 1",
-      "classic level 1 complete", "driving classic level 2"};
+  const std::vector<std::string> road = {"scene 'Splash'",
+                                         "scene 'MainMenu'",
+                                         "main menu, play",
+                                         "main menu, classic mode",
+                                         "classic level 1 chosen",
+                                         "scene 'Train Selection'",
+                                         "train chosen",
+                                         "driving classic level 1",
+                                         "classic level 1 complete",
+                                         "driving classic level 2"};
   int last = -1;
   for (const auto& step : road) {
     const int at = milestone(step);
@@ -51,7 +56,8 @@ TEST_F(AutopilotRoadTest, FreshPlayerReachesTheSecondClassicLevelThroughTheRealC
   EXPECT_EQ(store().getInt("TrainChosen"), 0);
   // The complete line carries the coins the level actually credited.
   const std::string done = autopilotMilestones()[milestone("classic level 1 complete")];
-  EXPECT_NE(done.find("+" + std::to_string(store().getInt("TotalScore")) + " coins"), std::string::npos)
+  EXPECT_NE(done.find("+" + std::to_string(store().getInt("TotalScore")) + " coins"),
+            std::string::npos)
       << done;
 }
 

@@ -21,7 +21,8 @@ TEST_F(Lifecycle, LevelStartShowsTheChosenLevelTrainAndHud) {
   EXPECT_EQ(GameManger::gm.get(), GameManger::instance.get());
   EXPECT_TRUE(shown("/Levels/Classic0"));
   EXPECT_FALSE(shown("/Levels/Classic1"));
-  for (int i = 0; i < 6; ++i) EXPECT_EQ(shown("/TrainBodies/Train" + std::to_string(i)), i == 4) << i;
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(shown("/TrainBodies/Train" + std::to_string(i)), i == 4) << i;
   EXPECT_TRUE(shown("/Canvas/HUD"));
   EXPECT_TRUE(shown("/CameraRig"));
   EXPECT_EQ(gm().noOfStations, 1);
@@ -275,8 +276,10 @@ struct NextCase {
 };
 
 TEST_F(Lifecycle, NextRaisesTheIndexAndLoadsTheNextScene) {
-  const NextCase cases[] = {{1, 3, "Train simulation", 4}, {1, 9, "Splash", 10},
-                            {2, 9, "Splash", 10},          {2, 0, "Train simulation", 1},
+  const NextCase cases[] = {{1, 3, "Train simulation", 4},
+                            {1, 9, "Splash", 10},
+                            {2, 9, "Splash", 10},
+                            {2, 0, "Train simulation", 1},
                             {0, 0, nullptr, 0}};
   for (const NextCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.index));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../platform/engine/engine_test_util.h"
 #include "app/register_all.h"
 #include "driving/level_complete.h"
 #include "driving/stations_check.h"
@@ -10,7 +11,6 @@
 #include "level/game_manger.h"
 #include "level/track_anchor.h"
 #include "platform/track/spline_path.h"
-#include "../platform/engine/engine_test_util.h"
 
 namespace sw::test {
 namespace {
@@ -69,10 +69,13 @@ TEST_F(Expander, PlacesItemsAlongTheTrackAndWiresTheZones) {
 
 TEST_F(Expander, ErrorsNameTheItemAndWhatIsWrong) {
   const std::pair<const char*, const char*> cases[] = {
-      {R"({"track": "/Track", "items": [{"name": "A", "zone": "lava", "at": 5}]})", "unknown zone kind 'lava'"},
-      {R"({"track": "/Track", "items": [{"name": "A", "zone": "goal"}]})", "/items/0: needs \"at\""},
+      {R"({"track": "/Track", "items": [{"name": "A", "zone": "lava", "at": 5}]})",
+       "unknown zone kind 'lava'"},
+      {R"({"track": "/Track", "items": [{"name": "A", "zone": "goal"}]})",
+       "/items/0: needs \"at\""},
       {R"({"track": "/Track", "items": [{"zone": "goal", "at": 3}]})", "needs a \"name\""},
-      {R"({"track": "/Track", "items": [{"name": "S", "zone": "station", "at": 3}]})", "station zone needs"},
+      {R"({"track": "/Track", "items": [{"name": "S", "zone": "station", "at": 3}]})",
+       "station zone needs"},
       {R"({"items": [{"name": "A", "at": 3}]})", "no \"path\""},
       {R"({"track": "/Nowhere", "items": [{"name": "A", "at": 3}]})", "/Nowhere"},
       {R"({"track": "/Track"})", "\"items\""},
@@ -91,7 +94,8 @@ TEST_F(Expander, MissingLevelFileIsALoadError) {
     session.engine->loadSceneJson(s, "T", "test.json");
     FAIL() << "loaded";
   } catch (const SceneLoadError& e) {
-    EXPECT_NE(std::string(e.what()).find("levels/no_such_level.json"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("levels/no_such_level.json"), std::string::npos)
+        << e.what();
   }
 }
 

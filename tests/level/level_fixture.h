@@ -4,18 +4,18 @@
 
 #include <string>
 
+#include "../platform/engine/engine_test_util.h"
 #include "app/register_all.h"
 #include "core/level_selection.h"
+#include "driving/brake_hold.h"
 #include "driving/custom_train_controller.h"
 #include "driving/timer.h"
 #include "level/game_manger.h"
 #include "platform/audio/listener.h"
 #include "platform/headless/automation.h"
 #include "platform/render/light.h"
-#include "platform/track/track_train.h"
-#include "../platform/engine/engine_test_util.h"
-#include "driving/brake_hold.h"
 #include "platform/track/spline_path.h"
+#include "platform/track/track_train.h"
 
 namespace sw::test {
 

@@ -52,8 +52,8 @@ struct ProgressCase {
 
 TEST_F(Results, ProgressRule) {
   const ProgressCase cases[] = {
-      {1, 4, 2, 5}, {1, 4, 5, 5}, {1, 8, 8, 9}, {1, 9, 9, 9}, {1, 2, 6, 6},
-      {2, 0, 0, 1}, {2, 9, 3, 3}, {2, 3, 3, 4},
+      {1, 4, 2, 5}, {1, 4, 5, 5}, {1, 8, 8, 9}, {1, 9, 9, 9},
+      {1, 2, 6, 6}, {2, 0, 0, 1}, {2, 9, 3, 3}, {2, 3, 3, 4},
   };
   for (const ProgressCase& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.index));
@@ -154,7 +154,8 @@ TEST_F(Results, AutopilotDrivesTheFirstLevelsToCompletion) {
   for (const char* script : {"classic0_autopilot.txt", "cargo0_autopilot.txt"}) {
     SCOPED_TRACE(script);
     ScriptRunner runner(engine());
-    auto failure = runner.runFile(std::filesystem::path(__FILE__).parent_path().parent_path() / "scripts" / script);
+    auto failure = runner.runFile(std::filesystem::path(__FILE__).parent_path().parent_path() /
+                                  "scripts" / script);
     EXPECT_FALSE(failure) << failure->message;
     EXPECT_GT(gm().timeCompleted, 20);
     EXPECT_LT(gm().timeCompleted, 180);

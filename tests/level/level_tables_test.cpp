@@ -19,16 +19,16 @@ struct RowCase {
 
 // The whole of both tables, so a typo in any row shows.
 const RowCase kRows[] = {
-    {1, 0, 1, "/  ", 0, 0, Weather::None},   {1, 1, 1, "/ ", 6, 1, Weather::None},
-    {1, 2, 1, "/ ", 5, 10, Weather::None},   {1, 3, 1, "/ ", 3, 3, Weather::None},
-    {1, 4, 1, "/ ", 5, 4, Weather::None},    {1, 5, 2, "/ ", 3, 5, Weather::None},
-    {1, 6, 2, "/ ", 5, 6, Weather::None},    {1, 7, 3, "/ ", 2, 7, Weather::Snow},
-    {1, 8, 3, "/ ", 5, 8, Weather::Sand},    {1, 9, 4, "/ ", 3, 9, Weather::RainClassic},
-    {2, 0, 1, "/ ", 7, 11, Weather::None},   {2, 1, 2, "/ ", 8, 12, Weather::None},
-    {2, 2, 3, "/ ", -1, 13, Weather::None},  {2, 3, 3, "/ ", -1, 14, Weather::None},
-    {2, 4, 2, "/ ", -1, 15, Weather::Sand},  {2, 5, 3, "/ ", -1, 16, Weather::None},
-    {2, 6, 4, "/ ", -1, 17, Weather::None},  {2, 7, 4, "/ ", -1, 18, Weather::None},
-    {2, 8, 3, "/ ", -1, 19, Weather::None},  {2, 9, 5, "/ ", -1, 20, Weather::RainCargo},
+    {1, 0, 1, "/  ", 0, 0, Weather::None},  {1, 1, 1, "/ ", 6, 1, Weather::None},
+    {1, 2, 1, "/ ", 5, 10, Weather::None},  {1, 3, 1, "/ ", 3, 3, Weather::None},
+    {1, 4, 1, "/ ", 5, 4, Weather::None},   {1, 5, 2, "/ ", 3, 5, Weather::None},
+    {1, 6, 2, "/ ", 5, 6, Weather::None},   {1, 7, 3, "/ ", 2, 7, Weather::Snow},
+    {1, 8, 3, "/ ", 5, 8, Weather::Sand},   {1, 9, 4, "/ ", 3, 9, Weather::RainClassic},
+    {2, 0, 1, "/ ", 7, 11, Weather::None},  {2, 1, 2, "/ ", 8, 12, Weather::None},
+    {2, 2, 3, "/ ", -1, 13, Weather::None}, {2, 3, 3, "/ ", -1, 14, Weather::None},
+    {2, 4, 2, "/ ", -1, 15, Weather::Sand}, {2, 5, 3, "/ ", -1, 16, Weather::None},
+    {2, 6, 4, "/ ", -1, 17, Weather::None}, {2, 7, 4, "/ ", -1, 18, Weather::None},
+    {2, 8, 3, "/ ", -1, 19, Weather::None}, {2, 9, 5, "/ ", -1, 20, Weather::RainCargo},
 };
 
 TEST(LevelTables, EveryLayoutRow) {
@@ -77,9 +77,9 @@ TEST(LevelTables, WeatherLooks) {
 }
 
 TEST(LevelTables, TimeBonusBounds) {
-  const std::pair<int, int> cases[] = {{0, 100},   {60, 100},  {61, 150},  {90, 150},  {91, 200},
-                                       {120, 200}, {121, 250}, {140, 250}, {240, 250}, {241, 300},
-                                       {10000, 300}};
+  const std::pair<int, int> cases[] = {{0, 100},   {60, 100},  {61, 150},   {90, 150},
+                                       {91, 200},  {120, 200}, {121, 250},  {140, 250},
+                                       {240, 250}, {241, 300}, {10000, 300}};
   for (auto [taken, bonus] : cases) EXPECT_EQ(level::timeBonusFor(taken), bonus) << taken << " s";
 }
 
@@ -101,9 +101,13 @@ TEST(TimerTables, LevelTimesOfBothModes) {
 }
 
 TEST(TimerTables, DisplayShowsTheTimeLeftPlusOneSecond) {
-  const std::pair<float, const char*> cases[] = {
-      {180.0f - 1.0f / 60, "03:00"}, {0.5f, "00:01"}, {0.01f, "00:01"},
-      {-0.01f, "00:00"},             {59.0f, "01:00"}, {58.99f, "00:59"}, {119.5f, "02:00"}};
+  const std::pair<float, const char*> cases[] = {{180.0f - 1.0f / 60, "03:00"},
+                                                 {0.5f, "00:01"},
+                                                 {0.01f, "00:01"},
+                                                 {-0.01f, "00:00"},
+                                                 {59.0f, "01:00"},
+                                                 {58.99f, "00:59"},
+                                                 {119.5f, "02:00"}};
   for (auto [t, want] : cases) EXPECT_EQ(Timer::display(t), want) << t;
 }
 

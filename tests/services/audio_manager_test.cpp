@@ -1,8 +1,9 @@
 // The sound service: one instance across scene loads, the switches and the overlapping events.
+#include "services/audio_manager.h"
+
 #include <gtest/gtest.h>
 
 #include "platform/audio/audio.h"
-#include "services/audio_manager.h"
 #include "services/services.h"
 
 namespace sw {
@@ -11,11 +12,15 @@ namespace {
 // A scene holding one sound service whose sources sit under the object named `root`.
 json serviceScene(const std::string& root) {
   const std::string p = "/" + root + "/";
-  return json::parse(R"({"objects": [{"name": ")" + root + R"(", "components": [{"type": "AudioManager",
-      "bgMusicASource": ")" + p + R"(Music", "hornAudioSource": ")" + p + R"(Horn",
-      "crashAudioSource": ")" + p + R"(Crash", "eventsAudioSource": ")" + p + R"(Events",
+  return json::parse(R"({"objects": [{"name": ")" + root +
+                     R"(", "components": [{"type": "AudioManager",
+      "bgMusicASource": ")" +
+                     p + R"(Music", "hornAudioSource": ")" + p + R"(Horn",
+      "crashAudioSource": ")" +
+                     p + R"(Crash", "eventsAudioSource": ")" + p + R"(Events",
       "menuBackGroundMusic": "menu_music", "gamePlayBackgroundMusic": "gameplay_music",
-      "sfxAudioSources": [")" + p + R"(Horn", ")" + p + R"(Crash"]}],
+      "sfxAudioSources": [")" +
+                     p + R"(Horn", ")" + p + R"(Crash"]}],
     "children": [
       {"name": "Music", "components": [{"type": "AudioSource", "loop": true}]},
       {"name": "Horn", "components": [{"type": "AudioSource", "clip": "horn"}]},

@@ -5,7 +5,8 @@
 
 namespace sw {
 
-VoiceId SilentBackend::start(const AudioClip& clip, const VoiceParams& params, double delaySeconds) {
+VoiceId SilentBackend::start(const AudioClip& clip, const VoiceParams& params,
+                             double delaySeconds) {
   Voice v;
   v.length = clip.length();
   v.delay = delaySeconds > 0 ? delaySeconds : 0;
@@ -24,9 +25,13 @@ void SilentBackend::setPaused(VoiceId voice, bool paused) {
   if (auto it = voices_.find(voice); it != voices_.end()) it->second.paused = paused;
 }
 
-void SilentBackend::stop(VoiceId voice) { voices_.erase(voice); }
+void SilentBackend::stop(VoiceId voice) {
+  voices_.erase(voice);
+}
 
-bool SilentBackend::playing(VoiceId voice) const { return voices_.count(voice) != 0; }
+bool SilentBackend::playing(VoiceId voice) const {
+  return voices_.count(voice) != 0;
+}
 
 float SilentBackend::position(VoiceId voice) const {
   auto it = voices_.find(voice);

@@ -24,8 +24,10 @@ class AudioBackend {
   virtual ~AudioBackend() = default;
   /// Short name for the log ("silent", "openal").
   virtual std::string name() const = 0;
-  /// Starts a clip from its beginning after delaySeconds of real time; returns its voice (0 on failure).
-  virtual VoiceId start(const AudioClip& clip, const VoiceParams& params, double delaySeconds = 0) = 0;
+  /// Starts a clip from its beginning after delaySeconds of real time; returns its voice (0 on
+  /// failure).
+  virtual VoiceId start(const AudioClip& clip, const VoiceParams& params,
+                        double delaySeconds = 0) = 0;
   /// Changes gain, pitch or looping of a voice; unknown voices are ignored.
   virtual void update(VoiceId voice, const VoiceParams& params) = 0;
   /// Holds (true) or resumes (false) a voice where it is.

@@ -19,7 +19,8 @@ class AudioClip final : public Entity {
 
   /// Length in seconds at pitch 1.
   float length() const {
-    return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate) : 0.0f;
+    return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate)
+                          : 0.0f;
   }
 };
 
@@ -56,16 +57,16 @@ ClipLibrary& clipLibrary();
 
 /// The game's own clip names, as scene data spells them.
 namespace clips {
-inline constexpr const char* EngineHum = "engine_hum";      ///< loopable diesel drone
-inline constexpr const char* BrakeHiss = "brake_hiss";      ///< loopable brake shoe hiss
-inline constexpr const char* AirLoop = "air_pressure_loop"; ///< loopable compressed-air hiss
+inline constexpr const char* EngineHum = "engine_hum";       ///< loopable diesel drone
+inline constexpr const char* BrakeHiss = "brake_hiss";       ///< loopable brake shoe hiss
+inline constexpr const char* AirLoop = "air_pressure_loop";  ///< loopable compressed-air hiss
 inline constexpr const char* AirBurst = "air_pressure_burst";
-inline constexpr const char* Horn = "horn";                 ///< two-tone chord
+inline constexpr const char* Horn = "horn";  ///< two-tone chord
 inline constexpr const char* Crash = "crash";
 inline constexpr const char* Click = "click";
 inline constexpr const char* Jingle = "completion_jingle";
 inline constexpr const char* Thunder = "thunder";
-inline constexpr const char* MenuMusic = "menu_music";      ///< loopable
+inline constexpr const char* MenuMusic = "menu_music";          ///< loopable
 inline constexpr const char* GameplayMusic = "gameplay_music";  ///< loopable
 }  // namespace clips
 

@@ -7,7 +7,9 @@
 
 namespace sw {
 namespace {
-float clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
+float clamp01(float v) {
+  return std::clamp(v, 0.0f, 1.0f);
+}
 }  // namespace
 
 VoiceParams AudioSource::mainParams() const {
@@ -21,11 +23,15 @@ VoiceParams AudioSource::oneShotParams(float scale) const {
 AudioClip* AudioSource::mainClip() const {
   if (clip.empty()) return nullptr;
   AudioClip* c = clipLibrary().find(clip);
-  if (!c) log::error("AudioSource on '" + object().path() + "': unknown audio clip '" + clip + "' in field 'clip'");
+  if (!c)
+    log::error("AudioSource on '" + object().path() + "': unknown audio clip '" + clip +
+               "' in field 'clip'");
   return c;
 }
 
-void AudioSource::awake() { volume = clamp01(volume); }
+void AudioSource::awake() {
+  volume = clamp01(volume);
+}
 
 void AudioSource::onEnable() {
   engine().service<AudioSystem>().attach(*this);
@@ -57,7 +63,8 @@ void AudioSource::playDelayed(float seconds) {
 void AudioSource::playOneShot(const std::string& clipName, float volumeScale) {
   AudioClip* c = clipLibrary().find(clipName);
   if (!c) {
-    log::error("AudioSource on '" + object().path() + "': playOneShot of unknown audio clip '" + clipName + "'");
+    log::error("AudioSource on '" + object().path() + "': playOneShot of unknown audio clip '" +
+               clipName + "'");
     return;
   }
   playOneShot(c, volumeScale);
@@ -106,7 +113,9 @@ float AudioSource::time() const {
   return sys && main_ ? sys->backend().position(main_) : 0.0f;
 }
 
-void AudioSource::setVolume(float v) { volume = clamp01(v); }
+void AudioSource::setVolume(float v) {
+  volume = clamp01(v);
+}
 
 void AudioSource::sync(AudioBackend& backend) {
   if (main_) {

@@ -11,12 +11,12 @@ namespace sw {
 /// An audio source ("AudioSource"). Sound runs in real time; a disabled source plays nothing.
 class AudioSource : public Behaviour {
  public:
-  std::string clip;        ///< library clip name of the main clip ("" plays nothing)
-  float volume = 1;        ///< 0..1; values outside are clamped when heard
-  float pitch = 1;         ///< playback rate of the main clip and the one-shots
-  bool loop = false;       ///< the main clip repeats until stopped
+  std::string clip;          ///< library clip name of the main clip ("" plays nothing)
+  float volume = 1;          ///< 0..1; values outside are clamped when heard
+  float pitch = 1;           ///< playback rate of the main clip and the one-shots
+  bool loop = false;         ///< the main clip repeats until stopped
   bool playOnAwake = false;  ///< starts the main clip whenever the source becomes enabled
-  bool mute = false;       ///< silences without stopping
+  bool mute = false;         ///< silences without stopping
 
   /// Plays the main clip from its beginning (restarting it if it already plays).
   void play();
@@ -67,7 +67,8 @@ class AudioSource : public Behaviour {
   VoiceParams oneShotParams(float scale) const;
   AudioClip* mainClip() const;
   void startMain(double delay);
-  /// Pushes current volume and pitch to the voices and forgets the ended ones (AudioSystem, per frame).
+  /// Pushes current volume and pitch to the voices and forgets the ended ones (AudioSystem, per
+  /// frame).
   void sync(AudioBackend& backend);
   /// Forgets every voice without touching a backend (the backend was replaced).
   void dropVoices();

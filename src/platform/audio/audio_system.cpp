@@ -7,7 +7,8 @@
 
 namespace sw {
 
-AudioSystem::AudioSystem(Engine& engine) : engine_(engine), backend_(std::make_unique<SilentBackend>()) {}
+AudioSystem::AudioSystem(Engine& engine)
+    : engine_(engine), backend_(std::make_unique<SilentBackend>()) {}
 
 AudioSystem::~AudioSystem() {
   // Sources outliving the system (never in a normal shutdown) must not reach a dead backend.
@@ -31,7 +32,9 @@ void AudioSystem::attach(AudioSource& s) {
   if (std::find(sources_.begin(), sources_.end(), &s) == sources_.end()) sources_.push_back(&s);
 }
 
-void AudioSystem::detach(AudioSource& s) { std::erase(sources_, &s); }
+void AudioSystem::detach(AudioSource& s) {
+  std::erase(sources_, &s);
+}
 
 void registerAudioTypes(Registry& r) {
   if (r.find("AudioSource")) return;
@@ -42,7 +45,8 @@ void registerAudioTypes(Registry& r) {
     auto plain = f.load;
     f.load = [plain](void* self, const json& j, LoadContext& ctx, const std::string& jp) {
       plain(self, j, ctx, jp);
-      if (j.is_string() && !j.get<std::string>().empty() && !clipLibrary().has(j.get<std::string>()))
+      if (j.is_string() && !j.get<std::string>().empty() &&
+          !clipLibrary().has(j.get<std::string>()))
         ctx.error(jp, "unknown audio clip '" + j.get<std::string>() + "'");
     };
   }

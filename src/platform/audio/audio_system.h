@@ -26,7 +26,8 @@ class AudioSystem final : public System {
   /// Replaces the backend (nullptr keeps the current one); what played on the old one stops.
   void setBackend(std::unique_ptr<AudioBackend> backend);
 
-  /// Each frame: master volume to the listener, source changes to their voices, real time to the backend.
+  /// Each frame: master volume to the listener, source changes to their voices, real time to the
+  /// backend.
   void afterLateUpdate() override;
 
   /// An enabled source joins the per-frame step (AudioSource::onEnable).

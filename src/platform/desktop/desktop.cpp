@@ -1,4 +1,5 @@
-// The desktop loop: SDL window and events, fixed 60 Hz game frames, drawing, screenshots and benches.
+// The desktop loop: SDL window and events, fixed 60 Hz game frames, drawing, screenshots and
+// benches.
 #include "platform/desktop/desktop.h"
 
 #include <SDL.h>
@@ -17,9 +18,9 @@
 
 #include "platform/audio/audio_system.h"
 #include "platform/desktop/gl_renderer.h"
-#include "platform/desktop/openal_backend.h"
 #include "platform/desktop/input_map.h"
 #include "platform/desktop/inspector.h"
+#include "platform/desktop/openal_backend.h"
 #include "platform/desktop/ui_painter.h"
 #include "platform/engine/content.h"
 #include "platform/headless/automation.h"
@@ -65,7 +66,9 @@ class WindowScript {
       if (w.empty()) continue;
       try {
         if ((w[0] == "wait" || w[0] == "frames") && w.size() > 1) {
-          waitFrames_ = w[0] == "wait" ? static_cast<int>(std::lround(std::stod(w[1]) / Clock::kFrame)) : std::stoi(w[1]);
+          waitFrames_ = w[0] == "wait"
+                            ? static_cast<int>(std::lround(std::stod(w[1]) / Clock::kFrame))
+                            : std::stoi(w[1]);
           return true;
         }
         std::string err = runner_.runLine(line);
@@ -146,7 +149,8 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
   }
   SDL_GL_MakeCurrent(window, gl);
   // Real sound when a device opens; otherwise the silent backend stays (the factory says so once).
-  if (auto backend = makeOpenAlBackend()) engine.service<AudioSystem>().setBackend(std::move(backend));
+  if (auto backend = makeOpenAlBackend())
+    engine.service<AudioSystem>().setBackend(std::move(backend));
   const bool offline = !opt.screenshot.empty() || opt.benchFrames > 0 || !opt.script.empty();
   // Offline runs step one game frame per drawn frame and must not wait for the display.
   SDL_GL_SetSwapInterval(offline ? 0 : 1);
@@ -184,38 +188,41 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
     }
     std::vector<std::string> help = {"Keys"};
     for (auto& l : keys.helpLines()) help.push_back(l);
-    help.insert(help.end(), {"Mouse / touch\tpress the on-screen controls, drag to look", "F1\tinspector",
-                             "F2 / ?\tthis help", "F11\tfullscreen"});
+    help.insert(help.end(), {"Mouse / touch\tpress the on-screen controls, drag to look",
+                             "F1\tinspector", "F2 / ?\tthis help", "F11\tfullscreen"});
     const size_t hook = engine.sceneLoaded.size();
     engine.sceneLoaded.push_back([&](Scene&) {
       router.cancelAll();
       keys.releaseAll(engine);
       renderer.clearCache();
     });
-    ScriptRunner::registerCommand("screenshot", [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
-      if (w.size() < 2) return "expected screenshot FILE";
-      g_pendingShot = w[1];
-      return {};
-    });
+    ScriptRunner::registerCommand(
+        "screenshot", [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+          if (w.size() < 2) return "expected screenshot FILE";
+          g_pendingShot = w[1];
+          return {};
+        });
     // `key NAME [down|up]` types a key into the window as the keyboard would (both by default),
     // so scripts reach the overlays and the key table through the real event path.
-    ScriptRunner::registerCommand("key", [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
-      if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2] != "down" && w[2] != "up"))
-        return "expected key NAME [down|up]";
-      const SDL_Keycode k = SDL_GetKeyFromName(w[1].c_str());
-      if (k == SDLK_UNKNOWN) return "unknown key '" + w[1] + "'";
-      for (const bool down : {true, false}) {
-        if (w.size() == 3 && (w[2] == "down") != down) continue;
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = k;
-        e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
-        e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-        if (SDL_PushEvent(&e) < 0) return std::string("cannot queue the key: ") + SDL_GetError();
-      }
-      return {};
-    });
+    ScriptRunner::registerCommand(
+        "key", [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+          if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2] != "down" && w[2] != "up"))
+            return "expected key NAME [down|up]";
+          const SDL_Keycode k = SDL_GetKeyFromName(w[1].c_str());
+          if (k == SDLK_UNKNOWN) return "unknown key '" + w[1] + "'";
+          for (const bool down : {true, false}) {
+            if (w.size() == 3 && (w[2] == "down") != down) continue;
+            SDL_Event e{};
+            e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+            e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+            e.key.keysym.sym = k;
+            e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+            e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+            if (SDL_PushEvent(&e) < 0)
+              return std::string("cannot queue the key: ") + SDL_GetError();
+          }
+          return {};
+        });
     std::unique_ptr<WindowScript> script;
     if (!opt.script.empty()) script = std::make_unique<WindowScript>(engine, opt.script);
 
@@ -259,7 +266,8 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
             } else if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
               showInspector = !showInspector;
             } else if ((e.key.keysym.sym == SDLK_F2 || e.key.keysym.sym == SDLK_QUESTION ||
-                        (e.key.keysym.sym == SDLK_SLASH && (e.key.keysym.mod & KMOD_SHIFT))) && !e.key.repeat) {
+                        (e.key.keysym.sym == SDLK_SLASH && (e.key.keysym.mod & KMOD_SHIFT))) &&
+                       !e.key.repeat) {
               showHelp = !showHelp;
             } else if (!(showInspector && io.WantCaptureKeyboard)) {
               keys.handle(e, engine);
@@ -284,8 +292,10 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
             keys.handle(e, engine);
             break;
           case SDL_MOUSEBUTTONDOWN:
-            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID && !uiWantsMouse) {
-              router.down(layout, 0, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+            if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
+                !uiWantsMouse) {
+              router.down(layout, 0, static_cast<float>(e.button.x),
+                          static_cast<float>(e.button.y));
               Input::setPointerHeld(true);
             }
             break;
@@ -299,7 +309,8 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             Input::setPointerPosition(Vec2(e.motion.x, e.motion.y));
             if (e.motion.state & SDL_BUTTON_LMASK) {
-              router.move(layout, 0, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+              router.move(layout, 0, static_cast<float>(e.motion.x),
+                          static_cast<float>(e.motion.y));
               dragX += static_cast<float>(e.motion.xrel);
               dragY += static_cast<float>(e.motion.yrel);
             }
@@ -376,7 +387,9 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
       ImGui_ImplSDL2_NewFrame();
       ImGui::NewFrame();
       painter.paint(layout, router, *ImGui::GetBackgroundDrawList());
-      if (showHelp) painter.paintHelp(help, static_cast<float>(winW), static_cast<float>(winH), *ImGui::GetForegroundDrawList());
+      if (showHelp)
+        painter.paintHelp(help, static_cast<float>(winW), static_cast<float>(winH),
+                          *ImGui::GetForegroundDrawList());
       if (showInspector) inspector.draw(engine, lastStats);
       ImGui::Render();
       ImDrawData* dd = ImGui::GetDrawData();
@@ -423,12 +436,16 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
     if (opt.benchFrames > 0 && !frameMs.empty()) {
       double calls = 0;
       for (int c : drawCallsPerFrame) calls += c;
-      std::printf("bench: %zu frames at %dx%d: median %.2f ms, p99 %.2f ms, max %.2f ms, %.1f draw calls per frame\n",
-                  frameMs.size(), opt.width, opt.height, percentile(frameMs, 0.5), percentile(frameMs, 0.99),
-                  percentile(frameMs, 1.0), calls / drawCallsPerFrame.size());
-      std::printf("bench: medians: game %.2f ms, 3D %.2f ms, UI %.2f ms, present %.2f ms; %.0fk scene vertices per frame\n",
-                  percentile(gameMs, 0.5), percentile(sceneMs, 0.5), percentile(uiMs, 0.5), percentile(presentMs, 0.5),
-                  percentile(verticesPerFrame, 0.5) / 1000);
+      std::printf(
+          "bench: %zu frames at %dx%d: median %.2f ms, p99 %.2f ms, max %.2f ms, %.1f draw calls "
+          "per frame\n",
+          frameMs.size(), opt.width, opt.height, percentile(frameMs, 0.5),
+          percentile(frameMs, 0.99), percentile(frameMs, 1.0), calls / drawCallsPerFrame.size());
+      std::printf(
+          "bench: medians: game %.2f ms, 3D %.2f ms, UI %.2f ms, present %.2f ms; %.0fk scene "
+          "vertices per frame\n",
+          percentile(gameMs, 0.5), percentile(sceneMs, 0.5), percentile(uiMs, 0.5),
+          percentile(presentMs, 0.5), percentile(verticesPerFrame, 0.5) / 1000);
     }
     router.cancelAll();
     keys.releaseAll(engine);

@@ -148,10 +148,18 @@ unsigned program(const char* vs, const char* fs) {
   return p;
 }
 
-GLint loc(unsigned p, const char* n) { return glGetUniformLocation(p, n); }
-void set3(unsigned p, const char* n, const Vec3& v) { glUniform3f(loc(p, n), v.x, v.y, v.z); }
-void set3(unsigned p, const char* n, const Color& c) { glUniform3f(loc(p, n), c.r, c.g, c.b); }
-Vec3 rgb(const Color& c) { return {c.r, c.g, c.b}; }
+GLint loc(unsigned p, const char* n) {
+  return glGetUniformLocation(p, n);
+}
+void set3(unsigned p, const char* n, const Vec3& v) {
+  glUniform3f(loc(p, n), v.x, v.y, v.z);
+}
+void set3(unsigned p, const char* n, const Color& c) {
+  glUniform3f(loc(p, n), c.r, c.g, c.b);
+}
+Vec3 rgb(const Color& c) {
+  return {c.r, c.g, c.b};
+}
 
 float hashf(uint32_t i, uint32_t salt) {
   uint32_t h = i * 2654435761u ^ (salt * 2246822519u + 0x9E3779B9u);
@@ -167,8 +175,8 @@ constexpr float kTrackDetailRange = 70;
 
 std::string keyOf(const MeshShape& s) {
   char buf[256];
-  std::snprintf(buf, sizeof buf, "%s|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f|%d|%d", s.shape.c_str(), s.size.x, s.size.y,
-                s.size.z, s.color.r, s.color.g, s.color.b, s.style, s.seed);
+  std::snprintf(buf, sizeof buf, "%s|%.3f,%.3f,%.3f|%.3f,%.3f,%.3f|%d|%d", s.shape.c_str(),
+                s.size.x, s.size.y, s.size.z, s.color.r, s.color.g, s.color.b, s.style, s.seed);
   return buf;
 }
 }  // namespace
@@ -187,14 +195,16 @@ GlRenderer::GlRenderer() {
     };
     for (int r = 0; r < rings; ++r)
       for (int k = 0; k < sides; ++k) {
-        const Vec3 a = dirAt(r, k), b = dirAt(r, k + 1), c = dirAt(r + 1, k + 1), d = dirAt(r + 1, k);
+        const Vec3 a = dirAt(r, k), b = dirAt(r, k + 1), c = dirAt(r + 1, k + 1),
+                   d = dirAt(r + 1, k);
         dome.insert(dome.end(), {a, b, c, a, c, d});
       }
     skyCount_ = static_cast<int>(dome.size());
     glGenBuffers(1, &skyVbo_);
     glBindVertexArray(skyVao_);
     glBindBuffer(GL_ARRAY_BUFFER, skyVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome.size() * sizeof(Vec3)), dome.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(dome.size() * sizeof(Vec3)), dome.data(),
+                 GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vec3), nullptr);
     glBindVertexArray(0);
@@ -258,7 +268,8 @@ void GlRenderer::clearCache() {
   tracks_.clear();
 }
 
-std::vector<GlRenderer::GpuTrackChunk>& GlRenderer::trackFor(const std::string& key, const SplinePath& path) {
+std::vector<GlRenderer::GpuTrackChunk>& GlRenderer::trackFor(const std::string& key,
+                                                             const SplinePath& path) {
   auto it = tracks_.find(key);
   if (it != tracks_.end()) return it->second;
   std::vector<GpuTrackChunk> out;
@@ -267,7 +278,8 @@ std::vector<GlRenderer::GpuTrackChunk>& GlRenderer::trackFor(const std::string& 
   return tracks_[key] = std::move(out);
 }
 
-GlRenderer::GpuMesh& GlRenderer::meshFor(const std::string& key, const std::function<MeshData()>& build) {
+GlRenderer::GpuMesh& GlRenderer::meshFor(const std::string& key,
+                                         const std::function<MeshData()>& build) {
   auto it = cache_.find(key);
   if (it != cache_.end()) return it->second;
   return cache_[key] = upload(build());
@@ -286,7 +298,8 @@ void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Ve
   set3(skyProgram_, "uSunColor", sky.sunTint);
   glUniform1f(loc(skyProgram_, "uSunShow"), look.skybox == "overcast" ? 0.0f : 1.0f);
   set3(skyProgram_, "uFogColor", look.fogColor);
-  glUniform1f(loc(skyProgram_, "uFogAmount"), look.fog ? std::clamp(look.fogDensity * 250.0f, 0.3f, 0.95f) : 0.0f);
+  glUniform1f(loc(skyProgram_, "uFogAmount"),
+              look.fog ? std::clamp(look.fogDensity * 250.0f, 0.3f, 0.95f) : 0.0f);
   // Drawn after the scene at the far plane, so only pixels nothing covers pay for the sky.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -320,8 +333,14 @@ void GlRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, const 
     const bool rain = p->kind == "rain", snow = p->kind == "snow";
     const Vec3 area = glm::max(p->area, Vec3(1));
     const Vec3 centre = p->followCamera ? camPos : p->object().position();
-    const int n = std::clamp(static_cast<int>((rain ? 2200 : snow ? 1600 : 2000) * p->rate), 0, 20000);
-    Vec3 vel = rain ? Vec3(0.6f, -16, 0.3f) : snow ? Vec3(0.3f, -1.4f, 0.2f) : Vec3(7.5f, -0.4f, 2.0f);
+    const int n = std::clamp(static_cast<int>((rain   ? 2200
+                                               : snow ? 1600
+                                                      : 2000) *
+                                              p->rate),
+                             0, 20000);
+    Vec3 vel = rain   ? Vec3(0.6f, -16, 0.3f)
+               : snow ? Vec3(0.3f, -1.4f, 0.2f)
+                      : Vec3(7.5f, -0.4f, 2.0f);
     pts.clear();
     pts.reserve(rain ? n * 2 : n);
     for (int i = 0; i < n; ++i) {
@@ -337,11 +356,15 @@ void GlRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, const 
       if (rain) pts.push_back(w - v * 0.045f);
     }
     glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pts.size() * sizeof(Vec3)), pts.data(), GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pts.size() * sizeof(Vec3)), pts.data(),
+                 GL_STREAM_DRAW);
     const Color tint = p->color;
-    const Vec3 base = rain ? Vec3(0.78f, 0.82f, 0.92f) : snow ? Vec3(1, 1, 1) : Vec3(0.86f, 0.74f, 0.52f);
+    const Vec3 base = rain   ? Vec3(0.78f, 0.82f, 0.92f)
+                      : snow ? Vec3(1, 1, 1)
+                             : Vec3(0.86f, 0.74f, 0.52f);
     const float alpha = (rain ? 0.55f : snow ? 0.9f : 0.55f) * tint.a;
-    glUniform4f(loc(particleProgram_, "uColor"), base.x * tint.r, base.y * tint.g, base.z * tint.b, alpha);
+    glUniform4f(loc(particleProgram_, "uColor"), base.x * tint.r, base.y * tint.g, base.z * tint.b,
+                alpha);
     glUniform1i(loc(particleProgram_, "uRound"), rain ? 0 : 1);
     glUniform1f(loc(particleProgram_, "uPointSize"), snow ? 60.0f : 90.0f);
     glDrawArrays(rain ? GL_LINES : GL_POINTS, 0, static_cast<GLsizei>(pts.size()));
@@ -396,7 +419,8 @@ void GlRenderer::draw(Engine& engine, int width, int height) {
   set3(p, "uCamPos", camPos);
   set3(p, "uFogColor", fogColor);
   glUniform1f(loc(p, "uFogDensity"), fogDensity);
-  const GLint uModel = loc(p, "uModel"), uNormal = loc(p, "uNormalMat"), uEmissive = loc(p, "uEmissive");
+  const GLint uModel = loc(p, "uModel"), uNormal = loc(p, "uNormalMat"),
+              uEmissive = loc(p, "uEmissive");
 
   auto drawMesh = [&](const GpuMesh& g, const glm::mat4& model, bool emissive) {
     if (!g.count) return;
@@ -440,7 +464,8 @@ void GlRenderer::draw(Engine& engine, int width, int height) {
         return buildShape(shape.shape, shape.size, rgb(shape.color), shape.style, shape.seed);
       });
       // Huge shapes (ground, hills) go last whatever their centre says.
-      items.push_back({glm::distance(centre, camPos) - radius + (radius > 150 ? 1e6f : 0.0f), &g, model, shape.emissive});
+      items.push_back({glm::distance(centre, camPos) - radius + (radius > 150 ? 1e6f : 0.0f), &g,
+                       model, shape.emissive});
     }
   });
   // Track goes in stretches: those off screen are skipped, and far ones drop the sleepers, which
@@ -452,7 +477,8 @@ void GlRenderer::draw(Engine& engine, int width, int height) {
       items.push_back({d, d > kTrackDetailRange ? &c.far : &c.detail, glm::mat4(1), false});
     }
   }
-  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.dist < b.dist; });
+  std::sort(items.begin(), items.end(),
+            [](const Item& a, const Item& b) { return a.dist < b.dist; });
   for (const Item& it : items) drawMesh(*it.mesh, it.model, it.emissive);
 
   glDisable(GL_CULL_FACE);

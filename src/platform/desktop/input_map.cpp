@@ -13,7 +13,8 @@ namespace sw {
 namespace {
 bool sameKey(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
          });
 }
 
@@ -21,7 +22,8 @@ bool sameKey(const std::string& a, const std::string& b) {
 bool callsOp(const Event& e, const std::string& spec) {
   for (const Binding& b : e.calls) {
     if (b.op == spec) return true;
-    if (Behaviour* c = b.component.get(); c && b.info && c->typeName() + "." + b.info->name == spec) return true;
+    if (Behaviour* c = b.component.get(); c && b.info && c->typeName() + "." + b.info->name == spec)
+      return true;
   }
   return false;
 }
@@ -30,7 +32,8 @@ SceneObject* controlCalling(Engine& engine, const std::string& spec) {
   SceneObject* found = nullptr;
   engine.walk([&](SceneObject& o) {
     if (found || !o.activeInHierarchy()) return;
-    if (auto* p = o.get<PointerEvents>(); p && (callsOp(p->pointerDown, spec) || callsOp(p->pointerClick, spec)))
+    if (auto* p = o.get<PointerEvents>();
+        p && (callsOp(p->pointerDown, spec) || callsOp(p->pointerClick, spec)))
       found = &o;
     else if (auto* b = o.get<Button>(); b && callsOp(b->onClick, spec))
       found = &o;
@@ -52,11 +55,13 @@ std::string inputKeyName(const SDL_Event& e) {
       return SDL_GetKeyName(e.key.keysym.sym);
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
-      const char* n = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button));
+      const char* n = SDL_GameControllerGetStringForButton(
+          static_cast<SDL_GameControllerButton>(e.cbutton.button));
       return n ? std::string("pad:") + n : std::string();
     }
     case SDL_CONTROLLERAXISMOTION: {
-      const char* n = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
+      const char* n =
+          SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
       return n ? std::string("pad:") + n : std::string();
     }
     default:
@@ -81,24 +86,33 @@ void InputMap::load(const json& data, const std::string& file) {
       const std::string& k = it.key();
       const json& v = it.value();
       auto strings = [&](std::vector<std::string>& dst) {
-        if (v.is_string()) dst = {v.get<std::string>()};
-        else if (v.is_array() && std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_string(); }))
+        if (v.is_string())
+          dst = {v.get<std::string>()};
+        else if (v.is_array() &&
+                 std::all_of(v.begin(), v.end(), [](const json& x) { return x.is_string(); }))
           dst = v.get<std::vector<std::string>>();
-        else fail(jp + "/" + k, "expected a string or an array of strings");
+        else
+          fail(jp + "/" + k, "expected a string or an array of strings");
       };
       auto number = [&](float& dst) {
         if (!v.is_number()) fail(jp + "/" + k, "expected a number");
         dst = v.get<float>();
       };
-      if (k == "keys") strings(b.keys);
-      else if (k == "target") strings(b.targets);
+      if (k == "keys")
+        strings(b.keys);
+      else if (k == "target")
+        strings(b.targets);
       else if (k == "action" || k == "op" || k == "help") {
         if (!v.is_string()) fail(jp + "/" + k, "expected a string");
         (k == "action" ? b.action : k == "op" ? b.op : b.help) = v.get<std::string>();
-      } else if (k == "step") number(b.step);
-      else if (k == "value") number(b.value);
-      else if (k == "repeat") number(b.repeat);
-      else fail(jp + "/" + k, "unknown field '" + k + "'");
+      } else if (k == "step")
+        number(b.step);
+      else if (k == "value")
+        number(b.value);
+      else if (k == "repeat")
+        number(b.repeat);
+      else
+        fail(jp + "/" + k, "unknown field '" + k + "'");
     }
     if (b.keys.empty()) fail(jp + "/keys", "a binding needs at least one key");
     for (const auto& key : b.keys) {
@@ -112,8 +126,10 @@ void InputMap::load(const json& data, const std::string& file) {
       }
     }
     static const char* kActions[] = {"click", "hold", "slider_step", "slider_set", "call"};
-    if (std::none_of(std::begin(kActions), std::end(kActions), [&](const char* a) { return b.action == a; }))
-      fail(jp + "/action", "unknown action '" + b.action + "' (click, hold, slider_step, slider_set, call)");
+    if (std::none_of(std::begin(kActions), std::end(kActions),
+                     [&](const char* a) { return b.action == a; }))
+      fail(jp + "/action",
+           "unknown action '" + b.action + "' (click, hold, slider_step, slider_set, call)");
     if (b.action == "call") {
       if (b.op.find('.') == std::string::npos) fail(jp + "/op", "a call needs \"op\": \"Type.Op\"");
       const TypeDesc* d = registry().find(b.op.substr(0, b.op.find('.')));
@@ -204,7 +220,8 @@ void InputMap::press(size_t i, const std::string& key, Engine& engine) {
   }
   SceneObject* o = resolve(b, engine);
   if (!o) {
-    const std::string tag = b.keys.front() + "@" + (engine.activeScene() ? engine.activeScene()->name : "");
+    const std::string tag =
+        b.keys.front() + "@" + (engine.activeScene() ? engine.activeScene()->name : "");
     if (std::find(warned_.begin(), warned_.end(), tag) == warned_.end()) {
       warned_.push_back(tag);
       log::info("key " + key + ": none of its targets is in this scene");

@@ -14,14 +14,15 @@ namespace sw {
 /// ("/Canvas/HUD/Brake"), a reference field ("CustomTrainController.speedSlider") or "@Type"
 /// (the object of the first live component of that type).
 struct InputBinding {
-  std::vector<std::string> keys;     ///< SDL key names ("W", "Up", "Space") or "pad:" buttons ("pad:a")
-  std::string action;                ///< "click", "hold", "slider_step", "slider_set" or "call"
+  std::vector<std::string>
+      keys;            ///< SDL key names ("W", "Up", "Space") or "pad:" buttons ("pad:a")
+  std::string action;  ///< "click", "hold", "slider_step", "slider_set" or "call"
   std::vector<std::string> targets;
-  float step = 0.1f;                 ///< slider_step: share of the slider's range per press
-  float value = 0;                   ///< slider_set: the value
-  float repeat = 0.12f;              ///< slider_step: seconds between repeats while held (0: none)
-  std::string op;                    ///< call: "Type.Op" on the first live component of Type
-  std::string help;                  ///< what the help overlay says
+  float step = 0.1f;     ///< slider_step: share of the slider's range per press
+  float value = 0;       ///< slider_set: the value
+  float repeat = 0.12f;  ///< slider_step: seconds between repeats while held (0: none)
+  std::string op;        ///< call: "Type.Op" on the first live component of Type
+  std::string help;      ///< what the help overlay says
 };
 
 /// The key table and its held state. Handles synthetic SDL events as well as real ones, so it can
@@ -41,7 +42,8 @@ class InputMap {
   /// Overlay lines, one a binding with help: "keys\twhat it does[\tpad buttons]".
   std::vector<std::string> helpLines() const;
   /// The control a binding would act on now (for "call", the object of the component it calls),
-  /// refused ones included when nothing better is there; nullptr when none of its targets is loaded.
+  /// refused ones included when nothing better is there; nullptr when none of its targets is
+  /// loaded.
   SceneObject* resolveTarget(const InputBinding& b, Engine& engine);
 
  private:

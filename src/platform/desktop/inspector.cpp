@@ -108,8 +108,9 @@ void Inspector::draw(Engine& engine, const std::string& stats) {
   if (ImGui::Begin("Objects")) {
     ImGui::TextUnformatted(stats.c_str());
     const Clock& c = engine.clock();
-    ImGui::Text("scene %s  time %.1f  scale %.3f", engine.activeScene() ? engine.activeScene()->name.c_str() : "-",
-                c.time, c.timeScale);
+    ImGui::Text("scene %s  time %.1f  scale %.3f",
+                engine.activeScene() ? engine.activeScene()->name.c_str() : "-", c.time,
+                c.timeScale);
     ImGui::InputText("filter", filter_, sizeof filter_);
     ImGui::Separator();
     if (Scene* s = engine.activeScene())

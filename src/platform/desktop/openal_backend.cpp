@@ -1,4 +1,5 @@
-// OpenAL output: one AL source per voice, one AL buffer per clip, the listener gain as master volume.
+// OpenAL output: one AL source per voice, one AL buffer per clip, the listener gain as master
+// volume.
 #include "platform/desktop/openal_backend.h"
 
 #include <AL/al.h>
@@ -144,14 +145,16 @@ class OpenAlBackend final : public AudioBackend {
     if (auto it = buffers_.find(&clip); it != buffers_.end()) return it->second;
     std::vector<int16_t> pcm(clip.samples.size());
     for (size_t i = 0; i < pcm.size(); ++i)
-      pcm[i] = static_cast<int16_t>(std::lround(std::clamp(clip.samples[i], -1.0f, 1.0f) * 32767.0f));
+      pcm[i] =
+          static_cast<int16_t>(std::lround(std::clamp(clip.samples[i], -1.0f, 1.0f) * 32767.0f));
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(), static_cast<ALsizei>(pcm.size() * sizeof(int16_t)),
-                 clip.sampleRate);
+    alBufferData(buffer, AL_FORMAT_MONO16, pcm.data(),
+                 static_cast<ALsizei>(pcm.size() * sizeof(int16_t)), clip.sampleRate);
     if (const ALenum err = alGetError(); err != AL_NO_ERROR) {
-      log::error("sound: clip '" + clip.name + "' could not be uploaded (AL error " + std::to_string(err) + ")");
+      log::error("sound: clip '" + clip.name + "' could not be uploaded (AL error " +
+                 std::to_string(err) + ")");
       if (buffer) alDeleteBuffers(1, &buffer);
       return 0;
     }

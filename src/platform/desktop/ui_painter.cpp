@@ -21,7 +21,9 @@ ImU32 col(const Color& c, float alphaMul = 1, float shadeMul = 1) {
 
 // Whole-pixel widths let ImGui draw anti-aliased lines from its baked texture: two triangles a
 // segment instead of six, which a software rasteriser feels on every HUD frame.
-float lineW(float w) { return std::max(1.0f, std::round(w)); }
+float lineW(float w) {
+  return std::max(1.0f, std::round(w));
+}
 
 bool held(const PointerRouter& r, const SceneObject* o) {
   for (int id = 0; id < 16; ++id)
@@ -93,7 +95,8 @@ void icon(ImDrawList& dl, const std::string& name, ImVec2 a, ImVec2 b, ImU32 c) 
     dl.AddCircle(m, s * 0.22f, c, 0, lineW(th * 1.6f));
     for (int i = 0; i < 8; ++i) {
       const float an = i * kPi / 4;
-      dl.AddLine(P(std::cos(an) * 0.26f, std::sin(an) * 0.26f), P(std::cos(an) * 0.36f, std::sin(an) * 0.36f), c, lineW(th * 1.6f));
+      dl.AddLine(P(std::cos(an) * 0.26f, std::sin(an) * 0.26f),
+                 P(std::cos(an) * 0.36f, std::sin(an) * 0.36f), c, lineW(th * 1.6f));
     }
   } else {
     dl.AddCircleFilled(m, s * 0.2f, c, 0);
@@ -142,7 +145,9 @@ void drawImage(ImDrawList& dl, const Image& img, const UiNode& n, float dim) {
     }
     return;
   }
-  const float radius = (sp == "rect" || sp == "solid" || sp == "bar") ? 0.0f : std::min(10.0f * n.scale, std::min(n.rect.w, n.rect.h) * 0.3f);
+  const float radius = (sp == "rect" || sp == "solid" || sp == "bar")
+                           ? 0.0f
+                           : std::min(10.0f * n.scale, std::min(n.rect.w, n.rect.h) * 0.3f);
   if (img.fillAmount < 1) {
     fillShape(dl, img, a, b, radius, c);
     return;
@@ -150,8 +155,8 @@ void drawImage(ImDrawList& dl, const Image& img, const UiNode& n, float dim) {
   dl.AddRectFilled(a, b, c, radius);
   if (sp != "solid" && sp != "rect" && n.rect.h > 8) {
     // A soft top highlight and a thin rim give panels and buttons a finished, tactile edge.
-    dl.AddRectFilled(a, ImVec2(b.x, a.y + n.rect.h * 0.45f), col(Color{1, 1, 1, 0.10f * img.color.a}), radius,
-                     ImDrawFlags_RoundCornersTop);
+    dl.AddRectFilled(a, ImVec2(b.x, a.y + n.rect.h * 0.45f),
+                     col(Color{1, 1, 1, 0.10f * img.color.a}), radius, ImDrawFlags_RoundCornersTop);
     dl.AddRect(a, b, col(Color{0, 0, 0, 0.25f * img.color.a}), radius, 0, lineW(n.scale));
   }
 }
@@ -186,7 +191,8 @@ void drawSlider(ImDrawList& dl, const Slider& s, const UiNode& n, const Image* i
   }
   dl.AddRectFilled(a, b, col(base, 1, dim), thick / 2);
   dl.AddRectFilled(fa, fb, col(fill, 1, dim), thick / 2);
-  dl.AddCircleFilled(ImVec2(knob.x + 1.5f * n.scale, knob.y + 2 * n.scale), kr, IM_COL32(0, 0, 0, 70), 0);
+  dl.AddCircleFilled(ImVec2(knob.x + 1.5f * n.scale, knob.y + 2 * n.scale), kr,
+                     IM_COL32(0, 0, 0, 70), 0);
   dl.AddCircleFilled(knob, kr, col(Color{0.97f, 0.97f, 0.95f, 1}, 1, dim), 0);
   dl.AddCircle(knob, kr, col(Color{0.2f, 0.2f, 0.2f, 0.6f}), 0, lineW(n.scale * 1.5f));
 }
@@ -223,7 +229,9 @@ void drawText(ImDrawList& dl, const Text& t, const UiNode& n, const UiFonts& fon
     if (t.alignment == 1) x += (n.rect.w - sz.x) / 2;
     if (t.alignment == 2) x += n.rect.w - sz.x;
     // Light text gets a soft shadow so HUD labels read over a bright sky.
-    if (light) dl.AddText(font, size, ImVec2(x + size * 0.06f, y + size * 0.07f), IM_COL32(0, 0, 0, static_cast<int>(150 * t.color.a)), b, e);
+    if (light)
+      dl.AddText(font, size, ImVec2(x + size * 0.06f, y + size * 0.07f),
+                 IM_COL32(0, 0, 0, static_cast<int>(150 * t.color.a)), b, e);
     dl.AddText(font, size, ImVec2(x, y), col(t.color), b, e);
     y += lineH;
   }
@@ -251,7 +259,8 @@ void UiPainter::paint(const UiLayout& layout, const PointerRouter& router, ImDra
   }
 }
 
-void UiPainter::paintHelp(const std::vector<std::string>& lines, float w, float h, ImDrawList& dl) const {
+void UiPainter::paintHelp(const std::vector<std::string>& lines, float w, float h,
+                          ImDrawList& dl) const {
   ImFont* font = fonts_.regular ? fonts_.regular : ImGui::GetFont();
   ImFont* bold = fonts_.bold ? fonts_.bold : font;
   // Lines split on tabs into columns (keys, action, pad buttons), each column as wide as its
@@ -260,7 +269,8 @@ void UiPainter::paintHelp(const std::vector<std::string>& lines, float w, float 
   for (const auto& l : lines) {
     std::vector<std::string> cells;
     size_t from = 0;
-    for (size_t tab; (tab = l.find('\t', from)) != std::string::npos; from = tab + 1) cells.push_back(l.substr(from, tab - from));
+    for (size_t tab; (tab = l.find('\t', from)) != std::string::npos; from = tab + 1)
+      cells.push_back(l.substr(from, tab - from));
     cells.push_back(l.substr(from));
     rows.push_back(std::move(cells));
   }
@@ -269,7 +279,8 @@ void UiPainter::paintHelp(const std::vector<std::string>& lines, float w, float 
     cols.assign(3, 0);
     for (size_t r = 1; r < rows.size(); ++r)
       for (size_t c = 0; c < rows[r].size() && c < 3; ++c)
-        cols[c] = std::max(cols[c], (c == 0 ? bold : font)->CalcTextSizeA(sz, FLT_MAX, 0, rows[r][c].c_str()).x);
+        cols[c] = std::max(
+            cols[c], (c == 0 ? bold : font)->CalcTextSizeA(sz, FLT_MAX, 0, rows[r][c].c_str()).x);
     float total = sz * 2;
     for (float cw : cols) total += cw > 0 ? cw + sz * 1.5f : 0;
     return total;
@@ -288,13 +299,16 @@ void UiPainter::paintHelp(const std::vector<std::string>& lines, float w, float 
   float y = a.y + lineH * 0.6f;
   for (size_t r = 0; r < rows.size(); ++r) {
     if (r == 0) {
-      dl.AddText(bold, size * 1.1f, ImVec2(a.x + size, y), IM_COL32(255, 214, 90, 255), rows[0][0].c_str());
+      dl.AddText(bold, size * 1.1f, ImVec2(a.x + size, y), IM_COL32(255, 214, 90, 255),
+                 rows[0][0].c_str());
       y += lineH * 1.2f;
       continue;
     }
     float x = a.x + size;
     for (size_t c = 0; c < rows[r].size() && c < 3; ++c) {
-      const ImU32 colour = c == 0 ? IM_COL32(255, 214, 90, 255) : c == 1 ? IM_COL32(235, 238, 242, 255) : IM_COL32(150, 160, 172, 255);
+      const ImU32 colour = c == 0   ? IM_COL32(255, 214, 90, 255)
+                           : c == 1 ? IM_COL32(235, 238, 242, 255)
+                                    : IM_COL32(150, 160, 172, 255);
       dl.AddText(c == 0 ? bold : font, size, ImVec2(x, y), colour, rows[r][c].c_str());
       x += cols[c] + size * 1.5f;
     }

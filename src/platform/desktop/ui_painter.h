@@ -24,7 +24,8 @@ class UiPainter {
   explicit UiPainter(UiFonts fonts) : fonts_(fonts) {}
   void paint(const UiLayout& layout, const PointerRouter& router, ImDrawList& dl) const;
   /// A centred panel listing key lines, scaled for the screen height.
-  void paintHelp(const std::vector<std::string>& lines, float screenW, float screenH, ImDrawList& dl) const;
+  void paintHelp(const std::vector<std::string>& lines, float screenW, float screenH,
+                 ImDrawList& dl) const;
 
  private:
   UiFonts fonts_;

@@ -16,5 +16,7 @@ std::filesystem::path contentDir() {
   return "content";
 #endif
 }
-void setContentDir(const std::filesystem::path& dir) { g_dir = dir; }
+void setContentDir(const std::filesystem::path& dir) {
+  g_dir = dir;
+}
 }  // namespace sw

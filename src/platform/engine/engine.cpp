@@ -65,7 +65,9 @@ Engine& Engine::current() {
   if (liveEngines().empty()) throw std::logic_error("no engine is running");
   return *liveEngines().back();
 }
-bool Engine::exists() { return !liveEngines().empty(); }
+bool Engine::exists() {
+  return !liveEngines().empty();
+}
 
 // ---------------- scenes ----------------
 
@@ -87,7 +89,8 @@ void Engine::loadSceneList(const std::filesystem::path& listFile) {
         !e["file"].is_string())
       throw std::runtime_error(listFile.string() + ": /scenes/" + std::to_string(i) +
                                ": expected {\"name\": ..., \"file\": ...}");
-    list.push_back({e["name"].get<std::string>(), listFile.parent_path() / e["file"].get<std::string>()});
+    list.push_back(
+        {e["name"].get<std::string>(), listFile.parent_path() / e["file"].get<std::string>()});
   }
   sceneList_ = std::move(list);
 }
@@ -212,8 +215,7 @@ void Engine::destroyRoots(std::vector<std::unique_ptr<SceneObject>> roots) {
   for (auto& [order, vec] : groups_)
     std::erase_if(vec, [&](Behaviour* b) { return dying.count(b) != 0; });
   for (auto& r : running_)
-    if (!detail::lookup(r->owner) ||
-        dying.count(static_cast<Behaviour*>(detail::lookup(r->owner))))
+    if (!detail::lookup(r->owner) || dying.count(static_cast<Behaviour*>(detail::lookup(r->owner))))
       r->stopped = true;
   std::erase_if(pendingDestroyComponents_, [&](Behaviour* b) { return dying.count(b) != 0; });
   std::unordered_set<SceneObject*> objs;
@@ -489,7 +491,8 @@ void Engine::runDueInvokes() {
     }
     return !detail::lookup(i.target);
   });
-  std::stable_sort(due.begin(), due.end(), [](const Invoke& a, const Invoke& b) { return a.due < b.due; });
+  std::stable_sort(due.begin(), due.end(),
+                   [](const Invoke& a, const Invoke& b) { return a.due < b.due; });
   for (const Invoke& i : due) {
     auto* b = static_cast<Behaviour*>(detail::lookup(i.target));
     if (!b || b->destroyed_) continue;

@@ -242,6 +242,8 @@ class Engine {
 };
 
 /// The running engine's clock (what components read as "time").
-inline Clock& gameClock() { return Engine::current().clock(); }
+inline Clock& gameClock() {
+  return Engine::current().clock();
+}
 
 }  // namespace sw

@@ -56,7 +56,9 @@ Entity* lookup(Handle h) {
   const Slot& s = t.slots[h.index];
   return s.gen == h.gen ? s.entity : nullptr;
 }
-size_t liveEntities() { return table().live; }
+size_t liveEntities() {
+  return table().live;
+}
 }  // namespace detail
 
 }  // namespace sw

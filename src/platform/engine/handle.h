@@ -38,7 +38,8 @@ size_t liveEntities();
 class MissingReference : public std::runtime_error {
  public:
   explicit MissingReference(const std::string& field)
-      : std::runtime_error("missing reference '" + (field.empty() ? std::string("?") : field) + "'"),
+      : std::runtime_error("missing reference '" + (field.empty() ? std::string("?") : field) +
+                           "'"),
         field_(field) {}
   const std::string& field() const { return field_; }
 

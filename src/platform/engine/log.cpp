@@ -16,10 +16,16 @@ void write(Level level, const std::string& line) {
   std::fprintf(stderr, "%s%s\n", prefix, line.c_str());
 }
 
-void setMinLevel(Level level) { g_min = level; }
+void setMinLevel(Level level) {
+  g_min = level;
+}
 
-Capture::Capture() : previous_(g_capture) { g_capture = this; }
-Capture::~Capture() { g_capture = previous_; }
+Capture::Capture() : previous_(g_capture) {
+  g_capture = this;
+}
+Capture::~Capture() {
+  g_capture = previous_;
+}
 
 int Capture::count(const std::string& needle) const {
   int n = 0;

@@ -10,9 +10,15 @@ enum class Level { Info, Warn, Error };
 
 /// Writes one line; every line also reaches the capture when one is installed.
 void write(Level level, const std::string& line);
-inline void info(const std::string& line) { write(Level::Info, line); }
-inline void warn(const std::string& line) { write(Level::Warn, line); }
-inline void error(const std::string& line) { write(Level::Error, line); }
+inline void info(const std::string& line) {
+  write(Level::Info, line);
+}
+inline void warn(const std::string& line) {
+  write(Level::Warn, line);
+}
+inline void error(const std::string& line) {
+  write(Level::Error, line);
+}
 
 /// Silences stderr output below the given level (tests and the script runner keep it quiet).
 void setMinLevel(Level level);

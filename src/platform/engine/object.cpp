@@ -19,9 +19,13 @@ SceneObject::~SceneObject() {
   components_.clear();
 }
 
-Engine& SceneObject::engine() const { return *engine_; }
+Engine& SceneObject::engine() const {
+  return *engine_;
+}
 
-bool SceneObject::isDying(const Behaviour& b) { return b.destroyed_; }
+bool SceneObject::isDying(const Behaviour& b) {
+  return b.destroyed_;
+}
 
 bool SceneObject::activeInHierarchy() const {
   for (const SceneObject* o = this; o; o = o->parent_)
@@ -181,7 +185,9 @@ Behaviour* SceneObject::attach(std::unique_ptr<Behaviour> b, bool runCallbacks) 
 
 Behaviour::~Behaviour() = default;
 
-Engine& Behaviour::engine() const { return object_->engine(); }
+Engine& Behaviour::engine() const {
+  return object_->engine();
+}
 
 void Behaviour::setEnabled(bool e) {
   if (enabled_ == e) return;
@@ -197,16 +203,26 @@ bool Behaviour::isActiveAndEnabled() const {
   return live_ && !destroyed_;
 }
 
-const TypeDesc* Behaviour::type() const { return registry().of(typeid(*this)); }
+const TypeDesc* Behaviour::type() const {
+  return registry().of(typeid(*this));
+}
 
 std::string Behaviour::typeName() const {
   if (const TypeDesc* d = type()) return d->name;
   return typeid(*this).name();
 }
 
-void Behaviour::invoke(std::string_view op, float secs) { engine().invoke(*this, op, secs); }
-void Behaviour::startSequence(Sequence seq) { engine().startSequence(*this, std::move(seq)); }
-void Behaviour::stopAllSequences() { engine().stopAllSequences(*this); }
-int Behaviour::runningSequences() const { return engine().runningSequences(*this); }
+void Behaviour::invoke(std::string_view op, float secs) {
+  engine().invoke(*this, op, secs);
+}
+void Behaviour::startSequence(Sequence seq) {
+  engine().startSequence(*this, std::move(seq));
+}
+void Behaviour::stopAllSequences() {
+  engine().stopAllSequences(*this);
+}
+int Behaviour::runningSequences() const {
+  return engine().runningSequences(*this);
+}
 
 }  // namespace sw

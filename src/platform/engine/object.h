@@ -21,7 +21,7 @@ struct TypeDesc;
 /// What a trigger callback learns about the other side of a contact.
 struct TriggerContact {
   SceneObject* other = nullptr;  ///< the object carrying the other collider
-  SceneObject* body = nullptr;   ///< the object of the other collider's body (or the collider's own)
+  SceneObject* body = nullptr;  ///< the object of the other collider's body (or the collider's own)
   /// The tag of the other collider's object.
   const std::string& tag() const;
 };

@@ -9,11 +9,16 @@ namespace sw {
 
 const char* argKindName(ArgKind k) {
   switch (k) {
-    case ArgKind::None: return "no argument";
-    case ArgKind::Int: return "an int";
-    case ArgKind::Float: return "a float";
-    case ArgKind::Bool: return "a bool";
-    case ArgKind::String: return "a string";
+    case ArgKind::None:
+      return "no argument";
+    case ArgKind::Int:
+      return "an int";
+    case ArgKind::Float:
+      return "a float";
+    case ArgKind::Bool:
+      return "a bool";
+    case ArgKind::String:
+      return "a string";
   }
   return "?";
 }
@@ -33,7 +38,8 @@ OpArg argFromJson(const json& j, ArgKind kind) {
       throw std::invalid_argument("expects a float argument");
     case ArgKind::Bool:
       if (j.is_boolean()) return j.get<bool>();
-      if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1)) return j.get<int>() == 1;
+      if (j.is_number_integer() && (j.get<int>() == 0 || j.get<int>() == 1))
+        return j.get<int>() == 1;
       throw std::invalid_argument("expects a bool argument");
     case ArgKind::String:
       if (j.is_string()) return j.get<std::string>();
@@ -110,7 +116,9 @@ const OpInfo* findOp(const Behaviour& b, std::string_view name) {
   return d ? d->op(name) : nullptr;
 }
 
-void callOp(Behaviour& b, const OpInfo& op, const OpArg& arg) { op.call(b, arg); }
+void callOp(Behaviour& b, const OpInfo& op, const OpArg& arg) {
+  op.call(b, arg);
+}
 
 namespace {
 void runBinding(const Binding& c, const OpArg& arg) {
@@ -179,7 +187,8 @@ void Codec<std::string>::load(std::string& v, const json& j, LoadContext& c,
     c.error(jp, "expected a string");
 }
 void Codec<Vec3>::load(Vec3& v, const json& j, LoadContext& c, const std::string& jp) {
-  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() || !j[2].is_number()) {
+  if (!j.is_array() || j.size() != 3 || !j[0].is_number() || !j[1].is_number() ||
+      !j[2].is_number()) {
     c.error(jp, "expected [x, y, z]");
     return;
   }
@@ -214,7 +223,8 @@ void Codec<Color>::load(Color& v, const json& j, LoadContext& c, const std::stri
       c.error(jp, "colour components must be numbers");
       return;
     }
-  v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(), j.size() == 4 ? j[3].get<float>() : 1.0f};
+  v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
+       j.size() == 4 ? j[3].get<float>() : 1.0f};
 }
 
 void Codec<Event>::load(Event& v, const json& j, LoadContext& c, const std::string& jp) {

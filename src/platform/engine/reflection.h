@@ -1,4 +1,5 @@
-// Reflection tables: per component type, the fields scene data may set and the operations it may call.
+// Reflection tables: per component type, the fields scene data may set and the operations it may
+// call.
 #pragma once
 #include <functional>
 #include <map>
@@ -22,15 +23,16 @@ using json = nlohmann::json;
 using OpArg = std::variant<std::monostate, int, float, bool, std::string>;
 enum class ArgKind { None, Int, Float, Bool, String };
 const char* argKindName(ArgKind k);
-/// Converts scene-data or script JSON to an argument of the given kind; throws with a plain message.
+/// Converts scene-data or script JSON to an argument of the given kind; throws with a plain
+/// message.
 OpArg argFromJson(const json& j, ArgKind kind);
 std::string argToString(const OpArg& a);
 
 /// Collects errors and second-pass work while a scene (or a script `set`) writes fields.
 struct LoadContext {
-  std::string file;                                     ///< for messages
-  std::vector<std::string> errors;                      ///< "file: /json/path: message"
-  std::vector<std::function<void()>>* deferred = nullptr;  ///< null: resolve references at once
+  std::string file;                                            ///< for messages
+  std::vector<std::string> errors;                             ///< "file: /json/path: message"
+  std::vector<std::function<void()>>* deferred = nullptr;      ///< null: resolve references at once
   std::function<SceneObject*(std::string_view path)> resolve;  ///< object path lookup
 
   void error(const std::string& jsonPath, const std::string& message);
@@ -204,7 +206,8 @@ class Event {
   std::vector<Binding> calls;
   /// Runs every call in order; a failing call is logged and the rest still run.
   void invoke() const;
-  /// Runs every call with a float (slider value) for calls whose operation takes one and has no fixed argument.
+  /// Runs every call with a float (slider value) for calls whose operation takes one and has no
+  /// fixed argument.
   void invoke(float dynamicValue) const;
   bool empty() const { return calls.empty(); }
 };

@@ -123,7 +123,7 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
     return;
   }
 
-  static const char* kKnown[] = {"name", "tag",        "layer",    "active", "position",
+  static const char* kKnown[] = {"name",     "tag",   "layer",      "active",  "position",
                                  "rotation", "scale", "components", "children"};
   for (auto it = node.begin(); it != node.end(); ++it) {
     bool ok = false;
@@ -144,8 +144,10 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
     ctx.error(jp + "/name", "object names cannot contain '/'");
   if (node.contains("tag")) Codec<std::string>::load(o->tag, node["tag"], ctx, jp + "/tag");
   if (node.contains("layer")) Codec<int>::load(o->layer, node["layer"], ctx, jp + "/layer");
-  if (node.contains("active")) Codec<bool>::load(o->activeSelf_, node["active"], ctx, jp + "/active");
-  if (node.contains("position")) o->localPosition = readVec3(node["position"], ctx, jp + "/position");
+  if (node.contains("active"))
+    Codec<bool>::load(o->activeSelf_, node["active"], ctx, jp + "/active");
+  if (node.contains("position"))
+    o->localPosition = readVec3(node["position"], ctx, jp + "/position");
   if (node.contains("rotation"))
     o->localRotation = eulerDegrees(readVec3(node["rotation"], ctx, jp + "/rotation"));
   if (node.contains("scale")) o->localScale = readVec3(node["scale"], ctx, jp + "/scale");

@@ -13,11 +13,17 @@ struct Wait {
   bool real = false;  ///< counts unscaled time instead of scaled time
 };
 /// Waits the given seconds of scaled game time (the default clock for everything).
-inline Wait seconds(double s) { return {s, false}; }
+inline Wait seconds(double s) {
+  return {s, false};
+}
 /// Waits the given seconds of real time, unaffected by the time scale.
-inline Wait realSeconds(double s) { return {s, true}; }
+inline Wait realSeconds(double s) {
+  return {s, true};
+}
 /// Waits until the next frame.
-inline Wait nextFrame() { return {0, false}; }
+inline Wait nextFrame() {
+  return {0, false};
+}
 
 /// A move-only sequence handle; hand it to Behaviour::startSequence to run it.
 class Sequence {

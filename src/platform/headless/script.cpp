@@ -1,8 +1,6 @@
 // Automation commands: time, scenes, calls, fields, controls, expectations and dumps.
 #include "platform/headless/script.h"
 
-#include "platform/headless/automation.h"
-
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include "platform/audio/listener.h"
 #include "platform/device/device.h"
 #include "platform/engine/scene_loader.h"
+#include "platform/headless/automation.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/controls.h"
 
@@ -42,7 +41,9 @@ std::string showJson(const json& j) {
   return j.dump();
 }
 
-std::string show(const json& j) { return j.is_string() ? j.get<std::string>() : showJson(j); }
+std::string show(const json& j) {
+  return j.is_string() ? j.get<std::string>() : showJson(j);
+}
 
 // Numbers in scripts must be whole words: "2.5" is no int and "soon" no duration.
 double numberArg(const std::string& s, const std::string& what) {
@@ -134,7 +135,8 @@ std::optional<ScriptFailure> ScriptRunner::runFile(const std::filesystem::path& 
   return runText(ss.str(), file.string());
 }
 
-std::optional<ScriptFailure> ScriptRunner::runText(const std::string& text, const std::string& name) {
+std::optional<ScriptFailure> ScriptRunner::runText(const std::string& text,
+                                                   const std::string& name) {
   std::istringstream in(text);
   std::string line;
   int n = 0;
@@ -162,7 +164,8 @@ std::optional<json> ScriptRunner::readField(const std::string& spec, std::string
   int index = -1;
   if (auto lb = field.find('['); lb != std::string::npos && field.back() == ']') {
     try {
-      index = static_cast<int>(intArg(field.substr(lb + 1, field.size() - lb - 2), "the index of " + spec));
+      index = static_cast<int>(
+          intArg(field.substr(lb + 1, field.size() - lb - 2), "the index of " + spec));
     } catch (const std::invalid_argument& e) {
       error = e.what();
       return std::nullopt;
@@ -206,7 +209,8 @@ std::string ScriptRunner::writeField(const std::string& spec, const std::string&
   if (!d) return "unknown component type '" + typeName + "'";
   // A string field takes the word as written, so `set Text.text 42` does not need quotes in quotes.
   const FieldInfo* named = d->staticField(field) ? d->staticField(field) : d->field(field);
-  const json value = named && named->typeName == std::string("string") ? json(text) : parseValue(text);
+  const json value =
+      named && named->typeName == std::string("string") ? json(text) : parseValue(text);
   if (const FieldInfo* sf = d->staticField(field)) {
     LoadContext ctx;
     ctx.file = "(automation)";
@@ -370,18 +374,21 @@ std::string ScriptRunner::runLine(const std::string& line) {
       if (!o) return err;
       Text* t = textOf(*o);
       if (!t) return "'" + o->path() + "' has no text";
-      if (t->text != w[3]) return "expected text \"" + w[3] + "\" at " + w[2] + ", got \"" + t->text + "\"";
+      if (t->text != w[3])
+        return "expected text \"" + w[3] + "\" at " + w[2] + ", got \"" + t->text + "\"";
       return {};
     }
     if (what == "field") {
       need(3);
       std::string err;
-      if (w.size() > 4) return "expect field takes one value; write JSON values without spaces or quote them";
+      if (w.size() > 4)
+        return "expect field takes one value; write JSON values without spaces or quote them";
       auto v = readField(w[2], err);
       if (!v) return err;
       // A string field compares with the word as written: "42" and 42 both mean the text 42.
       const json want = v->is_string() ? json(w[3]) : parseValue(w[3]);
-      if (!sameValue(want, *v)) return "expected " + w[2] + " = " + show(want) + ", got " + show(*v);
+      if (!sameValue(want, *v))
+        return "expected " + w[2] + " = " + show(want) + ", got " + show(*v);
       return {};
     }
     if (what == "store") {
@@ -437,7 +444,8 @@ std::string ScriptRunner::runLine(const std::string& line) {
       if (!s) return "no store is open";
       if (isKnownKey && !isKnownKey(w[2])) return "unknown stored key '" + w[2] + "'";
       const bool isF = isFloatKey && isFloatKey(w[2]);
-      lineOut = w[2] + " = " + (isF ? showNumber(s->getFloat(w[2])) : std::to_string(s->getInt(w[2])));
+      lineOut =
+          w[2] + " = " + (isF ? showNumber(s->getFloat(w[2])) : std::to_string(s->getInt(w[2])));
     } else if (w[1] == "text") {
       need(2);
       std::string err;

@@ -6,7 +6,9 @@
 namespace sw {
 
 void AnimKey::describeFields(StructInfo<AnimKey>& s) {
-  s.field("time", &AnimKey::time).field("position", &AnimKey::position).field("rotation", &AnimKey::rotation);
+  s.field("time", &AnimKey::time)
+      .field("position", &AnimKey::position)
+      .field("rotation", &AnimKey::rotation);
 }
 
 void AnimClip::describeFields(StructInfo<AnimClip>& s) {
@@ -29,12 +31,14 @@ void Animator::awake() {
         log::warn("Animator on '" + object().path() + "': clip '" + c.name +
                   "' has keys out of time order; they play sorted");
   for (auto& c : clips)
-    std::stable_sort(c.keys.begin(), c.keys.end(), [](const AnimKey& a, const AnimKey& b) { return a.time < b.time; });
+    std::stable_sort(c.keys.begin(), c.keys.end(),
+                     [](const AnimKey& a, const AnimKey& b) { return a.time < b.time; });
 }
 
 void Animator::onEnable() {
   // Enabling the component is what starts a prop's animation in the level scripts.
-  const std::string name = !defaultClip.empty() ? defaultClip : (clips.empty() ? std::string() : clips.front().name);
+  const std::string name =
+      !defaultClip.empty() ? defaultClip : (clips.empty() ? std::string() : clips.front().name);
   if (!name.empty()) Play(name);
 }
 
@@ -59,7 +63,9 @@ void Animator::Play(const std::string& name) {
   apply(*c, 0);
 }
 
-void Animator::Stop() { playing_ = false; }
+void Animator::Stop() {
+  playing_ = false;
+}
 
 void Animator::apply(const AnimClip& c, float t) {
   if (c.keys.empty()) return;

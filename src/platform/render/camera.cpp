@@ -19,14 +19,20 @@ void forget(Camera* c) {
 }
 }  // namespace
 
-void Camera::awake() { engine().service<RenderSceneReset>(); }
+void Camera::awake() {
+  engine().service<RenderSceneReset>();
+}
 
 void Camera::onEnable() {
   forget(this);
   enabledList().push_back(this);
 }
-void Camera::onDisable() { forget(this); }
-void Camera::onDestroy() { forget(this); }
+void Camera::onDisable() {
+  forget(this);
+}
+void Camera::onDestroy() {
+  forget(this);
+}
 
 std::vector<Camera*> Camera::allCameras() {
   std::vector<Camera*> out;

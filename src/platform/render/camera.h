@@ -12,7 +12,8 @@ class Camera : public Behaviour {
   float fieldOfView = 60;  ///< vertical, degrees
   float nearClipPlane = 0.3f;
   float farClipPlane = 1500;
-  float depth = 0;  ///< among enabled cameras the highest depth is drawn; ties go to the last enabled
+  float depth =
+      0;  ///< among enabled cameras the highest depth is drawn; ties go to the last enabled
 
   void awake() override;
   void onEnable() override;

@@ -10,7 +10,9 @@ Light* Light::sun() {
   return Engine::current().findFirst<Light>();
 }
 
-void Light::awake() { engine().service<RenderSceneReset>(); }
+void Light::awake() {
+  engine().service<RenderSceneReset>();
+}
 
 void Light::describe(TypeInfo<Light>& t) {
   t.field("intensity", &Light::intensity).field("color", &Light::color);
@@ -24,7 +26,9 @@ void RenderSettings::awake() {
   current = SceneLook{skybox, fog, fogColor, fogDensity};
 }
 
-void RenderSettings::resetCurrent() { current = SceneLook{}; }
+void RenderSettings::resetCurrent() {
+  current = SceneLook{};
+}
 
 namespace {
 struct NamedSky {
@@ -33,10 +37,30 @@ struct NamedSky {
 };
 // Soft, slightly warm tones: the game reads as a sunny toy railway unless weather says otherwise.
 const NamedSky kSkies[] = {
-    {"clear", {{0.30f, 0.55f, 0.88f, 1}, {0.78f, 0.88f, 0.96f, 1}, {0.42f, 0.47f, 0.40f, 1}, {1.0f, 0.97f, 0.90f, 1}, 0.45f}},
-    {"overcast", {{0.52f, 0.56f, 0.60f, 1}, {0.74f, 0.76f, 0.78f, 1}, {0.36f, 0.38f, 0.37f, 1}, {0.85f, 0.87f, 0.90f, 1}, 0.62f}},
-    {"dusk", {{0.22f, 0.25f, 0.50f, 1}, {0.98f, 0.62f, 0.38f, 1}, {0.30f, 0.24f, 0.26f, 1}, {1.0f, 0.72f, 0.50f, 1}, 0.40f}},
-    {"night", {{0.02f, 0.03f, 0.09f, 1}, {0.10f, 0.13f, 0.25f, 1}, {0.04f, 0.05f, 0.07f, 1}, {0.55f, 0.62f, 0.85f, 1}, 0.30f}},
+    {"clear",
+     {{0.30f, 0.55f, 0.88f, 1},
+      {0.78f, 0.88f, 0.96f, 1},
+      {0.42f, 0.47f, 0.40f, 1},
+      {1.0f, 0.97f, 0.90f, 1},
+      0.45f}},
+    {"overcast",
+     {{0.52f, 0.56f, 0.60f, 1},
+      {0.74f, 0.76f, 0.78f, 1},
+      {0.36f, 0.38f, 0.37f, 1},
+      {0.85f, 0.87f, 0.90f, 1},
+      0.62f}},
+    {"dusk",
+     {{0.22f, 0.25f, 0.50f, 1},
+      {0.98f, 0.62f, 0.38f, 1},
+      {0.30f, 0.24f, 0.26f, 1},
+      {1.0f, 0.72f, 0.50f, 1},
+      0.40f}},
+    {"night",
+     {{0.02f, 0.03f, 0.09f, 1},
+      {0.10f, 0.13f, 0.25f, 1},
+      {0.04f, 0.05f, 0.07f, 1},
+      {0.55f, 0.62f, 0.85f, 1},
+      0.30f}},
 };
 }  // namespace
 

@@ -28,7 +28,7 @@ struct SceneLook {
   std::string skybox = "clear";  ///< sky preset name: "clear", "overcast", "dusk", "night"
   bool fog = false;              ///< distance fog on
   Color fogColor{0.75f, 0.82f, 0.9f, 1};
-  float fogDensity = 0.002f;     ///< exponential-squared density per unit of distance
+  float fogDensity = 0.002f;  ///< exponential-squared density per unit of distance
 };
 
 /// The render settings. `RenderSettings::current` is what the renderer draws and what levels change

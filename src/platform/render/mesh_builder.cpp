@@ -16,9 +16,15 @@ float hash01(int seed, int salt) {
   return static_cast<float>((h ^ (h >> 16)) & 0xFFFF) / 65535.0f;
 }
 
-Vec3 shade(const Vec3& c, float f) { return glm::clamp(c * f, Vec3(0), Vec3(1)); }
-bool isWhite(const Vec3& c) { return c.x > 0.99f && c.y > 0.99f && c.z > 0.99f; }
-Vec3 pick(const Vec3& given, const Vec3& fallback) { return isWhite(given) ? fallback : given; }
+Vec3 shade(const Vec3& c, float f) {
+  return glm::clamp(c * f, Vec3(0), Vec3(1));
+}
+bool isWhite(const Vec3& c) {
+  return c.x > 0.99f && c.y > 0.99f && c.z > 0.99f;
+}
+Vec3 pick(const Vec3& given, const Vec3& fallback) {
+  return isWhite(given) ? fallback : given;
+}
 
 const Vec3 kGlass{0.16f, 0.22f, 0.30f};
 const Vec3 kDark{0.14f, 0.14f, 0.15f};
@@ -63,16 +69,16 @@ void MeshData::box(const Vec3& centre, const Vec3& size, const Vec3& color, floa
              p110 = P(h.x, h.y, -h.z), p001 = P(-h.x, -h.y, h.z), p101 = P(h.x, -h.y, h.z),
              p011 = P(-h.x, h.y, h.z), p111 = P(h.x, h.y, h.z);
   // Outward normals by cross(b - a, c - a); a touch of per-face shade keeps edges readable.
-  quad(p010, p011, p111, p110, shade(color, 1.0f));    // top
-  quad(p000, p100, p101, p001, shade(color, 0.7f));    // bottom
-  quad(p001, p101, p111, p011, shade(color, 0.97f));   // +z
-  quad(p000, p010, p110, p100, shade(color, 0.97f));   // -z
-  quad(p100, p110, p111, p101, shade(color, 0.94f));   // +x
-  quad(p000, p001, p011, p010, shade(color, 0.94f));   // -x
+  quad(p010, p011, p111, p110, shade(color, 1.0f));   // top
+  quad(p000, p100, p101, p001, shade(color, 0.7f));   // bottom
+  quad(p001, p101, p111, p011, shade(color, 0.97f));  // +z
+  quad(p000, p010, p110, p100, shade(color, 0.97f));  // -z
+  quad(p100, p110, p111, p101, shade(color, 0.94f));  // +x
+  quad(p000, p001, p011, p010, shade(color, 0.94f));  // -x
 }
 
-void MeshData::cylinder(const Vec3& base, float rb, float rt, float height, int sides, const Vec3& color,
-                        bool caps) {
+void MeshData::cylinder(const Vec3& base, float rb, float rt, float height, int sides,
+                        const Vec3& color, bool caps) {
   sides = std::max(3, sides);
   const Vec3 top = base + Vec3(0, height, 0);
   for (int i = 0; i < sides; ++i) {
@@ -90,10 +96,12 @@ void MeshData::cylinder(const Vec3& base, float rb, float rt, float height, int 
   }
 }
 
-void MeshData::cylinderZ(const Vec3& centre, float radius, float length, int sides, const Vec3& color) {
+void MeshData::cylinderZ(const Vec3& centre, float radius, float length, int sides,
+                         const Vec3& color) {
   MeshData c;
   c.cylinder(Vec3(0, -length / 2, 0), radius, radius, length, sides, color);
-  glm::mat4 m = glm::translate(glm::mat4(1), centre) * glm::rotate(glm::mat4(1), kPi / 2, Vec3(1, 0, 0));
+  glm::mat4 m =
+      glm::translate(glm::mat4(1), centre) * glm::rotate(glm::mat4(1), kPi / 2, Vec3(1, 0, 0));
   append(c, m);
 }
 
@@ -102,7 +110,8 @@ void MeshData::sphere(const Vec3& centre, float radius, const Vec3& color, int r
   sides = std::max(3, sides);
   auto P = [&](int r, int s) {
     const float th = kPi * r / rings, ph = 2 * kPi * s / sides;
-    return centre + radius * Vec3(std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph));
+    return centre +
+           radius * Vec3(std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph));
   };
   for (int r = 0; r < rings; ++r)
     for (int s = 0; s < sides; ++s) {
@@ -155,7 +164,8 @@ namespace {
 
 void trainCar(MeshData& m, const Vec3& sz, int style, bool lead, const Vec3& tint) {
   const float w = sz.x, h = sz.y, l = sz.z;
-  const Vec3 body = pick(tint, liveryColor(style, 0)), stripe = liveryColor(style, 1), roof = liveryColor(style, 2);
+  const Vec3 body = pick(tint, liveryColor(style, 0)), stripe = liveryColor(style, 1),
+             roof = liveryColor(style, 2);
   const float deck = 0.9f;  // body floor above the rail top
   // Bogies and wheels.
   for (float zs : {-1.0f, 1.0f}) {
@@ -177,10 +187,12 @@ void trainCar(MeshData& m, const Vec3& sz, int style, bool lead, const Vec3& tin
   m.box(Vec3(0, deck + bodyH / 2, mz), Vec3(w, bodyH, mainLen), body);
   // Window band and stripe sit just proud of the body so they read at any distance.
   m.box(Vec3(0, deck + bodyH * 0.68f, mz), Vec3(w + 0.04f, bodyH * 0.26f, mainLen * 0.9f), kGlass);
-  m.box(Vec3(0, deck + bodyH * 0.30f, mz), Vec3(w + 0.05f, bodyH * 0.10f, mainLen * 0.995f), stripe);
+  m.box(Vec3(0, deck + bodyH * 0.30f, mz), Vec3(w + 0.05f, bodyH * 0.10f, mainLen * 0.995f),
+        stripe);
   // Doors.
   for (float dz : {-0.3f, 0.3f})
-    m.box(Vec3(0, deck + bodyH * 0.45f, mz + dz * mainLen), Vec3(w + 0.06f, bodyH * 0.8f, 1.2f), shade(body, 0.8f));
+    m.box(Vec3(0, deck + bodyH * 0.45f, mz + dz * mainLen), Vec3(w + 0.06f, bodyH * 0.8f, 1.2f),
+          shade(body, 0.8f));
   // Roof.
   m.box(Vec3(0, deck + bodyH + 0.12f, mz), Vec3(w * 0.86f, 0.25f, mainLen * 0.97f), roof);
   const int nose = style % 3;
@@ -191,15 +203,18 @@ void trainCar(MeshData& m, const Vec3& sz, int style, bool lead, const Vec3& tin
     const float tip = nose == 0 ? 0.35f : nose == 1 ? 0.55f : 0.9f;
     const float yt = y0 + bodyH * tip;
     const Vec3 a(-hw, y0, z0), b(hw, y0, z0), c(hw, y1, z0), d(-hw, y1, z0);
-    const Vec3 e(-hw * 0.9f, y0, z1), f(hw * 0.9f, y0, z1), g(hw * 0.8f, yt, z1), hh(-hw * 0.8f, yt, z1);
-    m.quad(e, f, g, hh, shade(body, 0.95f));          // front face
-    m.quad(hh, g, c, d, kGlass);                      // windscreen slope
-    m.quad(b, c, g, f, shade(body, 0.9f));            // right
-    m.quad(a, e, hh, d, shade(body, 0.9f));           // left
-    m.quad(a, b, f, e, kDark);                        // under
-    m.box(Vec3(0, y0 + bodyH * 0.30f, (z0 + z1) / 2), Vec3(w * 0.96f, bodyH * 0.1f, noseLen * 0.9f), stripe);
+    const Vec3 e(-hw * 0.9f, y0, z1), f(hw * 0.9f, y0, z1), g(hw * 0.8f, yt, z1),
+        hh(-hw * 0.8f, yt, z1);
+    m.quad(e, f, g, hh, shade(body, 0.95f));  // front face
+    m.quad(hh, g, c, d, kGlass);              // windscreen slope
+    m.quad(b, c, g, f, shade(body, 0.9f));    // right
+    m.quad(a, e, hh, d, shade(body, 0.9f));   // left
+    m.quad(a, b, f, e, kDark);                // under
+    m.box(Vec3(0, y0 + bodyH * 0.30f, (z0 + z1) / 2), Vec3(w * 0.96f, bodyH * 0.1f, noseLen * 0.9f),
+          stripe);
     for (float lx : {-0.8f, 0.8f})
-      m.box(Vec3(lx * hw, y0 + 0.35f, z1 + 0.02f), Vec3(0.35f, 0.22f, 0.08f), Vec3(1.0f, 0.95f, 0.7f));
+      m.box(Vec3(lx * hw, y0 + 0.35f, z1 + 0.02f), Vec3(0.35f, 0.22f, 0.08f),
+            Vec3(1.0f, 0.95f, 0.7f));
     // Electric trains carry a pantograph, diesels an exhaust stack.
     if (style % 2 == 0) {
       m.box(Vec3(0, y1 + 0.45f, mz + mainLen * 0.25f), Vec3(0.08f, 0.6f, 1.6f), kDark);
@@ -219,15 +234,18 @@ void wagon(MeshData& m, const Vec3& sz, int style, const Vec3& tint) {
   }
   m.box(Vec3(0, 0.85f, 0), Vec3(w * 0.95f, 0.2f, l), kDark);
   const int kind = ((style % 3) + 3) % 3;
-  const Vec3 body = pick(tint, kind == 0 ? Vec3(0.55f, 0.30f, 0.20f) : kind == 1 ? Vec3(0.20f, 0.45f, 0.65f)
-                                                                               : Vec3(0.85f, 0.85f, 0.82f));
+  const Vec3 body = pick(tint, kind == 0   ? Vec3(0.55f, 0.30f, 0.20f)
+                               : kind == 1 ? Vec3(0.20f, 0.45f, 0.65f)
+                                           : Vec3(0.85f, 0.85f, 0.82f));
   if (kind == 0) {  // open hopper with coal
     m.box(Vec3(0, 0.95f + (h - 1) * 0.35f, 0), Vec3(w, (h - 1) * 0.7f, l * 0.96f), body);
-    m.box(Vec3(0, 0.95f + (h - 1) * 0.7f, 0), Vec3(w * 0.9f, 0.15f, l * 0.9f), Vec3(0.12f, 0.12f, 0.12f));
+    m.box(Vec3(0, 0.95f + (h - 1) * 0.7f, 0), Vec3(w * 0.9f, 0.15f, l * 0.9f),
+          Vec3(0.12f, 0.12f, 0.12f));
   } else if (kind == 1) {  // container
     m.box(Vec3(0, 0.95f + (h - 1) / 2, 0), Vec3(w, h - 1, l * 0.95f), body);
     for (int i = -3; i <= 3; ++i)
-      m.box(Vec3(0, 0.95f + (h - 1) / 2, i * l * 0.13f), Vec3(w + 0.05f, h - 1.05f, 0.12f), shade(body, 0.8f));
+      m.box(Vec3(0, 0.95f + (h - 1) / 2, i * l * 0.13f), Vec3(w + 0.05f, h - 1.05f, 0.12f),
+            shade(body, 0.8f));
   } else {  // tank
     m.cylinderZ(Vec3(0, 0.95f + (h - 1) / 2, 0), std::min(w, h - 1) / 2, l * 0.92f, 10, body);
   }
@@ -235,8 +253,9 @@ void wagon(MeshData& m, const Vec3& sz, int style, const Vec3& tint) {
 
 void person(MeshData& m, const Vec3& sz, int style, int seed, bool seated, const Vec3& tint) {
   const float s = sz.y / 1.8f;
-  static const Vec3 kShirts[] = {{0.20f, 0.35f, 0.70f}, {0.80f, 0.25f, 0.20f}, {0.25f, 0.55f, 0.30f},
-                                 {0.90f, 0.70f, 0.20f}, {0.50f, 0.30f, 0.60f}, {0.90f, 0.90f, 0.88f}};
+  static const Vec3 kShirts[] = {{0.20f, 0.35f, 0.70f}, {0.80f, 0.25f, 0.20f},
+                                 {0.25f, 0.55f, 0.30f}, {0.90f, 0.70f, 0.20f},
+                                 {0.50f, 0.30f, 0.60f}, {0.90f, 0.90f, 0.88f}};
   const Vec3 shirt = pick(tint, kShirts[((style + seed) % 6 + 6) % 6]);
   const Vec3 trousers(0.18f, 0.20f, 0.28f);
   if (seated) {
@@ -244,12 +263,15 @@ void person(MeshData& m, const Vec3& sz, int style, int seed, bool seated, const
     m.box(Vec3(0, 0.22f * s, 0.38f * s), Vec3(0.36f * s, 0.45f * s, 0.14f * s), trousers);
     m.box(Vec3(0, 0.82f * s, 0), Vec3(0.46f * s, 0.6f * s, 0.26f * s), shirt);
     m.sphere(Vec3(0, 1.25f * s, 0), 0.14f * s, kSkin, 3, 6);
-    m.box(Vec3(0, 1.38f * s, 0.03f * s), Vec3(0.3f * s, 0.08f * s, 0.34f * s), Vec3(0.15f, 0.18f, 0.35f));
+    m.box(Vec3(0, 1.38f * s, 0.03f * s), Vec3(0.3f * s, 0.08f * s, 0.34f * s),
+          Vec3(0.15f, 0.18f, 0.35f));
     return;
   }
-  for (float x : {-0.1f, 0.1f}) m.box(Vec3(x * s, 0.45f * s, 0), Vec3(0.16f * s, 0.9f * s, 0.2f * s), trousers);
+  for (float x : {-0.1f, 0.1f})
+    m.box(Vec3(x * s, 0.45f * s, 0), Vec3(0.16f * s, 0.9f * s, 0.2f * s), trousers);
   m.box(Vec3(0, 1.2f * s, 0), Vec3(0.46f * s, 0.62f * s, 0.26f * s), shirt);
-  for (float x : {-0.3f, 0.3f}) m.box(Vec3(x * s, 1.15f * s, 0), Vec3(0.12f * s, 0.6f * s, 0.14f * s), shirt);
+  for (float x : {-0.3f, 0.3f})
+    m.box(Vec3(x * s, 1.15f * s, 0), Vec3(0.12f * s, 0.6f * s, 0.14f * s), shirt);
   m.sphere(Vec3(0, 1.65f * s, 0), 0.15f * s, kSkin, 3, 6);
 }
 
@@ -270,8 +292,9 @@ void tree(MeshData& m, const Vec3& sz, bool pine, int seed, const Vec3& tint) {
 }
 
 void building(MeshData& m, const Vec3& sz, int style, int seed, bool house, const Vec3& tint) {
-  static const Vec3 kWalls[] = {{0.92f, 0.86f, 0.74f}, {0.78f, 0.52f, 0.40f}, {0.85f, 0.85f, 0.82f},
-                                {0.62f, 0.70f, 0.78f}, {0.90f, 0.78f, 0.55f}, {0.70f, 0.62f, 0.55f}};
+  static const Vec3 kWalls[] = {{0.92f, 0.86f, 0.74f}, {0.78f, 0.52f, 0.40f},
+                                {0.85f, 0.85f, 0.82f}, {0.62f, 0.70f, 0.78f},
+                                {0.90f, 0.78f, 0.55f}, {0.70f, 0.62f, 0.55f}};
   const Vec3 wall = pick(tint, kWalls[((style + seed) % 6 + 6) % 6]);
   const float wallH = house ? sz.y * 0.62f : sz.y;
   m.box(Vec3(0, wallH / 2, 0), Vec3(sz.x, wallH, sz.z), wall);
@@ -279,9 +302,11 @@ void building(MeshData& m, const Vec3& sz, int style, int seed, bool house, cons
     const Vec3 roofC = (seed % 2) ? Vec3(0.70f, 0.30f, 0.22f) : Vec3(0.35f, 0.36f, 0.42f);
     const float hx = sz.x / 2 + 0.2f, hz = sz.z / 2 + 0.2f, y0 = wallH, y1 = sz.y;
     m.quad(Vec3(-hx, y0, -hz), Vec3(-hx, y0, hz), Vec3(0, y1, hz), Vec3(0, y1, -hz), roofC);
-    m.quad(Vec3(hx, y0, -hz), Vec3(0, y1, -hz), Vec3(0, y1, hz), Vec3(hx, y0, hz), shade(roofC, 0.85f));
+    m.quad(Vec3(hx, y0, -hz), Vec3(0, y1, -hz), Vec3(0, y1, hz), Vec3(hx, y0, hz),
+           shade(roofC, 0.85f));
     m.tri(Vec3(-sz.x / 2, y0, sz.z / 2), Vec3(sz.x / 2, y0, sz.z / 2), Vec3(0, y1, sz.z / 2), wall);
-    m.tri(Vec3(-sz.x / 2, y0, -sz.z / 2), Vec3(0, y1, -sz.z / 2), Vec3(sz.x / 2, y0, -sz.z / 2), wall);
+    m.tri(Vec3(-sz.x / 2, y0, -sz.z / 2), Vec3(0, y1, -sz.z / 2), Vec3(sz.x / 2, y0, -sz.z / 2),
+          wall);
     m.box(Vec3(0, 1.0f, sz.z / 2 + 0.02f), Vec3(0.9f, 2.0f, 0.06f), Vec3(0.40f, 0.28f, 0.20f));
   } else {
     m.box(Vec3(0, sz.y + 0.1f, 0), Vec3(sz.x * 1.02f, 0.2f, sz.z * 1.02f), shade(wall, 0.7f));
@@ -293,8 +318,10 @@ void building(MeshData& m, const Vec3& sz, int style, int seed, bool house, cons
     for (int c = 0; c < cols; ++c) {
       if (house && f == 0 && c == cols / 2) continue;
       const float x = -sz.x / 2 + (c + 0.5f) * sz.x / cols, y = (f + 0.55f) * wallH / floors;
-      m.box(Vec3(x, y, sz.z / 2 + 0.02f), Vec3(std::min(1.2f, sz.x / cols * 0.5f), 1.1f, 0.06f), kGlass);
-      m.box(Vec3(x, y, -sz.z / 2 - 0.02f), Vec3(std::min(1.2f, sz.x / cols * 0.5f), 1.1f, 0.06f), kGlass);
+      m.box(Vec3(x, y, sz.z / 2 + 0.02f), Vec3(std::min(1.2f, sz.x / cols * 0.5f), 1.1f, 0.06f),
+            kGlass);
+      m.box(Vec3(x, y, -sz.z / 2 - 0.02f), Vec3(std::min(1.2f, sz.x / cols * 0.5f), 1.1f, 0.06f),
+            kGlass);
     }
 }
 
@@ -304,24 +331,32 @@ void station(MeshData& m, const Vec3& sz, const Vec3& tint) {
   m.box(Vec3(0, wallH / 2, 0), Vec3(sz.x, wallH, sz.z * 0.6f), wall);
   const float hx = sz.x / 2 + 0.4f, hz = sz.z * 0.3f + 0.4f;
   const Vec3 roof(0.62f, 0.24f, 0.20f);
-  m.quad(Vec3(-hx, wallH, -hz), Vec3(-hx, wallH, hz), Vec3(-hx * 0.3f, sz.y * 0.8f, hz), Vec3(-hx * 0.3f, sz.y * 0.8f, -hz), roof);
-  m.quad(Vec3(hx, wallH, -hz), Vec3(hx * 0.3f, sz.y * 0.8f, -hz), Vec3(hx * 0.3f, sz.y * 0.8f, hz), Vec3(hx, wallH, hz), shade(roof, 0.85f));
-  m.quad(Vec3(-hx * 0.3f, sz.y * 0.8f, -hz), Vec3(-hx * 0.3f, sz.y * 0.8f, hz), Vec3(hx * 0.3f, sz.y * 0.8f, hz), Vec3(hx * 0.3f, sz.y * 0.8f, -hz), shade(roof, 1.05f));
-  m.quad(Vec3(-hx, wallH, hz), Vec3(hx, wallH, hz), Vec3(hx * 0.3f, sz.y * 0.8f, hz), Vec3(-hx * 0.3f, sz.y * 0.8f, hz), shade(wall, 0.9f));
-  m.quad(Vec3(-hx, wallH, -hz), Vec3(-hx * 0.3f, sz.y * 0.8f, -hz), Vec3(hx * 0.3f, sz.y * 0.8f, -hz), Vec3(hx, wallH, -hz), shade(wall, 0.9f));
+  m.quad(Vec3(-hx, wallH, -hz), Vec3(-hx, wallH, hz), Vec3(-hx * 0.3f, sz.y * 0.8f, hz),
+         Vec3(-hx * 0.3f, sz.y * 0.8f, -hz), roof);
+  m.quad(Vec3(hx, wallH, -hz), Vec3(hx * 0.3f, sz.y * 0.8f, -hz), Vec3(hx * 0.3f, sz.y * 0.8f, hz),
+         Vec3(hx, wallH, hz), shade(roof, 0.85f));
+  m.quad(Vec3(-hx * 0.3f, sz.y * 0.8f, -hz), Vec3(-hx * 0.3f, sz.y * 0.8f, hz),
+         Vec3(hx * 0.3f, sz.y * 0.8f, hz), Vec3(hx * 0.3f, sz.y * 0.8f, -hz), shade(roof, 1.05f));
+  m.quad(Vec3(-hx, wallH, hz), Vec3(hx, wallH, hz), Vec3(hx * 0.3f, sz.y * 0.8f, hz),
+         Vec3(-hx * 0.3f, sz.y * 0.8f, hz), shade(wall, 0.9f));
+  m.quad(Vec3(-hx, wallH, -hz), Vec3(-hx * 0.3f, sz.y * 0.8f, -hz),
+         Vec3(hx * 0.3f, sz.y * 0.8f, -hz), Vec3(hx, wallH, -hz), shade(wall, 0.9f));
   // Clock tower and the canopy over the platform side (+Z).
   m.box(Vec3(sz.x * 0.3f, sz.y * 0.5f, 0), Vec3(2.2f, sz.y, 2.2f), shade(wall, 0.95f));
   m.box(Vec3(sz.x * 0.3f, sz.y * 0.85f, 1.12f), Vec3(1.2f, 1.2f, 0.05f), kWhite);
   m.box(Vec3(sz.x * 0.3f, sz.y + 0.3f, 0), Vec3(2.6f, 0.6f, 2.6f), roof);
   const float cz = sz.z * 0.3f + sz.z * 0.2f;
-  m.box(Vec3(0, wallH * 0.95f, cz), Vec3(sz.x * 0.95f, 0.18f, sz.z * 0.4f), Vec3(0.30f, 0.42f, 0.40f));
+  m.box(Vec3(0, wallH * 0.95f, cz), Vec3(sz.x * 0.95f, 0.18f, sz.z * 0.4f),
+        Vec3(0.30f, 0.42f, 0.40f));
   for (int i = 0; i < 5; ++i)
-    m.box(Vec3(-sz.x * 0.45f + i * sz.x * 0.225f, wallH * 0.47f, cz + sz.z * 0.15f), Vec3(0.2f, wallH * 0.95f, 0.2f), kDark);
+    m.box(Vec3(-sz.x * 0.45f + i * sz.x * 0.225f, wallH * 0.47f, cz + sz.z * 0.15f),
+          Vec3(0.2f, wallH * 0.95f, 0.2f), kDark);
   for (int i = 0; i < 4; ++i) {
     const float x = -sz.x * 0.4f + i * sz.x * 0.22f;
     m.box(Vec3(x, wallH * 0.45f, sz.z * 0.3f + 0.03f), Vec3(1.4f, 2.0f, 0.06f), kGlass);
   }
-  m.box(Vec3(-sz.x * 0.1f, wallH * 0.82f, sz.z * 0.3f + 0.05f), Vec3(sz.x * 0.4f, 0.7f, 0.08f), Vec3(0.10f, 0.30f, 0.55f));
+  m.box(Vec3(-sz.x * 0.1f, wallH * 0.82f, sz.z * 0.3f + 0.05f), Vec3(sz.x * 0.4f, 0.7f, 0.08f),
+        Vec3(0.10f, 0.30f, 0.55f));
 }
 
 void tunnel(MeshData& m, const Vec3& sz, const Vec3& tint) {
@@ -343,12 +378,18 @@ void tunnel(MeshData& m, const Vec3& sz, const Vec3& tint) {
   // The hill the tube runs through.
   const Vec3 hill = Vec3(0.40f, 0.56f, 0.30f);
   const float hw = w / 2 + 6, top = h + 1.5f;
-  m.quad(Vec3(-hw, 0, z0), Vec3(-hw, 0, z1), Vec3(-w * 0.3f, top, z1), Vec3(-w * 0.3f, top, z0), hill);
-  m.quad(Vec3(hw, 0, z0), Vec3(w * 0.3f, top, z0), Vec3(w * 0.3f, top, z1), Vec3(hw, 0, z1), shade(hill, 0.9f));
-  m.quad(Vec3(-w * 0.3f, top, z0), Vec3(-w * 0.3f, top, z1), Vec3(w * 0.3f, top, z1), Vec3(w * 0.3f, top, z0), shade(hill, 1.08f));
-  m.quad(Vec3(-hw, 0, z0), Vec3(-w * 0.3f, top, z0), Vec3(-w / 2, h, z0), Vec3(-w / 2, 0, z0), shade(hill, 0.95f));
-  m.quad(Vec3(hw, 0, z0), Vec3(w / 2, 0, z0), Vec3(w / 2, h, z0), Vec3(w * 0.3f, top, z0), shade(hill, 0.95f));
-  m.quad(Vec3(-w * 0.3f, top, z0), Vec3(w * 0.3f, top, z0), Vec3(w / 2, h, z0), Vec3(-w / 2, h, z0), shade(hill, 0.95f));
+  m.quad(Vec3(-hw, 0, z0), Vec3(-hw, 0, z1), Vec3(-w * 0.3f, top, z1), Vec3(-w * 0.3f, top, z0),
+         hill);
+  m.quad(Vec3(hw, 0, z0), Vec3(w * 0.3f, top, z0), Vec3(w * 0.3f, top, z1), Vec3(hw, 0, z1),
+         shade(hill, 0.9f));
+  m.quad(Vec3(-w * 0.3f, top, z0), Vec3(-w * 0.3f, top, z1), Vec3(w * 0.3f, top, z1),
+         Vec3(w * 0.3f, top, z0), shade(hill, 1.08f));
+  m.quad(Vec3(-hw, 0, z0), Vec3(-w * 0.3f, top, z0), Vec3(-w / 2, h, z0), Vec3(-w / 2, 0, z0),
+         shade(hill, 0.95f));
+  m.quad(Vec3(hw, 0, z0), Vec3(w / 2, 0, z0), Vec3(w / 2, h, z0), Vec3(w * 0.3f, top, z0),
+         shade(hill, 0.95f));
+  m.quad(Vec3(-w * 0.3f, top, z0), Vec3(w * 0.3f, top, z0), Vec3(w / 2, h, z0), Vec3(-w / 2, h, z0),
+         shade(hill, 0.95f));
 }
 
 void barrier(MeshData& m, const Vec3& sz) {
@@ -363,7 +404,8 @@ void barrier(MeshData& m, const Vec3& sz) {
 void crossing(MeshData& m, const Vec3& sz, int style) {
   // The road runs along X across a track running along Z.
   m.box(Vec3(0, -0.02f, 0), Vec3(sz.x, 0.06f, sz.z), kAsphalt);
-  for (float z : {-sz.z / 2 + 0.15f, sz.z / 2 - 0.15f}) m.box(Vec3(0, 0.02f, z), Vec3(sz.x, 0.02f, 0.2f), kWhite);
+  for (float z : {-sz.z / 2 + 0.15f, sz.z / 2 - 0.15f})
+    m.box(Vec3(0, 0.02f, z), Vec3(sz.x, 0.02f, 0.2f), kWhite);
   for (float side : {-1.0f, 1.0f}) {
     const float px = side * 3.2f, pz = -side * (sz.z / 2 + 0.4f);
     m.cylinder(Vec3(px, 0, pz), 0.08f, 0.08f, 2.6f, 6, kWhite);
@@ -380,8 +422,9 @@ void crossing(MeshData& m, const Vec3& sz, int style) {
 }
 
 void roadcar(MeshData& m, const Vec3& sz, int seed, const Vec3& tint) {
-  static const Vec3 kPaint[] = {{0.85f, 0.15f, 0.15f}, {0.15f, 0.35f, 0.75f}, {0.95f, 0.95f, 0.95f},
-                                {0.95f, 0.75f, 0.15f}, {0.25f, 0.25f, 0.28f}, {0.30f, 0.60f, 0.35f}};
+  static const Vec3 kPaint[] = {{0.85f, 0.15f, 0.15f}, {0.15f, 0.35f, 0.75f},
+                                {0.95f, 0.95f, 0.95f}, {0.95f, 0.75f, 0.15f},
+                                {0.25f, 0.25f, 0.28f}, {0.30f, 0.60f, 0.35f}};
   const Vec3 paint = pick(tint, kPaint[(seed % 6 + 6) % 6]);
   const float w = sz.x, h = sz.y, l = sz.z;
   m.box(Vec3(0, h * 0.38f, 0), Vec3(w, h * 0.4f, l), paint);
@@ -391,9 +434,11 @@ void roadcar(MeshData& m, const Vec3& sz, int seed, const Vec3& tint) {
     for (float z : {-l * 0.32f, l * 0.32f}) {
       MeshData wh;
       wh.cylinder(Vec3(0, -0.1f, 0), h * 0.2f, h * 0.2f, 0.2f, 8, kDark);
-      m.append(wh, glm::translate(glm::mat4(1), Vec3(x, h * 0.2f, z)) * glm::rotate(glm::mat4(1), kPi / 2, Vec3(0, 0, 1)));
+      m.append(wh, glm::translate(glm::mat4(1), Vec3(x, h * 0.2f, z)) *
+                       glm::rotate(glm::mat4(1), kPi / 2, Vec3(0, 0, 1)));
     }
-  for (float x : {-w * 0.35f, w * 0.35f}) m.box(Vec3(x, h * 0.45f, l / 2 + 0.02f), Vec3(0.3f, 0.15f, 0.05f), Vec3(1, 0.95f, 0.7f));
+  for (float x : {-w * 0.35f, w * 0.35f})
+    m.box(Vec3(x, h * 0.45f, l / 2 + 0.02f), Vec3(0.3f, 0.15f, 0.05f), Vec3(1, 0.95f, 0.7f));
 }
 
 void helicopter(MeshData& m, const Vec3& sz, const Vec3& tint) {
@@ -406,11 +451,13 @@ void helicopter(MeshData& m, const Vec3& sz, const Vec3& tint) {
   m.box(Vec3(0, 2.95f * s, 0.5f * s), Vec3(0.3f * s, 0.3f * s, 0.3f * s), kDark);
   m.box(Vec3(0, 3.1f * s, 0.5f * s), Vec3(10.0f * s, 0.05f * s, 0.35f * s), kDark);
   m.box(Vec3(0, 3.1f * s, 0.5f * s), Vec3(0.35f * s, 0.05f * s, 10.0f * s), kDark);
-  for (float x : {-1.0f, 1.0f}) m.box(Vec3(x * 0.9f * s, 0.1f * s, 1.0f * s), Vec3(0.12f * s, 0.12f * s, 3.2f * s), kDark);
+  for (float x : {-1.0f, 1.0f})
+    m.box(Vec3(x * 0.9f * s, 0.1f * s, 1.0f * s), Vec3(0.12f * s, 0.12f * s, 3.2f * s), kDark);
 }
 }  // namespace
 
-MeshData buildShape(const std::string& shape, const Vec3& size, const Vec3& color, int style, int seed) {
+MeshData buildShape(const std::string& shape, const Vec3& size, const Vec3& color, int style,
+                    int seed) {
   MeshData m;
   const Vec3 s = glm::max(size, Vec3(0.01f));
   if (shape == "cylinder") {
@@ -432,7 +479,8 @@ MeshData buildShape(const std::string& shape, const Vec3& size, const Vec3& colo
     const Vec3 c = pick(color, kConcrete);
     m.box(Vec3(0, s.y / 2, 0), s, shade(c, 0.9f));
     m.box(Vec3(0, s.y + 0.03f, 0), Vec3(s.x, 0.06f, s.z), c);
-    for (float x : {-s.x / 2 + 0.3f, s.x / 2 - 0.3f}) m.box(Vec3(x, s.y + 0.07f, 0), Vec3(0.25f, 0.02f, s.z), kYellow);
+    for (float x : {-s.x / 2 + 0.3f, s.x / 2 - 0.3f})
+      m.box(Vec3(x, s.y + 0.07f, 0), Vec3(0.25f, 0.02f, s.z), kYellow);
     const int lamps = std::max(1, static_cast<int>(s.z / 15));
     for (int i = 0; i < lamps; ++i) {
       const float z = -s.z / 2 + (i + 0.5f) * s.z / lamps;
@@ -453,7 +501,8 @@ MeshData buildShape(const std::string& shape, const Vec3& size, const Vec3& colo
     m.box(Vec3(0, 0.02f, 0), Vec3(s.x, 0.04f, s.z), c);
     const int dashes = std::max(1, static_cast<int>(s.z / 6));
     for (int i = 0; i < dashes; ++i)
-      m.box(Vec3(0, 0.045f, -s.z / 2 + (i + 0.5f) * s.z / dashes), Vec3(0.15f, 0.01f, 2.5f), kWhite);
+      m.box(Vec3(0, 0.045f, -s.z / 2 + (i + 0.5f) * s.z / dashes), Vec3(0.15f, 0.01f, 2.5f),
+            kWhite);
   } else if (shape == "tree") {
     tree(m, s, style % 2 == 1, seed, color);
   } else if (shape == "pine") {
@@ -509,7 +558,8 @@ Vec3 rightOf(const Vec3& t) {
 
 // Ballast bed and rails between two samples. The far version keeps what still reads at a
 // distance: the bed, the rail tops, and the sleepers as one band of their average colour.
-void ribbonSegment(MeshData& m, const TrackSample& s0, const TrackSample& s1, const TrackLook& look, bool far) {
+void ribbonSegment(MeshData& m, const TrackSample& s0, const TrackSample& s1, const TrackLook& look,
+                   bool far) {
   const Vec3 up(0, 1, 0);
   const float g = look.gauge / 2, bw = look.ballastWidth / 2;
   const Vec3 p0 = s0.position, p1 = s1.position, r0 = rightOf(s0.tangent), r1 = rightOf(s1.tangent);
@@ -517,9 +567,11 @@ void ribbonSegment(MeshData& m, const TrackSample& s0, const TrackSample& s1, co
   m.quad(at(p0, r0, -bw + 0.5f, kBallastTop), at(p1, r1, -bw + 0.5f, kBallastTop),
          at(p1, r1, bw - 0.5f, kBallastTop), at(p0, r0, bw - 0.5f, kBallastTop), look.ballastColor);
   m.quad(at(p0, r0, bw - 0.5f, kBallastTop), at(p1, r1, bw - 0.5f, kBallastTop),
-         at(p1, r1, bw, kBallastBottom), at(p0, r0, bw, kBallastBottom), shade(look.ballastColor, 0.85f));
+         at(p1, r1, bw, kBallastBottom), at(p0, r0, bw, kBallastBottom),
+         shade(look.ballastColor, 0.85f));
   m.quad(at(p0, r0, -bw, kBallastBottom), at(p1, r1, -bw, kBallastBottom),
-         at(p1, r1, -bw + 0.5f, kBallastTop), at(p0, r0, -bw + 0.5f, kBallastTop), shade(look.ballastColor, 0.85f));
+         at(p1, r1, -bw + 0.5f, kBallastTop), at(p0, r0, -bw + 0.5f, kBallastTop),
+         shade(look.ballastColor, 0.85f));
   if (far) {
     const float sw = (look.gauge + 1.1f) / 2;
     const float share = std::clamp(0.26f / std::max(0.2f, look.sleeperSpacing), 0.0f, 1.0f);
@@ -528,15 +580,19 @@ void ribbonSegment(MeshData& m, const TrackSample& s0, const TrackSample& s1, co
   }
   for (float side : {-g, g}) {
     const float a = side - 0.04f, b = side + 0.04f;
-    m.quad(at(p0, r0, a, 0), at(p1, r1, a, 0), at(p1, r1, b, 0), at(p0, r0, b, 0), shade(look.railColor, 1.25f));
+    m.quad(at(p0, r0, a, 0), at(p1, r1, a, 0), at(p1, r1, b, 0), at(p0, r0, b, 0),
+           shade(look.railColor, 1.25f));
     if (far) continue;
-    m.quad(at(p0, r0, b, 0), at(p1, r1, b, 0), at(p1, r1, b, -kRailH), at(p0, r0, b, -kRailH), look.railColor);
-    m.quad(at(p0, r0, a, -kRailH), at(p1, r1, a, -kRailH), at(p1, r1, a, 0), at(p0, r0, a, 0), look.railColor);
+    m.quad(at(p0, r0, b, 0), at(p1, r1, b, 0), at(p1, r1, b, -kRailH), at(p0, r0, b, -kRailH),
+           look.railColor);
+    m.quad(at(p0, r0, a, -kRailH), at(p1, r1, a, -kRailH), at(p1, r1, a, 0), at(p0, r0, a, 0),
+           look.railColor);
   }
 }
 
 // Sleepers at even spacing along the arc length; `carry` keeps the spacing across segments.
-void sleepersAlong(MeshData& m, const TrackSample& s0, const TrackSample& s1, const TrackLook& look, float& carry) {
+void sleepersAlong(MeshData& m, const TrackSample& s0, const TrackSample& s1, const TrackLook& look,
+                   float& carry) {
   const Vec3 up(0, 1, 0);
   const Vec3 p0 = s0.position, p1 = s1.position;
   const float seg = glm::length(p1 - p0);
@@ -547,7 +603,8 @@ void sleepersAlong(MeshData& m, const TrackSample& s0, const TrackSample& s1, co
     const Vec3 p = glm::mix(p0, p1, f);
     const Vec3 t = glm::normalize(glm::mix(s0.tangent, s1.tangent, f) + Vec3(1e-6f));
     const float yaw = glm::degrees(std::atan2(t.x, t.z));
-    m.box(p + up * (kSleeperTop - kSleeperH / 2), Vec3(look.gauge + 1.1f, kSleeperH, 0.26f), look.sleeperColor, yaw);
+    m.box(p + up * (kSleeperTop - kSleeperH / 2), Vec3(look.gauge + 1.1f, kSleeperH, 0.26f),
+          look.sleeperColor, yaw);
   }
   carry = d - seg;
 }
@@ -563,8 +620,8 @@ MeshData buildTrack(const std::vector<TrackSample>& samples, const TrackLook& lo
   return m;
 }
 
-std::vector<TrackChunk> buildTrackChunks(const std::vector<TrackSample>& samples, const TrackLook& look,
-                                         float chunkLength) {
+std::vector<TrackChunk> buildTrackChunks(const std::vector<TrackSample>& samples,
+                                         const TrackLook& look, float chunkLength) {
   std::vector<TrackChunk> chunks;
   float carry = look.sleeperSpacing * 0.5f;
   size_t i = 0;
@@ -580,7 +637,8 @@ std::vector<TrackChunk> buildTrackChunks(const std::vector<TrackSample>& samples
       hi = glm::max(hi, samples[i + 1].position);
     }
     // Far away every other sample is plenty: the chords stay under a pixel off the curve.
-    for (size_t k = first; k < i; k += 2) ribbonSegment(c.far, samples[k], samples[std::min(k + 2, i)], look, true);
+    for (size_t k = first; k < i; k += 2)
+      ribbonSegment(c.far, samples[k], samples[std::min(k + 2, i)], look, true);
     c.centre = (lo + hi) * 0.5f;
     c.radius = glm::length(hi - lo) * 0.5f + look.ballastWidth;
     chunks.push_back(std::move(c));

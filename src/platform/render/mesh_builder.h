@@ -36,7 +36,8 @@ struct MeshData {
 };
 
 /// The mesh of a named shape for a given size (see MeshShape); unknown names give a box.
-MeshData buildShape(const std::string& shape, const Vec3& size, const Vec3& color, int style, int seed);
+MeshData buildShape(const std::string& shape, const Vec3& size, const Vec3& color, int style,
+                    int seed);
 
 /// One sample along a track: where the centre line is and which way it runs.
 struct TrackSample {
@@ -58,14 +59,15 @@ MeshData buildTrack(const std::vector<TrackSample>& samples, const TrackLook& lo
 /// A stretch of track ribbon with a bounding sphere, in a near and a far level of detail.
 struct TrackChunk {
   MeshData detail;  ///< rails, sleepers and ballast, as buildTrack makes them
-  MeshData far;     ///< bed, rail tops and one band for the sleepers: what reads beyond a hundred metres
+  MeshData
+      far;  ///< bed, rail tops and one band for the sleepers: what reads beyond a hundred metres
   Vec3 centre{0, 0, 0};
   float radius = 0;
 };
 /// The same track as buildTrack cut into stretches of about chunkLength metres, so views can cull
 /// and simplify it piece by piece; sleepers keep their spacing across the cuts.
-std::vector<TrackChunk> buildTrackChunks(const std::vector<TrackSample>& samples, const TrackLook& look,
-                                         float chunkLength = 40);
+std::vector<TrackChunk> buildTrackChunks(const std::vector<TrackSample>& samples,
+                                         const TrackLook& look, float chunkLength = 40);
 
 /// The palette colour of a train livery (style 0..5; others wrap).
 Vec3 liveryColor(int style, int part);

@@ -4,11 +4,11 @@
 namespace sw {
 
 namespace {
-const char* const kShapes[] = {"box",    "cylinder", "sphere",     "ground",     "platform", "station",
-                               "tunnel", "crossing", "barrier",    "road",       "tree",     "pine",
-                               "building", "house",  "rock",       "hill",       "car",      "locomotive",
-                               "wagon",  "roadcar",  "helicopter", "signal",     "pole",     "person",
-                               "driver"};
+const char* const kShapes[] = {"box",        "cylinder", "sphere",     "ground",  "platform",
+                               "station",    "tunnel",   "crossing",   "barrier", "road",
+                               "tree",       "pine",     "building",   "house",   "rock",
+                               "hill",       "car",      "locomotive", "wagon",   "roadcar",
+                               "helicopter", "signal",   "pole",       "person",  "driver"};
 }
 
 bool MeshShape::knownShape(const std::string& name) {
@@ -19,12 +19,14 @@ bool MeshShape::knownShape(const std::string& name) {
 
 void MeshShape::awake() {
   if (!knownShape(shape))
-    log::warn("MeshShape on '" + object().path() + "': unknown shape '" + shape + "', drawing a box");
+    log::warn("MeshShape on '" + object().path() + "': unknown shape '" + shape +
+              "', drawing a box");
 }
 
 void Particles::awake() {
   if (kind != "rain" && kind != "snow" && kind != "sand")
-    log::warn("Particles on '" + object().path() + "': unknown kind '" + kind + "' (rain, snow, sand)");
+    log::warn("Particles on '" + object().path() + "': unknown kind '" + kind +
+              "' (rain, snow, sand)");
 }
 
 void MeshShape::describe(TypeInfo<MeshShape>& t) {

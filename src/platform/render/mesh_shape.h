@@ -6,12 +6,12 @@
 
 namespace sw {
 
-/// A generated low-poly mesh at its object's pose, sized by `size` (metres, x wide, y tall, z long).
-/// Every shape stands on its origin (base centre at y = 0); buildings face +Z; trains and
+/// A generated low-poly mesh at its object's pose, sized by `size` (metres, x wide, y tall, z
+/// long). Every shape stands on its origin (base centre at y = 0); buildings face +Z; trains and
 /// tunnels run along +Z with the rail top at y = 0.
 /// Shapes: "box", "cylinder", "sphere", "ground" (a flat field), "platform" (station platform with
-/// an edge stripe), "station" (building with a roof and canopy), "tunnel" (portal and tube along +Z),
-/// "crossing" (road deck across the track with two barriers), "barrier" (one boom), "road",
+/// an edge stripe), "station" (building with a roof and canopy), "tunnel" (portal and tube along
+/// +Z), "crossing" (road deck across the track with two barriers), "barrier" (one boom), "road",
 /// "tree", "pine", "building", "house", "rock", "hill", "car" (train car, `style` 0..5 picks one
 /// of six liveries and noses), "locomotive" (the leading car), "wagon" (cargo car), "roadcar",
 /// "helicopter", "signal", "pole", "person", "driver". Unknown shapes draw a box and log once.
@@ -20,9 +20,9 @@ class MeshShape : public Behaviour {
   std::string shape = "box";
   Vec3 size{1, 1, 1};
   Color color{1, 1, 1, 1};  ///< main colour; white keeps each shape's own palette
-  int style = 0;                      ///< variant: train livery 0..5, tree or building kind
-  int seed = 0;                       ///< varies scenery shapes that come in many copies
-  bool emissive = false;              ///< drawn at full colour without light (lamps, signals)
+  int style = 0;            ///< variant: train livery 0..5, tree or building kind
+  int seed = 0;             ///< varies scenery shapes that come in many copies
+  bool emissive = false;    ///< drawn at full colour without light (lamps, signals)
   void awake() override;
   static void describe(TypeInfo<MeshShape>& t);
   /// True for a shape name the renderer knows.

@@ -82,11 +82,13 @@ std::vector<uint8_t> encodePng(int width, int height, const uint8_t* rgba, bool 
   return out;
 }
 
-void writePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgba, bool bottomUp) {
+void writePng(const std::filesystem::path& file, int width, int height, const uint8_t* rgba,
+              bool bottomUp) {
   const auto bytes = encodePng(width, height, rgba, bottomUp);
   std::ofstream out(file, std::ios::binary);
   if (!out) throw std::runtime_error("cannot write screenshot '" + file.string() + "'");
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write screenshot '" + file.string() + "'");
 }
 

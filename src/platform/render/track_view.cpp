@@ -18,8 +18,9 @@ std::vector<TrackView> collectTracks(Engine& engine) {
       const float len = p->length();
       const Vec3 a = p->positionAt(0), b = p->positionAt(len), m = p->positionAt(len * 0.5f);
       char buf[320];
-      std::snprintf(buf, sizeof buf, "track|%s|%u|%.2f|%.2f,%.2f,%.2f|%.2f,%.2f,%.2f|%.2f,%.2f,%.2f", o.path().c_str(),
-                    p->handle().index, len, a.x, a.y, a.z, m.x, m.y, m.z, b.x, b.y, b.z);
+      std::snprintf(
+          buf, sizeof buf, "track|%s|%u|%.2f|%.2f,%.2f,%.2f|%.2f,%.2f,%.2f|%.2f,%.2f,%.2f",
+          o.path().c_str(), p->handle().index, len, a.x, a.y, a.z, m.x, m.y, m.z, b.x, b.y, b.z);
       out.push_back({buf, p});
     }
   });

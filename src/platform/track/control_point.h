@@ -12,7 +12,8 @@ class SplinePath;
 /// A point with links (connections, followUp) is where a follower may move onto another path.
 class ControlPoint : public Behaviour {
  public:
-  /// Points on other paths a follower may continue on from here (a junction's branches, a path's next path).
+  /// Points on other paths a follower may continue on from here (a junction's branches, a path's
+  /// next path).
   std::vector<Ref<ControlPoint>> connections;
   /// The designated continuation among the links; unset means a seeded random pick of connections.
   Ref<ControlPoint> followUp;
@@ -29,7 +30,8 @@ class ControlPoint : public Behaviour {
   static void describe(TypeInfo<ControlPoint>& t);
 };
 
-/// Marks a control point as a player-chosen junction: with UseJunction on, the rig asks its selector.
+/// Marks a control point as a player-chosen junction: with UseJunction on, the rig asks its
+/// selector.
 class JunctionMarker : public Behaviour {
  public:
   bool UseJunction = true;

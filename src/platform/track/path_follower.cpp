@@ -30,8 +30,12 @@ void PathFollower::unsubscribeControlPointReached(int id) {
   std::erase_if(subscribers_, [id](const auto& s) { return s.first == id; });
 }
 
-TrackTrain* PathFollower::rig() const { return rig_.get(); }
-void PathFollower::setRig(TrackTrain* r) { rig_ = r; }
+TrackTrain* PathFollower::rig() const {
+  return rig_.get();
+}
+void PathFollower::setRig(TrackTrain* r) {
+  rig_ = r;
+}
 
 void PathFollower::place(SplinePath& p, float d) {
   path = &p;
@@ -130,9 +134,11 @@ float PathFollower::advance(float amount) {
       const bool atEnd = (vel > 0 && idx == n - 1) || (vel < 0 && idx == 0);
       if (cp) {
         notify(*cp);
-        // Branches leave a junction going up the path; going down only a path's first point links on.
+        // Branches leave a junction going up the path; going down only a path's first point links
+        // on.
         JunctionMarker* m = cp->object().get<JunctionMarker>();
-        const bool junction = vel > 0 ? ((m && m->UseJunction) || cp->hasLinks()) : (idx == 0 && cp->hasLinks());
+        const bool junction =
+            vel > 0 ? ((m && m->UseJunction) || cp->hasLinks()) : (idx == 0 && cp->hasLinks());
         if (junction && path.get() == p) {
           ControlPoint* target = choose(*cp, vel > 0);
           if (target && enter(*cp, *target)) continue;

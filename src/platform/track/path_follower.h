@@ -1,4 +1,5 @@
-// A follower riding a spline path: distance, direction, route memory and control-point notifications.
+// A follower riding a spline path: distance, direction, route memory and control-point
+// notifications.
 #pragma once
 #include <functional>
 #include <vector>
@@ -14,10 +15,11 @@ class TrackTrain;
 class JunctionSelector {
  public:
   virtual ~JunctionSelector() = default;
-  /// The control point to continue on; nullptr or a point on the current path keeps the current path.
-  virtual ControlPoint* SelectConnectedControlPoint(PathFollower& follower,
-                                                    const std::vector<Ref<ControlPoint>>& connection,
-                                                    ControlPoint& current) = 0;
+  /// The control point to continue on; nullptr or a point on the current path keeps the current
+  /// path.
+  virtual ControlPoint* SelectConnectedControlPoint(
+      PathFollower& follower, const std::vector<Ref<ControlPoint>>& connection,
+      ControlPoint& current) = 0;
   /// Called right after every answer.
   virtual void ResetControl() = 0;
 };
@@ -27,7 +29,8 @@ class JunctionSelector {
 class PathFollower : public Behaviour {
  public:
   enum Direction { Forward = 0, Backward = 1 };
-  /// Which way the follower travels; Forward runs with increasing distance on the path it was placed on.
+  /// Which way the follower travels; Forward runs with increasing distance on the path it was
+  /// placed on.
   Direction direction = Forward;
   /// The path it rides now.
   Ref<SplinePath> path;
@@ -43,7 +46,8 @@ class PathFollower : public Behaviour {
 
   /// Places the follower on a path at a distance, travelling with the path, forgetting its route.
   void place(SplinePath& p, float d);
-  /// Moves by a distance (not negative) in its direction; returns how far it really went (less at a buffer stop).
+  /// Moves by a distance (not negative) in its direction; returns how far it really went (less at a
+  /// buffer stop).
   float advance(float amount);
   /// World position and unit travel-forward direction (the direction Forward would move).
   Vec3 worldPosition() const;
@@ -60,7 +64,7 @@ class PathFollower : public Behaviour {
   struct Transition {
     Ref<SplinePath> from;
     float fromDistance = 0;
-    int fromSign = 1;  // path sign on `from` when it left
+    int fromSign = 1;            // path sign on `from` when it left
     Ref<ControlPoint> junction;  // the point it left by (reported again when retracing)
     Ref<SplinePath> to;
     float toDistance = 0;

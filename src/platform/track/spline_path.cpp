@@ -12,7 +12,9 @@ float knot(const Vec3& a, const Vec3& b) {
 }
 }  // namespace
 
-void SplinePath::awake() { dirty_ = true; }
+void SplinePath::awake() {
+  dirty_ = true;
+}
 
 void SplinePath::refresh() {
   dirty_ = true;

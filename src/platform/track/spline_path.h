@@ -7,7 +7,8 @@
 namespace sw {
 
 /// A centripetal Catmull-Rom curve through the world positions of the ControlPoints on its child
-/// objects, in child order. Distances are arc lengths from the first point; queries clamp to 0..length().
+/// objects, in child order. Distances are arc lengths from the first point; queries clamp to
+/// 0..length().
 class SplinePath : public Behaviour {
  public:
   /// Samples per curve segment in the arc-length table.

@@ -19,7 +19,8 @@ json rewriteRefs(const json& v, const TrackNames& names, LoadContext& ctx, const
     const std::string s = v.get<std::string>();
     if (s.empty() || s[0] != '@') return v;
     const size_t colon = s.find(':');
-    const std::string pathName = s.substr(1, colon == std::string::npos ? std::string::npos : colon - 1);
+    const std::string pathName =
+        s.substr(1, colon == std::string::npos ? std::string::npos : colon - 1);
     auto it = names.pointCounts.find(pathName);
     if (it == names.pointCounts.end()) {
       ctx.error(jp, "'" + s + "': the track has no path '" + pathName + "'");
@@ -39,7 +40,8 @@ json rewriteRefs(const json& v, const TrackNames& names, LoadContext& ctx, const
       }
     }
     if (index < 0 || index >= static_cast<int>(it->second)) {
-      ctx.error(jp, "'" + s + "': path '" + pathName + "' has " + std::to_string(it->second) + " points");
+      ctx.error(
+          jp, "'" + s + "': path '" + pathName + "' has " + std::to_string(it->second) + " points");
       return nullptr;
     }
     const std::string path = names.root + "/" + pathName + "/CP" + std::to_string(index);
@@ -49,7 +51,8 @@ json rewriteRefs(const json& v, const TrackNames& names, LoadContext& ctx, const
   if (v.is_array() || v.is_object()) {
     json out = v;
     for (auto it = out.begin(); it != out.end(); ++it)
-      *it = rewriteRefs(*it, names, ctx, jp + "/" + (v.is_object() ? it.key() : std::string("?")), found);
+      *it = rewriteRefs(*it, names, ctx, jp + "/" + (v.is_object() ? it.key() : std::string("?")),
+                        found);
     return out;
   }
   return v;
@@ -65,8 +68,10 @@ json expandTrack(const json& node, LoadContext& ctx, const std::string& jp) {
   }
   TrackNames names;
   if (ex.contains("path")) {
-    if (!ex["path"].is_string()) ctx.error(ep + "/path", "expected the track's absolute object path");
-    else names.root = ex["path"].get<std::string>();
+    if (!ex["path"].is_string())
+      ctx.error(ep + "/path", "expected the track's absolute object path");
+    else
+      names.root = ex["path"].get<std::string>();
   } else if (jp.rfind("/objects/", 0) == 0 && jp.find('/', 9) == std::string::npos) {
     names.root = "/" + node["name"].get<std::string>();
   } else {
@@ -96,11 +101,13 @@ json expandTrack(const json& node, LoadContext& ctx, const std::string& jp) {
   for (size_t i = 0; i < paths.size(); ++i) {
     const json& p = paths[i];
     const std::string pp = ep + "/paths/" + std::to_string(i);
-    if (!p.is_object() || !p.contains("points") || !p["points"].is_array() || !p.contains("name")) continue;
+    if (!p.is_object() || !p.contains("points") || !p["points"].is_array() || !p.contains("name"))
+      continue;
     for (auto it = p.begin(); it != p.end(); ++it)
       if (it.key() != "name" && it.key() != "points" && it.key() != "next")
         ctx.error(pp + "/" + it.key(), "unknown path key '" + it.key() + "'");
-    json pathObj = {{"name", p["name"]}, {"components", json::array({{{"type", "SplinePath"}}})},
+    json pathObj = {{"name", p["name"]},
+                    {"components", json::array({{{"type", "SplinePath"}}})},
                     {"children", json::array()}};
     const json& pts = p["points"];
     for (size_t k = 0; k < pts.size(); ++k) {

@@ -34,7 +34,9 @@ void TrackTrain::start() {
   setup();
 }
 
-void TrackTrain::onDisable() { setUp_ = false; }
+void TrackTrain::onDisable() {
+  setUp_ = false;
+}
 
 void TrackTrain::setSpline(SplinePath* p) {
   Spline = p;
@@ -51,7 +53,8 @@ void TrackTrain::setup() {
   SplinePath* spline = Spline.get();
   if (!spline) {
     if (!warnedNoSpline_)
-      log::error("TrackTrain on " + object().path() + ": Spline is not set; the cars stay where they are");
+      log::error("TrackTrain on " + object().path() +
+                 ": Spline is not set; the cars stay where they are");
     warnedNoSpline_ = true;
     return;
   }
@@ -66,13 +69,15 @@ void TrackTrain::setup() {
   for (size_t i = 0; i < Cars.size(); ++i) {
     SceneObject* car = Cars[i].get();
     if (!car) {
-      log::error("TrackTrain on " + object().path() + ": Cars[" + std::to_string(i) + "] is missing");
+      log::error("TrackTrain on " + object().path() + ": Cars[" + std::to_string(i) +
+                 "] is missing");
       continue;
     }
     std::vector<Ref<PathFollower>> fs;
     for (const auto& child : car->children())
       if (PathFollower* f = child->get<PathFollower>(); f && fs.size() < 3) fs.emplace_back(f);
-    while (fs.size() < 3) fs.emplace_back(engine().createObject(kRoles[fs.size()], car).add<PathFollower>());
+    while (fs.size() < 3)
+      fs.emplace_back(engine().createObject(kRoles[fs.size()], car).add<PathFollower>());
 
     float length = CarLength;
     float inset = AxleInset;
@@ -81,7 +86,8 @@ void TrackTrain::setup() {
       inset = tc->axleInset;
     }
     // Centre to centre is half of each car plus the gap, so cars of any lengths never overlap.
-    centre = followers_.empty() ? Position - length / 2 : centre - (prevLength / 2 + CarGap + length / 2);
+    centre = followers_.empty() ? Position - length / 2
+                                : centre - (prevLength / 2 + CarGap + length / 2);
     prevLength = length;
     const float axle = std::max(0.0f, length / 2 - inset);
     const float at[3] = {centre, centre + axle, centre - axle};
@@ -100,11 +106,14 @@ void TrackTrain::setup() {
 }
 
 PathFollower* TrackTrain::follower(int car, int which) const {
-  if (car < 0 || car >= static_cast<int>(followers_.size()) || which < 0 || which > 2) return nullptr;
+  if (car < 0 || car >= static_cast<int>(followers_.size()) || which < 0 || which > 2)
+    return nullptr;
   return followers_[car][which].get();
 }
 
-PathFollower* TrackTrain::headFrontAxle() const { return follower(0, 1); }
+PathFollower* TrackTrain::headFrontAxle() const {
+  return follower(0, 1);
+}
 
 SplinePath* TrackTrain::headPath() const {
   PathFollower* f = headFrontAxle();
@@ -172,8 +181,10 @@ ControlPoint* TrackTrain::chooseAt(PathFollower& f, ControlPoint& cp, bool ascen
   if (!moveOrder_.empty() && moveOrder_.front().get() == &f) {
     decisions_[key] = Decision{pick, pick == nullptr};
   } else if (auto it = decisions_.find(key); it != decisions_.end()) {
-    if (it->second.stay) pick = nullptr;
-    else if (it->second.to) pick = it->second.to.get();
+    if (it->second.stay)
+      pick = nullptr;
+    else if (it->second.to)
+      pick = it->second.to.get();
   }
   return pick;
 }

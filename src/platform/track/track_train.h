@@ -20,14 +20,14 @@ class TrackCar : public Behaviour {
 /// same distance each frame, after all per-frame work, so cars keep their spacing along the route.
 class TrackTrain : public Behaviour {
  public:
-  float Speed = 0;            ///< path units per second; its magnitude moves the followers
-  Ref<SplinePath> Spline;     ///< path the cars are placed on at setup
-  float Position = 0;         ///< distance along Spline of the head car's front at setup
+  float Speed = 0;                     ///< path units per second; its magnitude moves the followers
+  Ref<SplinePath> Spline;              ///< path the cars are placed on at setup
+  float Position = 0;                  ///< distance along Spline of the head car's front at setup
   std::vector<Ref<SceneObject>> Cars;  ///< head car first
-  float CarGap = 1;           ///< gap between consecutive cars
-  float CarLength = 10;       ///< length of cars without a TrackCar
-  float AxleInset = 2;        ///< axle inset of cars without a TrackCar
-  static Ref<TrackTrain> instance;  ///< the running rig, set when it starts
+  float CarGap = 1;                    ///< gap between consecutive cars
+  float CarLength = 10;                ///< length of cars without a TrackCar
+  float AxleInset = 2;                 ///< axle inset of cars without a TrackCar
+  static Ref<TrackTrain> instance;     ///< the running rig, set when it starts
 
   /// Assigns the path and runs the setup again at once.
   void setSpline(SplinePath* p);

@@ -49,7 +49,9 @@ void Slider::setValue(float v) {
   onValueChanged.invoke(value);
 }
 
-void Slider::setValueWithoutNotify(float v) { value = clampValue(v); }
+void Slider::setValueWithoutNotify(float v) {
+  value = clampValue(v);
+}
 
 float Slider::normalizedValue() const {
   if (maxValue == minValue) return 0;
@@ -59,10 +61,18 @@ float Slider::normalizedValue() const {
 void Slider::onPointerDrag(float nx, float ny) {
   float n = 0;
   switch (direction) {
-    case LeftToRight: n = nx; break;
-    case RightToLeft: n = 1 - nx; break;
-    case BottomToTop: n = ny; break;
-    case TopToBottom: n = 1 - ny; break;
+    case LeftToRight:
+      n = nx;
+      break;
+    case RightToLeft:
+      n = 1 - nx;
+      break;
+    case BottomToTop:
+      n = ny;
+      break;
+    case TopToBottom:
+      n = 1 - ny;
+      break;
   }
   setValue(minValue + std::clamp(n, 0.0f, 1.0f) * (maxValue - minValue));
 }

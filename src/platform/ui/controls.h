@@ -35,8 +35,8 @@ class Image : public Behaviour {
  public:
   enum FillMethod { Horizontal = 0, Vertical = 1, Radial = 2 };
   Color color{1, 1, 1, 1};
-  std::string sprite;       ///< named look the renderer knows ("panel", "round", "icon:pause", ...)
-  float fillAmount = 1;     ///< 0..1, how much of the image shows
+  std::string sprite;    ///< named look the renderer knows ("panel", "round", "icon:pause", ...)
+  float fillAmount = 1;  ///< 0..1, how much of the image shows
   int fillMethod = Horizontal;
   bool raycastTarget = true;
   static void describe(TypeInfo<Image>& t);

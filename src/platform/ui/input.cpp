@@ -24,33 +24,49 @@ float Input::axis(std::string_view name) {
   if (auto it = s.device.find(name); it != s.device.end()) return it->second;
   return 0;
 }
-void Input::setDeviceAxis(std::string_view name, float value) { state().device[std::string(name)] = value; }
-void Input::pinAxis(std::string_view name, float value) { state().pinned[std::string(name)] = value; }
+void Input::setDeviceAxis(std::string_view name, float value) {
+  state().device[std::string(name)] = value;
+}
+void Input::pinAxis(std::string_view name, float value) {
+  state().pinned[std::string(name)] = value;
+}
 void Input::releaseAxis(std::string_view name) {
   auto& p = state().pinned;
   if (auto it = p.find(name); it != p.end()) p.erase(it);
 }
-bool Input::pointerHeld() { return state().held; }
-void Input::setPointerHeld(bool held) { state().held = held; }
-Vec2 Input::pointerPosition() { return state().position; }
-void Input::setPointerPosition(Vec2 p) { state().position = p; }
-void Input::reset() { state() = State{}; }
+bool Input::pointerHeld() {
+  return state().held;
+}
+void Input::setPointerHeld(bool held) {
+  state().held = held;
+}
+Vec2 Input::pointerPosition() {
+  return state().position;
+}
+void Input::setPointerPosition(Vec2 p) {
+  state().position = p;
+}
+void Input::reset() {
+  state() = State{};
+}
 
 void registerInputCommands() {
-  ScriptRunner::registerCommand("axis", [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
-    if (w.size() < 3) return "expected axis NAME VALUE|release";
-    if (w[1] != "Mouse X" && w[1] != "Mouse Y") return "unknown axis '" + w[1] + "' (Mouse X, Mouse Y)";
-    if (w[2] == "release") {
-      Input::releaseAxis(w[1]);
-      return {};
-    }
-    try {
-      Input::pinAxis(w[1], std::stof(w[2]));
-    } catch (const std::exception&) {
-      return "axis value '" + w[2] + "' is not a number";
-    }
-    return {};
-  });
+  ScriptRunner::registerCommand(
+      "axis", [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        if (w.size() < 3) return "expected axis NAME VALUE|release";
+        if (w[1] != "Mouse X" && w[1] != "Mouse Y")
+          return "unknown axis '" + w[1] + "' (Mouse X, Mouse Y)";
+        if (w[2] == "release") {
+          Input::releaseAxis(w[1]);
+          return {};
+        }
+        try {
+          Input::pinAxis(w[1], std::stof(w[2]));
+        } catch (const std::exception&) {
+          return "axis value '" + w[2] + "' is not a number";
+        }
+        return {};
+      });
 }
 
 }  // namespace sw

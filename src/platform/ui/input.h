@@ -10,9 +10,11 @@ namespace sw {
 /// The game's view of the pointer. Front ends feed device motion each frame; scripts may pin an
 /// axis (`axis NAME VALUE`), and a pinned value wins until it is released (`axis NAME release`).
 struct Input {
-  /// Pointer-movement axis: "Mouse X" (right positive) or "Mouse Y" (up positive); 0 for other names.
+  /// Pointer-movement axis: "Mouse X" (right positive) or "Mouse Y" (up positive); 0 for other
+  /// names.
   static float axis(std::string_view name);
-  /// Device motion of this frame (front ends call it once per frame, zero when the pointer is still).
+  /// Device motion of this frame (front ends call it once per frame, zero when the pointer is
+  /// still).
   static void setDeviceAxis(std::string_view name, float value);
   /// Pins an axis to a value until released.
   static void pinAxis(std::string_view name, float value);

@@ -1,4 +1,5 @@
-// Pointer routing over a layout: what a press reaches, and down/drag/up/click as a pointer sends them.
+// Pointer routing over a layout: what a press reaches, and down/drag/up/click as a pointer sends
+// them.
 #include "platform/ui/pointer_router.h"
 
 #include <algorithm>
@@ -47,8 +48,12 @@ void sendAll(SceneObject& o, const char* what, F&& f) {
 }
 }  // namespace
 
-void sendPointerDown(SceneObject& o) { sendAll(o, "onPointerDown", [](PointerHandler& h) { h.onPointerDown(); }); }
-void sendPointerUp(SceneObject& o) { sendAll(o, "onPointerUp", [](PointerHandler& h) { h.onPointerUp(); }); }
+void sendPointerDown(SceneObject& o) {
+  sendAll(o, "onPointerDown", [](PointerHandler& h) { h.onPointerDown(); });
+}
+void sendPointerUp(SceneObject& o) {
+  sendAll(o, "onPointerUp", [](PointerHandler& h) { h.onPointerUp(); });
+}
 void sendPointerClick(SceneObject& o) {
   sendAll(o, "onPointerClick", [](PointerHandler& h) { h.onPointerClick(); });
 }
@@ -132,7 +137,8 @@ SceneObject* PointerRouter::held(int pointer) const {
 }
 
 bool PointerRouter::anyHeld() const {
-  return std::any_of(pressed_.begin(), pressed_.end(), [](const auto& p) { return p.second.get() != nullptr; });
+  return std::any_of(pressed_.begin(), pressed_.end(),
+                     [](const auto& p) { return p.second.get() != nullptr; });
 }
 
 }  // namespace sw

@@ -5,7 +5,8 @@
 namespace sw {
 
 /// A UI object's rect: anchors and pivot as fractions of the parent rect, offsets in canvas units.
-/// Canvas units point y up, as scene data writes anchored positions (a lever moved "down" goes negative).
+/// Canvas units point y up, as scene data writes anchored positions (a lever moved "down" goes
+/// negative).
 class RectTransform : public Behaviour {
  public:
   Vec2 anchorMin{0.5f, 0.5f};
@@ -16,12 +17,14 @@ class RectTransform : public Behaviour {
   static void describe(TypeInfo<RectTransform>& t);
 };
 
-/// The root of a UI tree: lays its subtree out against a reference resolution, scaled to the screen.
+/// The root of a UI tree: lays its subtree out against a reference resolution, scaled to the
+/// screen.
 class Canvas : public Behaviour {
  public:
   Vec2 referenceResolution{1280, 720};
-  float matchWidthOrHeight = 0.5f;  ///< 0 scales by width, 1 by height, between blends (logarithmically)
-  int sortingOrder = 0;             ///< higher canvases draw over lower ones
+  float matchWidthOrHeight =
+      0.5f;              ///< 0 scales by width, 1 by height, between blends (logarithmically)
+  int sortingOrder = 0;  ///< higher canvases draw over lower ones
   /// Canvas-unit to pixel factor for a screen of the given size.
   float scaleFor(float screenW, float screenH) const;
   static void describe(TypeInfo<Canvas>& t);

@@ -27,7 +27,8 @@ void UiLayout::visit(SceneObject& o, const UiRect& parentCanvasRect, float scale
   if (!o.activeSelf() || o.destroyed()) return;
   const RectTransform* rt = o.get<RectTransform>();
   // A canvas root spans the whole canvas whatever its own rect says.
-  const UiRect cr = (parent < 0 && o.get<Canvas>()) ? parentCanvasRect : layoutInParent(rt, parentCanvasRect);
+  const UiRect cr =
+      (parent < 0 && o.get<Canvas>()) ? parentCanvasRect : layoutInParent(rt, parentCanvasRect);
   UiNode n;
   n.object = &o;
   n.scale = scale;
@@ -39,7 +40,8 @@ void UiLayout::visit(SceneObject& o, const UiRect& parentCanvasRect, float scale
   for (auto& c : o.children()) visit(*c, cr, scale, self, out);
 }
 
-void UiLayout::findRoots(SceneObject& o, std::vector<std::pair<int, std::vector<UiNode>>>& trees) const {
+void UiLayout::findRoots(SceneObject& o,
+                         std::vector<std::pair<int, std::vector<UiNode>>>& trees) const {
   if (!o.activeSelf() || o.destroyed()) return;
   if (isUiObject(o)) {
     static const Canvas kDefault;

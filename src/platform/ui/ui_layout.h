@@ -18,8 +18,8 @@ struct UiRect {
 struct UiNode {
   SceneObject* object = nullptr;
   UiRect rect;
-  float scale = 1;     ///< canvas-unit to pixel factor (font sizes and outlines scale with it)
-  int parent = -1;     ///< index of the parent node, -1 at a canvas root
+  float scale = 1;  ///< canvas-unit to pixel factor (font sizes and outlines scale with it)
+  int parent = -1;  ///< index of the parent node, -1 at a canvas root
 };
 
 /// The rect of a RectTransform (or a full stretch when rt is null) inside a parent rect, both in
@@ -29,7 +29,8 @@ UiRect layoutInParent(const RectTransform* rt, const UiRect& parentCanvasRect);
 /// Every active UI object of the loaded scenes with its screen rect, in draw order: canvases by
 /// sortingOrder, then tree order (a parent before its children, earlier siblings first), so later
 /// nodes draw over earlier ones. A Canvas component roots a tree; an object with UI components and
-/// no Canvas above it roots one with a default canvas. Objects without a RectTransform fill their parent.
+/// no Canvas above it roots one with a default canvas. Objects without a RectTransform fill their
+/// parent.
 class UiLayout {
  public:
   /// Lays out the engine's UI for a screen of w x h pixels.

@@ -34,7 +34,9 @@ class AudioSourceTest : public ::testing::Test {
   }
   void TearDown() override { AudioListener::volume = 1; }
   void runFor(double seconds) { engine.run(seconds); }
-  SilentBackend& silent() { return dynamic_cast<SilentBackend&>(engine.service<AudioSystem>().backend()); }
+  SilentBackend& silent() {
+    return dynamic_cast<SilentBackend&>(engine.service<AudioSystem>().backend());
+  }
 
   Engine engine;
   AudioSource* src = nullptr;
@@ -262,8 +264,8 @@ TEST_F(AudioSceneTest, AnUnknownClipNameIsALoadErrorNamingTheField) {
 }
 
 TEST(ClipLibraryTest, GameClipsAreThereAndLoopableOnesLoopWithoutAClick) {
-  const char* all[] = {clips::EngineHum, clips::BrakeHiss, clips::AirLoop,   clips::AirBurst,
-                       clips::Horn,      clips::Crash,     clips::Click,     clips::Jingle,
+  const char* all[] = {clips::EngineHum, clips::BrakeHiss, clips::AirLoop,      clips::AirBurst,
+                       clips::Horn,      clips::Crash,     clips::Click,        clips::Jingle,
                        clips::Thunder,   clips::MenuMusic, clips::GameplayMusic};
   const std::string loops[] = {clips::EngineHum, clips::BrakeHiss, clips::AirLoop, clips::MenuMusic,
                                clips::GameplayMusic};

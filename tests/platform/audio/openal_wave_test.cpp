@@ -1,4 +1,5 @@
-// Hears the game: OpenAL writes what it plays to a WAV file, and the test finds the horn and the engine in it.
+// Hears the game: OpenAL writes what it plays to a WAV file, and the test finds the horn and the
+// engine in it.
 #ifdef STEELWAY_HAS_DESKTOP
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -75,9 +76,19 @@ void playTheGame() {
 std::vector<float> readWavMono(const std::filesystem::path& file, int& rate) {
   std::ifstream in(file, std::ios::binary);
   std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto u16 = [&](size_t at) { uint16_t v; std::memcpy(&v, &bytes[at], 2); return v; };
-  auto u32 = [&](size_t at) { uint32_t v; std::memcpy(&v, &bytes[at], 4); return v; };
-  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) || std::memcmp(&bytes[8], "WAVE", 4)) return {};
+  auto u16 = [&](size_t at) {
+    uint16_t v;
+    std::memcpy(&v, &bytes[at], 2);
+    return v;
+  };
+  auto u32 = [&](size_t at) {
+    uint32_t v;
+    std::memcpy(&v, &bytes[at], 4);
+    return v;
+  };
+  if (bytes.size() < 12 || std::memcmp(bytes.data(), "RIFF", 4) ||
+      std::memcmp(&bytes[8], "WAVE", 4))
+    return {};
   int channels = 0, bits = 0, format = 0;
   for (size_t at = 12; at + 8 <= bytes.size();) {
     const std::string id(&bytes[at], 4);
@@ -163,7 +174,8 @@ std::vector<Window> analyse(const std::vector<float>& x, int rate) {
     for (size_t i = 0; i < win; ++i) e += x[at + i] * x[at + i];
     w.rms = static_cast<float>(std::sqrt(e / win));
     if (w.rms > 1e-4f) {
-      const float a1 = amplitudeAt(&x[at], win, 311.13, rate), a2 = amplitudeAt(&x[at], win, 369.99, rate);
+      const float a1 = amplitudeAt(&x[at], win, 311.13, rate),
+                  a2 = amplitudeAt(&x[at], win, 369.99, rate);
       w.hornShare = (a1 * a1 + a2 * a2) / 2 / (w.rms * w.rms);
       float best = 0;
       for (double f = 40; f <= 200; f += 0.5) {
@@ -194,7 +206,8 @@ TEST(OpenAlWave, HearsTheHornThenTheEngineRisingWithTheThrottle) {
 
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
-    if (std::strncmp(*e, "ALSOFT_", 7) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0) env.push_back(*e);
+    if (std::strncmp(*e, "ALSOFT_", 7) != 0 && std::strncmp(*e, "ASAN_OPTIONS=", 13) != 0)
+      env.push_back(*e);
   env.push_back(std::string(kChildFlag) + "=1");
   env.push_back("ALSOFT_DRIVERS=wave");
   env.push_back("ALSOFT_CONF=" + conf.string());
@@ -217,7 +230,8 @@ TEST(OpenAlWave, HearsTheHornThenTheEngineRisingWithTheThrottle) {
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the playing run failed (status " << status << ")";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the playing run failed (status " << status << ")";
 
   int rate = 0;
   const std::vector<float> x = readWavMono(wav, rate);

@@ -1,21 +1,22 @@
-// Every key of the shipped table reaches a control in the real scenes where that key means something.
+// Every key of the shipped table reaches a control in the real scenes where that key means
+// something.
 #ifdef STEELWAY_HAS_DESKTOP
 #include <gtest/gtest.h>
 
+#include "../engine/engine_test_util.h"
 #include "app/register_all.h"
 #include "driving/follower.h"
 #include "platform/desktop/input_map.h"
 #include "platform/engine/content.h"
 #include "platform/headless/script.h"
-#include "../engine/engine_test_util.h"
 
 namespace sw {
 namespace {
 
 struct SceneCase {
   const char* what;
-  const char* setup;                ///< automation lines that bring the scene to the state
-  std::vector<std::string> keys;    ///< keys that must reach a control there
+  const char* setup;              ///< automation lines that bring the scene to the state
+  std::vector<std::string> keys;  ///< keys that must reach a control there
 };
 
 // The first key of each binding names it; the table's other keys share its targets.
@@ -29,14 +30,20 @@ const InputBinding* bindingOf(const InputMap& m, const std::string& key) {
 TEST(InputMapScenes, EveryKeyReachesAControlWhereItMeansSomething) {
   registerAllTypes();
   const std::vector<SceneCase> cases = {
-      {"Driving Test", "store TrainSpeed 30\nload \"Driving Test\"\nframes 2", {"W", "S", "Space", "A", "D", "R"}},
+      {"Driving Test",
+       "store TrainSpeed 30\nload \"Driving Test\"\nframes 2",
+       {"W", "S", "Space", "A", "D", "R"}},
       {"Train simulation, classic level 0 while driving",
        "store TrainSpeed 20\nselect classic 0\nload \"Train simulation\"\nframes 2",
        {"W", "S", "Space", "B", "A", "X", "D", "R", "H", "C", "Escape"}},
-      {"Train simulation, paused", "store TrainSpeed 20\nselect classic 0\nload \"Train simulation\"\nframes 2\nclick /Canvas/HUD/PauseButton\nframes 2",
+      {"Train simulation, paused",
+       "store TrainSpeed 20\nselect classic 0\nload \"Train simulation\"\nframes 2\nclick "
+       "/Canvas/HUD/PauseButton\nframes 2",
        {"Escape", "Return"}},
       {"MainMenu", "load \"MainMenu\"\nframes 5", {"Return", "Escape"}},
-      {"Train Selection", "store TotalScore 0\nload \"Train Selection\"\nframes 5", {"A", "D", "Return", "Escape"}},
+      {"Train Selection",
+       "store TotalScore 0\nload \"Train Selection\"\nframes 5",
+       {"A", "D", "Return", "Escape"}},
   };
   for (const SceneCase& c : cases) {
     test::TempDir dir;

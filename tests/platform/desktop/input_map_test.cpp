@@ -1,4 +1,5 @@
-// Keys and pad buttons drive the scene's own controls exactly as pointers do (synthetic SDL events).
+// Keys and pad buttons drive the scene's own controls exactly as pointers do (synthetic SDL
+// events).
 #ifdef STEELWAY_HAS_DESKTOP
 #include "platform/desktop/input_map.h"
 
@@ -49,19 +50,32 @@ struct InputMapTest : ::testing::Test {
     test::registerUiTestTypes();
     registry().add<Driver>("Driver");
     const json objects = json::array(
-        {{{"name", "Probe"}, {"components", {{{"type", "UiProbe"}}, {{"type", "Driver"}, {"throttle", "/Canvas/Throttle"}}}}},
+        {{{"name", "Probe"},
+          {"components",
+           {{{"type", "UiProbe"}}, {{"type", "Driver"}, {"throttle", "/Canvas/Throttle"}}}}},
          {{"name", "Canvas"},
           {"components", {{{"type", "Canvas"}}}},
           {"children",
            {{{"name", "Throttle"},
-             {"components", {rect({0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 40}), {{"type", "Slider"}, {"onValueChanged", calls("Value")}}}}},
-            {{"name", "Branch"}, {"components", {rect({0, 1}, {0, 1}, {0, 1}, {0, 0}, {200, 40}), {{"type", "Slider"}, {"value", 0.5}}}}},
+             {"components",
+              {rect({0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 40}),
+               {{"type", "Slider"}, {"onValueChanged", calls("Value")}}}}},
+            {{"name", "Branch"},
+             {"components",
+              {rect({0, 1}, {0, 1}, {0, 1}, {0, 0}, {200, 40}),
+               {{"type", "Slider"}, {"value", 0.5}}}}},
             {{"name", "Brake"},
              {"components",
-              {rect({1, 0}, {1, 0}, {1, 0}, {0, 0}, {100, 100}), {{"type", "Image"}},
-               {{"type", "PointerEvents"}, {"pointerDown", calls("Down")}, {"pointerUp", calls("Up")}}}}},
+              {rect({1, 0}, {1, 0}, {1, 0}, {0, 0}, {100, 100}),
+               {{"type", "Image"}},
+               {{"type", "PointerEvents"},
+                {"pointerDown", calls("Down")},
+                {"pointerUp", calls("Up")}}}}},
             {{"name", "Horn"},
-             {"components", {rect({1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 100}), {{"type", "Image"}}, {{"type", "Button"}, {"onClick", calls("Hit")}}}}}}}}});
+             {"components",
+              {rect({1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 100}),
+               {{"type", "Image"}},
+               {{"type", "Button"}, {"onClick", calls("Hit")}}}}}}}}});
     engine.loadSceneJson({{"objects", objects}}, "Keys", "keys.json");
     map.load(json::parse(kMap), "input_map.json");
     layout.build(engine, 1280, 720);
@@ -106,7 +120,8 @@ TEST_F(InputMapTest, SliderStepsRepeatWhileHeldAndNotifyLikeADrag) {
   EXPECT_NEAR(probe().last, 0.1f, 1e-5f) << "the slider's value-changed binding ran";
   map.handle(key(SDLK_w, true, /*repeat=*/true), engine);
   EXPECT_NEAR(slider("/Canvas/Throttle").value, 0.1f, 1e-5f) << "system key repeat is ignored";
-  for (int i = 0; i < 30; ++i) map.frame(engine, 1.0 / 60);  // 0.5 s: first repeat after 0.3 s, then every 0.1 s
+  for (int i = 0; i < 30; ++i)
+    map.frame(engine, 1.0 / 60);  // 0.5 s: first repeat after 0.3 s, then every 0.1 s
   EXPECT_NEAR(slider("/Canvas/Throttle").value, 0.3f, 1e-4f);
   map.handle(key(SDLK_w, false), engine);
   for (int i = 0; i < 60; ++i) map.frame(engine, 1.0 / 60);
@@ -146,12 +161,18 @@ TEST(InputMapLoad, BadTablesNameTheFileAndTheEntry) {
     const char* table;
     const char* message;
   } cases[] = {
-      {R"({"bindings": [{"keys": ["Wubble"], "action": "click", "target": "/X"}]})", "map.json: /bindings/0/keys: unknown key 'Wubble'"},
-      {R"({"bindings": [{"keys": ["W"], "action": "poke", "target": "/X"}]})", "map.json: /bindings/0/action: unknown action 'poke'"},
-      {R"({"bindings": [{"keys": ["W"], "action": "click"}]})", "/bindings/0/target: a click binding needs a target"},
-      {R"({"bindings": [{"keys": ["pad:z"], "action": "click", "target": "/X"}]})", "unknown gamepad button 'z'"},
-      {R"({"bindings": [{"keys": ["W"], "action": "call", "op": "UiProbe.Nope"}]})", "no operation 'UiProbe.Nope'"},
-      {R"({"bindings": [{"keys": ["W"], "action": "click", "target": "/X", "tagret": 1}]})", "unknown field 'tagret'"},
+      {R"({"bindings": [{"keys": ["Wubble"], "action": "click", "target": "/X"}]})",
+       "map.json: /bindings/0/keys: unknown key 'Wubble'"},
+      {R"({"bindings": [{"keys": ["W"], "action": "poke", "target": "/X"}]})",
+       "map.json: /bindings/0/action: unknown action 'poke'"},
+      {R"({"bindings": [{"keys": ["W"], "action": "click"}]})",
+       "/bindings/0/target: a click binding needs a target"},
+      {R"({"bindings": [{"keys": ["pad:z"], "action": "click", "target": "/X"}]})",
+       "unknown gamepad button 'z'"},
+      {R"({"bindings": [{"keys": ["W"], "action": "call", "op": "UiProbe.Nope"}]})",
+       "no operation 'UiProbe.Nope'"},
+      {R"({"bindings": [{"keys": ["W"], "action": "click", "target": "/X", "tagret": 1}]})",
+       "unknown field 'tagret'"},
       {R"({"keys": []})", "expected an object with a \"bindings\" array"},
   };
   for (const Case& c : cases) {

@@ -2,6 +2,7 @@
 #ifdef STEELWAY_HAS_DESKTOP
 #include <gtest/gtest.h>
 
+#include "../engine/engine_test_util.h"
 #include "app/register_all.h"
 #include "driving/follower.h"
 #include "platform/desktop/input_map.h"
@@ -9,7 +10,6 @@
 #include "platform/track/spline_path.h"
 #include "platform/track/track_train.h"
 #include "platform/ui/pointer_router.h"
-#include "../engine/engine_test_util.h"
 
 namespace sw {
 namespace {
@@ -41,7 +41,7 @@ struct Trace {
   std::vector<std::vector<Vec3>> cars;  // per frame, every car's world position
   std::vector<std::string> headPath;    // per frame, the path under the head's front axle
   std::vector<float> throttle;
-  bool reverseShownAtStop = false;      // the reverse button stood ready when the drive pressed it
+  bool reverseShownAtStop = false;  // the reverse button stood ready when the drive pressed it
   bool throttleHiddenWhileBacking = false;
 };
 
@@ -59,14 +59,17 @@ Trace play(Input& input) {
   for (int f = 0; f < kFrames; ++f) {
     for (const Step& s : steps) {
       if (s.frame != f) continue;
-      if (s.act == Act::Reverse) t.reverseShownAtStop = engine.findObject("/Canvas/Reverse")->activeInHierarchy();
+      if (s.act == Act::Reverse)
+        t.reverseShownAtStop = engine.findObject("/Canvas/Reverse")->activeInHierarchy();
       input.apply(s.act, engine);
     }
     input.frame(engine);
     engine.frame();
-    if (f == 1200) t.throttleHiddenWhileBacking = !engine.findObject("/Canvas/Throttle")->activeInHierarchy();
+    if (f == 1200)
+      t.throttleHiddenWhileBacking = !engine.findObject("/Canvas/Throttle")->activeInHierarchy();
     std::vector<Vec3> cars;
-    for (int c = 0; c < 6; ++c) cars.push_back(engine.findObject("/Train/Car" + std::to_string(c))->position());
+    for (int c = 0; c < 6; ++c)
+      cars.push_back(engine.findObject("/Train/Car" + std::to_string(c))->position());
     t.cars.push_back(std::move(cars));
     const PathFollower* head = TrackTrain::instance->follower(0, 1);
     t.headPath.push_back(head && head->path ? head->path->object().name : "");
@@ -92,13 +95,27 @@ struct Keys {
   }
   void apply(Act a, Engine& e) {
     switch (a) {
-      case Act::ThrottleUp: tap(SDLK_w, e); break;
-      case Act::ThrottleDown: tap(SDLK_DOWN, e); break;
-      case Act::Right: tap(SDLK_d, e); break;
-      case Act::Left: tap(SDLK_LEFT, e); break;
-      case Act::BrakeDown: map.handle(keyEvent(SDLK_SPACE, true), e); break;
-      case Act::BrakeUp: map.handle(keyEvent(SDLK_SPACE, false), e); break;
-      case Act::Reverse: tap(SDLK_r, e); break;
+      case Act::ThrottleUp:
+        tap(SDLK_w, e);
+        break;
+      case Act::ThrottleDown:
+        tap(SDLK_DOWN, e);
+        break;
+      case Act::Right:
+        tap(SDLK_d, e);
+        break;
+      case Act::Left:
+        tap(SDLK_LEFT, e);
+        break;
+      case Act::BrakeDown:
+        map.handle(keyEvent(SDLK_SPACE, true), e);
+        break;
+      case Act::BrakeUp:
+        map.handle(keyEvent(SDLK_SPACE, false), e);
+        break;
+      case Act::Reverse:
+        tap(SDLK_r, e);
+        break;
     }
   }
   void frame(Engine& e) { map.frame(e, Clock::kFrame); }
@@ -132,17 +149,29 @@ struct Pointer {
   }
   void apply(Act a, Engine& e) {
     switch (a) {
-      case Act::ThrottleUp: dragThrottle(e, throttleSteps + 1); break;
-      case Act::ThrottleDown: dragThrottle(e, throttleSteps - 1); break;
-      case Act::Right: click(e, "/Canvas/Right"); break;
-      case Act::Left: click(e, "/Canvas/Left"); break;
+      case Act::ThrottleUp:
+        dragThrottle(e, throttleSteps + 1);
+        break;
+      case Act::ThrottleDown:
+        dragThrottle(e, throttleSteps - 1);
+        break;
+      case Act::Right:
+        click(e, "/Canvas/Right");
+        break;
+      case Act::Left:
+        click(e, "/Canvas/Left");
+        break;
       case Act::BrakeDown: {
         const UiRect r = rectOf(e, "/Canvas/Brake");
         EXPECT_TRUE(router.down(layout, 0, r.x + r.w / 2, r.y + r.h / 2));
         break;
       }
-      case Act::BrakeUp: router.up(layout, 0, 0, 0); break;
-      case Act::Reverse: click(e, "/Canvas/Reverse"); break;
+      case Act::BrakeUp:
+        router.up(layout, 0, 0, 0);
+        break;
+      case Act::Reverse:
+        click(e, "/Canvas/Reverse");
+        break;
     }
   }
   void frame(Engine&) {}
@@ -158,8 +187,10 @@ TEST(KeyboardDrive, MovesTheTrainExactlyAsTheSameDriveByPointer) {
   // The drive did what it is meant to, so matching traces mean something.
   for (const Trace* t : {&byKeys, &byPointer}) {
     const char* who = t == &byKeys ? "keys" : "pointer";
-    EXPECT_NE(std::find(t->headPath.begin(), t->headPath.end(), "Right1"), t->headPath.end()) << who;
-    EXPECT_GT(glm::distance(t->cars[2560][0], t->cars[1130][0]), 150.0f) << who << ": backed up at 8 for 24 s";
+    EXPECT_NE(std::find(t->headPath.begin(), t->headPath.end(), "Right1"), t->headPath.end())
+        << who;
+    EXPECT_GT(glm::distance(t->cars[2560][0], t->cars[1130][0]), 150.0f)
+        << who << ": backed up at 8 for 24 s";
     EXPECT_TRUE(t->reverseShownAtStop) << who;
     EXPECT_TRUE(t->throttleHiddenWhileBacking) << who;
     EXPECT_EQ(t->throttle[755], 0.0f) << who << ": ten steps down close the throttle fully";
@@ -171,14 +202,15 @@ TEST(KeyboardDrive, MovesTheTrainExactlyAsTheSameDriveByPointer) {
   for (size_t f = 0; f < byKeys.cars.size() && firstDiff < 0; ++f) {
     if (byKeys.headPath[f] != byPointer.headPath[f]) firstDiff = static_cast<int>(f);
     for (int c = 0; c < 6; ++c)
-      if (glm::distance(byKeys.cars[f][c], byPointer.cars[f][c]) > 1e-4f) firstDiff = static_cast<int>(f);
+      if (glm::distance(byKeys.cars[f][c], byPointer.cars[f][c]) > 1e-4f)
+        firstDiff = static_cast<int>(f);
   }
   if (firstDiff >= 0) {
     const auto& k = byKeys.cars[firstDiff][0];
     const auto& p = byPointer.cars[firstDiff][0];
-    ADD_FAILURE() << "the drives part at frame " << firstDiff << ": head by keys (" << k.x << ", " << k.y << ", "
-                  << k.z << ") on " << byKeys.headPath[firstDiff] << ", by pointer (" << p.x << ", " << p.y << ", "
-                  << p.z << ") on " << byPointer.headPath[firstDiff];
+    ADD_FAILURE() << "the drives part at frame " << firstDiff << ": head by keys (" << k.x << ", "
+                  << k.y << ", " << k.z << ") on " << byKeys.headPath[firstDiff] << ", by pointer ("
+                  << p.x << ", " << p.y << ", " << p.z << ") on " << byPointer.headPath[firstDiff];
   }
 }
 

@@ -1,8 +1,8 @@
 // Callback order, activation, creation and destruction mid-frame, broken references, persistence.
 #include <gtest/gtest.h>
 
-#include "platform/engine/engine.h"
 #include "engine_test_util.h"
+#include "platform/engine/engine.h"
 
 namespace sw {
 namespace {
@@ -15,7 +15,7 @@ class LcProbe : public Behaviour {
  public:
   static std::string nextWho;  // names a probe made by code before its awake
   std::string who = "p";
-  bool timed = false;      // start a delayed call and a sequence from start()
+  bool timed = false;       // start a delayed call and a sequence from start()
   bool quietFixed = false;  // leave fixed steps out of the journal where frame lengths vary
   int updates = 0;
 
@@ -146,7 +146,8 @@ TEST_F(LifecycleTest, CallbacksRunInEngineOrderOverFrames) {
 
   journal().clear();
   engine.frame();  // 1/60 s: less than one fixed step has passed
-  EXPECT_EQ(journal(), (std::vector<std::string>{"p.start", "p.step0", "p.update", "p.lateUpdate"}));
+  EXPECT_EQ(journal(),
+            (std::vector<std::string>{"p.start", "p.step0", "p.update", "p.lateUpdate"}));
 
   journal().clear();
   engine.frame();  // 2/60 s: the first 0.02 s step is due
@@ -225,8 +226,8 @@ TEST_F(LifecycleTest, ObjectsCreatedDuringUpdateGetTheirFirstUpdateNextFrame) {
   engine.frame();
   EXPECT_EQ(spawner->made[0]->updates, 1);
   EXPECT_EQ(spawner->made[1]->updates, 0);
-  EXPECT_EQ(journalOf("s0."),
-            (std::vector<std::string>{"s0.awake", "s0.onEnable", "s0.start", "s0.update", "s0.lateUpdate"}));
+  EXPECT_EQ(journalOf("s0."), (std::vector<std::string>{"s0.awake", "s0.onEnable", "s0.start",
+                                                        "s0.update", "s0.lateUpdate"}));
 }
 
 TEST_F(LifecycleTest, AnObjectDestroyedMidFrameIsGoneAtOnceAndRemovedAtTheFrameEnd) {
@@ -261,8 +262,8 @@ TEST_F(LifecycleTest, ComponentsOfInactiveObjectsAwakenOnFirstActivation) {
   engine.frame();
   EXPECT_TRUE(journalOf("z.").empty());
   EXPECT_TRUE(journalOf("i.").empty());
-  EXPECT_EQ(journalOf("a."),
-            (std::vector<std::string>{"a.awake", "a.onEnable", "a.start", "a.update", "a.lateUpdate"}));
+  EXPECT_EQ(journalOf("a."), (std::vector<std::string>{"a.awake", "a.onEnable", "a.start",
+                                                       "a.update", "a.lateUpdate"}));
 
   journal().clear();
   engine.findObject("/Sleeper")->setActive(true);
@@ -293,7 +294,8 @@ TEST_F(LifecycleTest, AMissingReferenceLogsOneLineAndTheGameRunsOn) {
 }
 
 TEST_F(LifecycleTest, MissingReferencesInDelayedCallsAndSequencesNameTheirOperation) {
-  auto* broken = static_cast<LcBroken*>(engine.createObject("B").attach(registry().find("LcBroken")->make()));
+  auto* broken =
+      static_cast<LcBroken*>(engine.createObject("B").attach(registry().find("LcBroken")->make()));
   broken->setEnabled(false);  // keep update quiet; timed calls still run
   broken->invoke("Later", 0);
   engine.startSequence(*broken, broken->Walk().named("Walk"));
@@ -347,7 +349,8 @@ TEST_F(LifecycleTest, UnloadingASceneDisablesThenDestroysEveryComponentAndPublis
   Ref<LcProbe> a = engine.findObject("/A")->get<LcProbe>();
   journal().clear();
   engine.loadSceneJson(json::parse(R"({"objects": []})"), "Two", "two.json");
-  EXPECT_EQ(journal(), (std::vector<std::string>{"a.onDisable", "b.onDisable", "a.onDestroy", "b.onDestroy"}));
+  EXPECT_EQ(journal(),
+            (std::vector<std::string>{"a.onDisable", "b.onDisable", "a.onDestroy", "b.onDestroy"}));
   EXPECT_FALSE(a);
   EXPECT_THROW((void)a->who, MissingReference);
 }

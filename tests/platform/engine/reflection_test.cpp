@@ -1,4 +1,5 @@
-// Reflection tables: every field type through scene JSON and back, operations by kind, statics, Ref.
+// Reflection tables: every field type through scene JSON and back, operations by kind, statics,
+// Ref.
 #include <gtest/gtest.h>
 
 #include "engine_test_util.h"
@@ -19,7 +20,9 @@ struct RfWaypoint {
   float pause = 0;
   Ref<SceneObject> look;
   static void describeFields(StructInfo<RfWaypoint>& s) {
-    s.field("at", &RfWaypoint::at).field("pause", &RfWaypoint::pause).field("look", &RfWaypoint::look);
+    s.field("at", &RfWaypoint::at)
+        .field("pause", &RfWaypoint::pause)
+        .field("look", &RfWaypoint::look);
   }
 };
 
@@ -59,16 +62,35 @@ class RfAll : public Behaviour {
   void StrRef(const std::string& x) { calls.push_back("cstring " + x); }
 
   static void describe(TypeInfo<RfAll>& t) {
-    t.field("i", &RfAll::i).field("f", &RfAll::f).field("d", &RfAll::d).field("b", &RfAll::b)
-        .field("s", &RfAll::s).field("v", &RfAll::v).field("v2", &RfAll::v2).field("hex", &RfAll::hex)
-        .field("rgba", &RfAll::rgba).field("obj", &RfAll::obj).field("peer", &RfAll::peer)
-        .field("ints", &RfAll::ints).field("floats", &RfAll::floats).field("strings", &RfAll::strings)
-        .field("points", &RfAll::points).field("objs", &RfAll::objs).field("peers", &RfAll::peers)
-        .field("onEvent", &RfAll::onEvent).field("stop", &RfAll::stop).field("route", &RfAll::route)
+    t.field("i", &RfAll::i)
+        .field("f", &RfAll::f)
+        .field("d", &RfAll::d)
+        .field("b", &RfAll::b)
+        .field("s", &RfAll::s)
+        .field("v", &RfAll::v)
+        .field("v2", &RfAll::v2)
+        .field("hex", &RfAll::hex)
+        .field("rgba", &RfAll::rgba)
+        .field("obj", &RfAll::obj)
+        .field("peer", &RfAll::peer)
+        .field("ints", &RfAll::ints)
+        .field("floats", &RfAll::floats)
+        .field("strings", &RfAll::strings)
+        .field("points", &RfAll::points)
+        .field("objs", &RfAll::objs)
+        .field("peers", &RfAll::peers)
+        .field("onEvent", &RfAll::onEvent)
+        .field("stop", &RfAll::stop)
+        .field("route", &RfAll::route)
         .field("mode", &RfAll::mode)
-        .staticField("counter", &RfAll::counter).staticField("instance", &RfAll::instance)
-        .op("None", &RfAll::None).op("Int", &RfAll::Int).op("Float", &RfAll::Float)
-        .op("Bool", &RfAll::Bool).op("Str", &RfAll::Str).op("StrRef", &RfAll::StrRef);
+        .staticField("counter", &RfAll::counter)
+        .staticField("instance", &RfAll::instance)
+        .op("None", &RfAll::None)
+        .op("Int", &RfAll::Int)
+        .op("Float", &RfAll::Float)
+        .op("Bool", &RfAll::Bool)
+        .op("Str", &RfAll::Str)
+        .op("StrRef", &RfAll::StrRef);
   }
 };
 int RfAll::counter = 0;
@@ -78,7 +100,9 @@ Ref<RfAll> RfAll::instance;
 class RfDerived : public RfPeer {
  public:
   int extra = 0;
-  static void describe(TypeInfo<RfDerived>& t) { t.inherit<RfPeer>().field("extra", &RfDerived::extra); }
+  static void describe(TypeInfo<RfDerived>& t) {
+    t.inherit<RfPeer>().field("extra", &RfDerived::extra);
+  }
 };
 
 const char* kScene = R"({"objects": [
@@ -167,7 +191,8 @@ TEST_F(ReflectionTest, SavingAFieldGivesBackWhatTheSceneSaid) {
 
 TEST_F(ReflectionTest, BindingsCallOperationsOfEveryArgumentKind) {
   all->onEvent.invoke();
-  EXPECT_EQ(all->calls, (std::vector<std::string>{"int 4", "float 0.000000", "bool true", "string hi", "none"}))
+  EXPECT_EQ(all->calls,
+            (std::vector<std::string>{"int 4", "float 0.000000", "bool true", "string hi", "none"}))
       << "a float operation without a fixed argument takes the sender's value";
   all->calls.clear();
   all->onEvent.invoke(0.75f);
@@ -176,18 +201,25 @@ TEST_F(ReflectionTest, BindingsCallOperationsOfEveryArgumentKind) {
 
 struct ArgCase {
   const char* op;
-  const char* arg;  // JSON, or nullptr for none
+  const char* arg;   // JSON, or nullptr for none
   const char* call;  // expected journal entry, or nullptr when the argument is refused
 };
 
 const ArgCase kArgs[] = {
-    {"None", nullptr, "none"},       {"None", "1", nullptr},
-    {"Int", "3", "int 3"},           {"Int", "3.0", "int 3"},
-    {"Int", "3.5", nullptr},         {"Int", "\"3\"", nullptr},
-    {"Int", nullptr, nullptr},       {"Float", "2", "float 2.000000"},
-    {"Float", "true", nullptr},      {"Bool", "false", "bool false"},
-    {"Bool", "1", "bool true"},      {"Bool", "2", nullptr},
-    {"Str", "\"Go\"", "string Go"},  {"Str", "5", nullptr},
+    {"None", nullptr, "none"},
+    {"None", "1", nullptr},
+    {"Int", "3", "int 3"},
+    {"Int", "3.0", "int 3"},
+    {"Int", "3.5", nullptr},
+    {"Int", "\"3\"", nullptr},
+    {"Int", nullptr, nullptr},
+    {"Float", "2", "float 2.000000"},
+    {"Float", "true", nullptr},
+    {"Bool", "false", "bool false"},
+    {"Bool", "1", "bool true"},
+    {"Bool", "2", nullptr},
+    {"Str", "\"Go\"", "string Go"},
+    {"Str", "5", nullptr},
     {"StrRef", "\"x y\"", "cstring x y"},
 };
 
@@ -236,7 +268,8 @@ TEST_F(ReflectionTest, WritingAFieldOutsideALoadResolvesReferencesAtOnce) {
   EXPECT_EQ(all->ints, (std::vector<int>{9}));
   EXPECT_THROW(setFieldFromJson(*all, *all->type()->field("peer"), "/Peers"), std::runtime_error)
       << "an object without the component";
-  EXPECT_THROW(setFieldFromJson(*all, *all->type()->field("v"), json::parse("[1, 2]")), std::runtime_error);
+  EXPECT_THROW(setFieldFromJson(*all, *all->type()->field("v"), json::parse("[1, 2]")),
+               std::runtime_error);
 }
 
 TEST_F(ReflectionTest, InheritedTablesCarryTheBaseFields) {

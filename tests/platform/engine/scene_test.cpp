@@ -15,7 +15,9 @@ class ScTarget : public Behaviour {
   int hits = 0;
   void Hit(int n) { hits += n; }
   void Go() { ++hits; }
-  static void describe(TypeInfo<ScTarget>& t) { t.field("hits", &ScTarget::hits).op("Hit", &ScTarget::Hit).op("Go", &ScTarget::Go); }
+  static void describe(TypeInfo<ScTarget>& t) {
+    t.field("hits", &ScTarget::hits).op("Hit", &ScTarget::Hit).op("Go", &ScTarget::Go);
+  }
 };
 
 class ScHolder : public Behaviour {
@@ -24,7 +26,9 @@ class ScHolder : public Behaviour {
   Ref<ScTarget> target;
   Event onGo;
   static void describe(TypeInfo<ScHolder>& t) {
-    t.field("count", &ScHolder::count).field("target", &ScHolder::target).field("onGo", &ScHolder::onGo);
+    t.field("count", &ScHolder::count)
+        .field("target", &ScHolder::target)
+        .field("onGo", &ScHolder::onGo);
   }
 };
 
@@ -53,10 +57,12 @@ struct BrokenCase {
 const BrokenCase kBroken[] = {
     {"parse error", R"({"objects": [ {"name": "A",  ]})", "parse error"},
     {"not an object list", R"({"things": []})", "/: expected an object with an \"objects\" array"},
-    {"missing name", R"({"objects": [{"tag": "x"}]})", "/objects/0/name: every object needs a name"},
+    {"missing name", R"({"objects": [{"tag": "x"}]})",
+     "/objects/0/name: every object needs a name"},
     {"unknown component type", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
      "/objects/0/components/0/type: unknown component type 'Nope'"},
-    {"unknown field", R"({"objects": [{"name": "A", "components": [{"type": "ScHolder", "cuont": 1}]}]})",
+    {"unknown field",
+     R"({"objects": [{"name": "A", "components": [{"type": "ScHolder", "cuont": 1}]}]})",
      "/objects/0/components/0/cuont: ScHolder has no field 'cuont'"},
     {"wrong field type",
      R"({"objects": [{"name": "A", "components": [{"type": "ScHolder", "count": "three"}]}]})",
@@ -71,7 +77,8 @@ const BrokenCase kBroken[] = {
      R"({"objects": [{"name": "A", "components": [{"type": "ScHolder",
         "onGo": [{"target": "/B", "op": "ScTarget.Explode"}]}]},
         {"name": "B", "components": [{"type": "ScTarget"}]}]})",
-     "/objects/0/components/0/onGo/0/op: '/B' has no component with an operation 'ScTarget.Explode'"},
+     "/objects/0/components/0/onGo/0/op: '/B' has no component with an operation "
+     "'ScTarget.Explode'"},
     {"binding with an unknown type",
      R"({"objects": [{"name": "A", "components": [{"type": "ScHolder",
         "onGo": [{"target": "/A", "op": "Nobody.Go"}]}]}]})",
@@ -88,11 +95,13 @@ const BrokenCase kBroken[] = {
      "/objects/0/components/0/onGo/0/arg: 'Go' takes no argument"},
     {"unknown object key", R"({"objects": [{"name": "A", "colour": "red"}]})",
      "/objects/0/colour: unknown object key 'colour'"},
-    {"nested object error", R"({"objects": [{"name": "A", "children": [{"name": "B", "position": [1, 2]}]}]})",
+    {"nested object error",
+     R"({"objects": [{"name": "A", "children": [{"name": "B", "position": [1, 2]}]}]})",
      "/objects/0/children/0/position: expected [x, y, z]"},
     {"bad include", R"({"objects": [{"name": "A", "include": "prefabs/missing.json"}]})",
      "/objects/0/include: cannot open 'prefabs/missing.json'"},
-    {"include outside the content folder", R"({"objects": [{"name": "A", "include": "../secret.json"}]})",
+    {"include outside the content folder",
+     R"({"objects": [{"name": "A", "include": "../secret.json"}]})",
      "/objects/0/include: '../secret.json' must be a path inside content/"},
 };
 
@@ -120,8 +129,9 @@ class SceneTest : public ::testing::Test {
 class BrokenSceneTest : public SceneTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenSceneTest, ReportsFileJsonPathAndProblemAndLeavesTheRunningSceneAlone) {
-  engine.loadSceneJson(json::parse(R"({"objects": [{"name": "Live", "components": [{"type": "ScWatch"}]}]})"),
-                       "Live", "live.json");
+  engine.loadSceneJson(
+      json::parse(R"({"objects": [{"name": "Live", "components": [{"type": "ScWatch"}]}]})"),
+      "Live", "live.json");
   engine.frame();
   Scene* before = engine.activeScene();
   ScWatch::destroyed = 0;
@@ -135,7 +145,8 @@ TEST_P(BrokenSceneTest, ReportsFileJsonPathAndProblemAndLeavesTheRunningSceneAlo
     ASSERT_FALSE(e.errors().empty());
     const std::string& first = e.errors().front();
     EXPECT_EQ(first.rfind(file.string() + ": ", 0), 0u) << first;
-    EXPECT_NE(first.find(GetParam().fragment), std::string::npos) << GetParam().what << "\n  got: " << first;
+    EXPECT_NE(first.find(GetParam().fragment), std::string::npos)
+        << GetParam().what << "\n  got: " << first;
   }
   EXPECT_EQ(engine.activeScene(), before);
   EXPECT_EQ(engine.activeScene()->name, "Live");
@@ -159,8 +170,8 @@ TEST_F(SceneTest, EveryErrorOfAFileIsReportedNotJustTheFirst) {
   } catch (const SceneLoadError& e) {
     EXPECT_EQ(e.errors().size(), 4u) << e.what();
     const std::string all = e.what();
-    for (const char* s : {"/objects/0/components/0/count", "/objects/0/components/0/target", "/objects/1/name",
-                          "/objects/2/components/0/type"})
+    for (const char* s : {"/objects/0/components/0/count", "/objects/0/components/0/target",
+                          "/objects/1/name", "/objects/2/components/0/type"})
       EXPECT_NE(all.find(s), std::string::npos) << s << " missing from\n" << all;
   }
 }
@@ -170,9 +181,10 @@ TEST_F(SceneTest, AnIncludedObjectFileIsMergedUnderTheIncludingKeys) {
             R"({"name": "Base", "tag": "T", "components": [{"type": "ScTarget", "hits": 4}],
                 "children": [{"name": "Inner"}]})");
   setContentDir(dir.path);
-  engine.loadSceneJson(json::parse(R"({"objects": [{"include": "prefabs/target.json", "name": "Copy",
+  engine.loadSceneJson(
+      json::parse(R"({"objects": [{"include": "prefabs/target.json", "name": "Copy",
                                         "children": [{"name": "Extra"}]}]})"),
-                       "Inc", "inc.json");
+      "Inc", "inc.json");
   setContentDir({});
   SceneObject* o = engine.findObject("/Copy");
   ASSERT_NE(o, nullptr);
@@ -213,7 +225,8 @@ TEST_F(SceneTest, TheListLoadsByNameAndByPositionAtTheFrameEnd) {
 }
 
 TEST_F(SceneTest, AnAsyncLoadReportsDoneOnlyOnceTheSceneIsIn) {
-  writeList({{"Menu", R"({"objects": [{"name": "M"}]})"}, {"Game", R"({"objects": [{"name": "G"}]})"}});
+  writeList(
+      {{"Menu", R"({"objects": [{"name": "M"}]})"}, {"Game", R"({"objects": [{"name": "G"}]})"}});
   engine.loadSceneNow("Menu");
   auto load = engine.loadSceneAsync("Game");
   EXPECT_FALSE(load->isDone);
@@ -247,7 +260,8 @@ TEST_F(SceneTest, ReloadBuildsTheSceneAfreshAndKeepsThePersistentSet) {
 }
 
 TEST_F(SceneTest, ReloadWorksForASceneLoadedStraightFromItsFile) {
-  const auto file = dir.write("loose.json", R"({"objects": [{"name": "T", "components": [{"type": "ScTarget"}]}]})");
+  const auto file = dir.write(
+      "loose.json", R"({"objects": [{"name": "T", "components": [{"type": "ScTarget"}]}]})");
   engine.loadSceneFile(file);
   EXPECT_EQ(engine.activeScene()->name, "loose");
   engine.findObject("/T")->get<ScTarget>()->hits = 3;

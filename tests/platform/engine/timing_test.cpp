@@ -39,7 +39,9 @@ class TmTimer : public Behaviour {
     }
   }
   static void describe(TypeInfo<TmTimer>& t) {
-    t.op("Fire", &TmTimer::Fire).op("Takes", &TmTimer::Takes).op("TwoSeconds", &TmTimer::TwoSeconds);
+    t.op("Fire", &TmTimer::Fire)
+        .op("Takes", &TmTimer::Takes)
+        .op("TwoSeconds", &TmTimer::TwoSeconds);
   }
 };
 
@@ -87,7 +89,8 @@ TEST_P(TimeScaleTest, DelayedCallsWaitScaledTime) {
 TEST_P(TimeScaleTest, SequenceWaitsStretchWithTheScale) {
   engine.clock().timeScale = GetParam().scale;
   t->startSequence(t->TwoSeconds());
-  EXPECT_EQ(t->steps, (std::vector<std::string>{"begin"})) << "the first step runs inside the start";
+  EXPECT_EQ(t->steps, (std::vector<std::string>{"begin"}))
+      << "the first step runs inside the start";
   const long limit = GetParam().frames < 0 ? 130000 : GetParam().frames + 5;
   const long took = framesUntil([&] { return t->steps.size() == 2; }, limit);
   if (GetParam().frames < 0) {
@@ -165,7 +168,8 @@ TEST_F(TimingTest, ASequenceThatStopsAllFromInsideItselfEndsCleanlyWithItsPeers)
     self->startSequence(self->Counter("fresh", 2, 0.1));
   }(t));
   engine.run(1.0);
-  EXPECT_EQ(t->steps, (std::vector<std::string>{"peer0", "peer1", "peer2", "skip", "fresh0", "fresh1"}));
+  EXPECT_EQ(t->steps,
+            (std::vector<std::string>{"peer0", "peer1", "peer2", "skip", "fresh0", "fresh1"}));
 }
 
 TEST_F(TimingTest, DelayedCallsSurviveStopAllAndFireInDueOrder) {
@@ -192,15 +196,17 @@ TEST_F(TimingTest, ADelayedCallMustNameAnOperationWithoutArguments) {
     t->invoke("Nope", 1);
     FAIL() << "an unknown operation was accepted";
   } catch (const std::invalid_argument& e) {
-    EXPECT_NE(std::string(e.what()).find("TmTimer has no operation 'Nope'"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("TmTimer has no operation 'Nope'"), std::string::npos)
+        << e.what();
   }
   EXPECT_THROW(t->invoke("Takes", 1), std::invalid_argument);
   EXPECT_EQ(engine.pendingInvokes(), 0);
 }
 
 TEST_F(TimingTest, SequencesDieWithTheirSceneAndItsOwner) {
-  engine.loadSceneJson(json::parse(R"({"objects": [{"name": "S", "components": [{"type": "TmTimer"}]}]})"),
-                       "One", "one.json");
+  engine.loadSceneJson(
+      json::parse(R"({"objects": [{"name": "S", "components": [{"type": "TmTimer"}]}]})"), "One",
+      "one.json");
   auto* s = engine.findObject("/S")->get<TmTimer>();
   s->startSequence(s->Counter("x", 100, 0.1));
   Ref<TmTimer> ref = s;

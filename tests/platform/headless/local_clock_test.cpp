@@ -13,16 +13,28 @@ struct ParseCase {
 };
 
 const ParseCase kParse[] = {
-    {"2024-03-05 10:20:30", true},  {"2024-02-29 00:00:00", true},  {"2023-02-29 00:00:00", false},
-    {"1900-02-29 12:00:00", false}, {"2000-02-29 12:00:00", true},  {"2024-04-31 12:00:00", false},
-    {"2024-12-31 23:59:59", true},  {"2024-13-01 00:00:00", false}, {"2024-00-10 00:00:00", false},
-    {"2024-01-00 00:00:00", false}, {"2024-01-01 24:00:00", false}, {"2024-01-01 12:60:00", false},
-    {"2024-01-01 12:00:60", false}, {"2024/01/01 12:00:00", false}, {"2024-01-01", false},
-    {"2024-01-01 12:00:00 extra", false}, {"", false},
+    {"2024-03-05 10:20:30", true},
+    {"2024-02-29 00:00:00", true},
+    {"2023-02-29 00:00:00", false},
+    {"1900-02-29 12:00:00", false},
+    {"2000-02-29 12:00:00", true},
+    {"2024-04-31 12:00:00", false},
+    {"2024-12-31 23:59:59", true},
+    {"2024-13-01 00:00:00", false},
+    {"2024-00-10 00:00:00", false},
+    {"2024-01-00 00:00:00", false},
+    {"2024-01-01 24:00:00", false},
+    {"2024-01-01 12:60:00", false},
+    {"2024-01-01 12:00:60", false},
+    {"2024/01/01 12:00:00", false},
+    {"2024-01-01", false},
+    {"2024-01-01 12:00:00 extra", false},
+    {"", false},
 };
 
 TEST(LocalClockTest, ParsesOnlyRealDatesInTheScriptForm) {
-  for (const ParseCase& c : kParse) EXPECT_EQ(LocalClock::parse(c.text).has_value(), c.ok) << c.text;
+  for (const ParseCase& c : kParse)
+    EXPECT_EQ(LocalClock::parse(c.text).has_value(), c.ok) << c.text;
   const auto t = LocalClock::parse("2024-03-05 10:20:30");
   ASSERT_TRUE(t);
   EXPECT_EQ(t->year, 2024);

@@ -1,4 +1,5 @@
-// The automation script language: every command, refused pointer actions, failure reports, the binary.
+// The automation script language: every command, refused pointer actions, failure reports, the
+// binary.
 #include "platform/headless/script.h"
 
 #include <gtest/gtest.h>
@@ -39,11 +40,19 @@ class ScrProbe : public Behaviour {
   void Up() { calls.push_back("up"); }
   void Rename(std::string s) { title = s; }
   static void describe(TypeInfo<ScrProbe>& t) {
-    t.field("count", &ScrProbe::count).field("updates", &ScrProbe::updates).field("speed", &ScrProbe::speed)
-        .field("title", &ScrProbe::title).field("label", &ScrProbe::label).field("cam", &ScrProbe::cam)
+    t.field("count", &ScrProbe::count)
+        .field("updates", &ScrProbe::updates)
+        .field("speed", &ScrProbe::speed)
+        .field("title", &ScrProbe::title)
+        .field("label", &ScrProbe::label)
+        .field("cam", &ScrProbe::cam)
         .staticField("level", &ScrProbe::level)
-        .op("Add", &ScrProbe::Add).op("Bump", &ScrProbe::Bump).op("Speed", &ScrProbe::Speed)
-        .op("Down", &ScrProbe::Down).op("Up", &ScrProbe::Up).op("Rename", &ScrProbe::Rename);
+        .op("Add", &ScrProbe::Add)
+        .op("Bump", &ScrProbe::Bump)
+        .op("Speed", &ScrProbe::Speed)
+        .op("Down", &ScrProbe::Down)
+        .op("Up", &ScrProbe::Up)
+        .op("Rename", &ScrProbe::Rename);
   }
 };
 int ScrProbe::level = 0;
@@ -187,12 +196,14 @@ print store TotalScore
 print text ScrProbe.label
 print scene
 )");
-  EXPECT_EQ(runner->output(), (std::vector<std::string>{"ScrProbe.speed = 0.3", "Sound = 0.75", "TotalScore = 0",
-                                                        "ScrProbe.label = Ready", "scene = Panel"}));
+  EXPECT_EQ(runner->output(),
+            (std::vector<std::string>{"ScrProbe.speed = 0.3", "Sound = 0.75", "TotalScore = 0",
+                                      "ScrProbe.label = Ready", "scene = Panel"}));
 }
 
 TEST_F(ScriptTest, DumpWritesTheLoadedObjectsAsJson) {
-  pass("load \"Panel\"\nslider /Canvas/Throttle 0.5\ndump " + (dir.path / "state.json").string() + "\n");
+  pass("load \"Panel\"\nslider /Canvas/Throttle 0.5\ndump " + (dir.path / "state.json").string() +
+       "\n");
   std::ifstream in(dir.path / "state.json");
   ASSERT_TRUE(in);
   const json d = json::parse(in);
@@ -240,9 +251,11 @@ const FailCase kFailures[] = {
     {"expect field ScrProbe.count 5", "expected ScrProbe.count = 5, got 0"},
     {"expect field ScrProbe.speed 0.0002", "expected ScrProbe.speed = 0.0002, got 0"},
     {"expect field ScrProbe.cam[5] x", "ScrProbe.cam[5] is out of range"},
-    {"expect field ScrProbe.cam[one] x", "expected a whole number for the index of ScrProbe.cam[one]"},
+    {"expect field ScrProbe.cam[one] x",
+     "expected a whole number for the index of ScrProbe.cam[one]"},
     {"expect field ScrProbe.ghost 1", "ScrProbe has no field 'ghost'"},
-    {"expect text /Canvas/Label \"Nope\"", "expected text \"Nope\" at /Canvas/Label, got \"Ready\""},
+    {"expect text /Canvas/Label \"Nope\"",
+     "expected text \"Nope\" at /Canvas/Label, got \"Ready\""},
     {"expect text /Cams/A \"x\"", "'/Cams/A' has no text"},
     {"expect /Cams/B active", "expected /Cams/B active, got inactive"},
     {"expect /Cams/A inactive", "expected /Cams/A inactive, got active"},
@@ -284,7 +297,8 @@ TEST_F(ScriptTest, AFailingLineReportsItsNumberAndWhatWasExpected) {
     runner.reset();
     session.reset();
     SetUp();  // a fresh scene and store per case
-    const std::string text = std::string("load \"Panel\"\n# then the failing line\n") + c.line + "\nframes 1\n";
+    const std::string text =
+        std::string("load \"Panel\"\n# then the failing line\n") + c.line + "\nframes 1\n";
     auto f = runner->runText(text);
     ASSERT_TRUE(f) << "passed";
     EXPECT_EQ(f->line, 3);
@@ -309,7 +323,8 @@ std::pair<int, std::string> runBinary(const TempDir& dir, const std::string& scr
 }
 
 TEST(ScriptBinaryTest, TheBinaryPlaysAScriptKeepsTheStoreAndReportsTheFailingLine) {
-  ASSERT_TRUE(std::filesystem::exists(STEELWAY_BINARY)) << "build the steelway target before the tests";
+  ASSERT_TRUE(std::filesystem::exists(STEELWAY_BINARY))
+      << "build the steelway target before the tests";
   TempDir dir;
   std::filesystem::create_directories(dir.path / "data");
   auto [ok, okOut] = runBinary(dir, R"(load "Sandbox"

@@ -6,7 +6,9 @@
 namespace sw {
 namespace {
 
-uint32_t be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t be32(const uint8_t* p) {
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 // Reads back what encodePng wrote: checks every CRC and the adler sum, undoes the stored blocks.
 std::vector<uint8_t> decodeStored(const std::vector<uint8_t>& png, int& w, int& h) {
@@ -41,8 +43,8 @@ std::vector<uint8_t> decodeStored(const std::vector<uint8_t>& png, int& w, int& 
 }
 
 TEST(Png, EncodesRowsWithFilterBytesAndValidChecksums) {
-  const uint8_t px[] = {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 128,  // row 0
-                        10, 11, 12, 0, 13, 14, 15, 1, 16, 17, 18, 2};
+  const uint8_t px[] = {1,  2,  3,  255, 4,  5,  6,  255, 7,  8,  9,  128,  // row 0
+                        10, 11, 12, 0,   13, 14, 15, 1,   16, 17, 18, 2};
   for (bool bottomUp : {false, true}) {
     int w = 0, h = 0;
     const auto raw = decodeStored(encodePng(3, 2, px, bottomUp), w, h);

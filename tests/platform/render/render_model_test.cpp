@@ -52,7 +52,8 @@ TEST_F(RenderModelTest, TheLastEnabledCameraIsShownAndDepthOutranksIt) {
 }
 
 TEST_F(RenderModelTest, CameraMatricesLookAlongForwardWithRightOnTheRight) {
-  load(json::array({{{"name", "Eye"}, {"position", {0, 2, -10}}, {"components", {{{"type", "Camera"}}}}}}));
+  load(json::array(
+      {{{"name", "Eye"}, {"position", {0, 2, -10}}, {"components", {{{"type", "Camera"}}}}}}));
   const glm::mat4 vp = cam("/Eye")->projectionMatrix(16.0f / 9) * cam("/Eye")->viewMatrix();
   auto ndc = [&](Vec3 p) {
     glm::vec4 c = vp * glm::vec4(p, 1);
@@ -68,7 +69,11 @@ TEST_F(RenderModelTest, CameraMatricesLookAlongForwardWithRightOnTheRight) {
 
 TEST_F(RenderModelTest, EachSceneStartsFromItsOwnLookAndScriptsReachTheStatics) {
   load(json::array({{{"name", "Look"},
-                     {"components", {{{"type", "RenderSettings"}, {"skybox", "dusk"}, {"fog", true}, {"fogDensity", 0.004}}}}}}),
+                     {"components",
+                      {{{"type", "RenderSettings"},
+                        {"skybox", "dusk"},
+                        {"fog", true},
+                        {"fogDensity", 0.004}}}}}}),
        "A");
   EXPECT_EQ(RenderSettings::current.skybox, "dusk");
   EXPECT_TRUE(RenderSettings::current.fog);
@@ -87,8 +92,11 @@ TEST_F(RenderModelTest, EachSceneStartsFromItsOwnLookAndScriptsReachTheStatics) 
 
 TEST_F(RenderModelTest, UnknownLooksAreNamedInTheLog) {
   log::Capture cap;
-  load(json::array({{{"name", "Prop"}, {"components", {{{"type", "MeshShape"}, {"shape", "blimp"}}, {{"type", "Particles"}, {"kind", "hail"}}}}},
-                    {{"name", "Look"}, {"components", {{{"type", "RenderSettings"}, {"skybox", "mars"}}}}}}));
+  load(json::array(
+      {{{"name", "Prop"},
+        {"components",
+         {{{"type", "MeshShape"}, {"shape", "blimp"}}, {{"type", "Particles"}, {"kind", "hail"}}}}},
+       {{"name", "Look"}, {"components", {{{"type", "RenderSettings"}, {"skybox", "mars"}}}}}}));
   EXPECT_EQ(cap.count("'/Prop': unknown shape 'blimp'"), 1);
   EXPECT_EQ(cap.count("'/Prop': unknown kind 'hail'"), 1);
   EXPECT_EQ(cap.count("'/Look': unknown sky 'mars'"), 1);
@@ -96,11 +104,18 @@ TEST_F(RenderModelTest, UnknownLooksAreNamedInTheLog) {
 
 json gateScene(bool enabled) {
   json clips = json::array(
-      {{{"name", "Open"}, {"keys", {{{"time", 0}, {"rotation", {0, 0, 0}}}, {{"time", 2}, {"position", {0, 4, 0}}, {"rotation", {0, 0, 80}}}}}},
-       {{"name", "Spin"}, {"loop", true}, {"keys", {{{"time", 0}, {"position", {0, 0, 0}}}, {{"time", 1}, {"position", {2, 0, 0}}}}}}});
-  return json::array({{{"name", "Gate"},
-                       {"position", {10, 0, 0}},
-                       {"components", {{{"type", "Animator"}, {"enabled", enabled}, {"clips", clips}}}}}});
+      {{{"name", "Open"},
+        {"keys",
+         {{{"time", 0}, {"rotation", {0, 0, 0}}},
+          {{"time", 2}, {"position", {0, 4, 0}}, {"rotation", {0, 0, 80}}}}}},
+       {{"name", "Spin"},
+        {"loop", true},
+        {"keys",
+         {{{"time", 0}, {"position", {0, 0, 0}}}, {{"time", 1}, {"position", {2, 0, 0}}}}}}});
+  return json::array(
+      {{{"name", "Gate"},
+        {"position", {10, 0, 0}},
+        {"components", {{{"type", "Animator"}, {"enabled", enabled}, {"clips", clips}}}}}});
 }
 
 TEST_F(RenderModelTest, EnablingAnAnimatorPlaysItsFirstClipRelativeToWhereItStands) {
@@ -138,10 +153,11 @@ TEST_F(RenderModelTest, ClipsPlayByNameLoopAndUnknownNamesWarnOnce) {
 }
 
 TEST(MeshBuilder, EveryShapeBuildsClosedFlatTrianglesWithUnitNormals) {
-  const char* shapes[] = {"box",  "cylinder", "sphere",  "ground",   "platform", "station", "tunnel",
-                          "crossing", "barrier", "road", "tree",   "pine",     "building", "house",
-                          "rock", "hill",     "car",     "locomotive", "wagon",  "roadcar", "helicopter",
-                          "signal", "pole",   "person",  "driver"};
+  const char* shapes[] = {"box",        "cylinder", "sphere",     "ground",  "platform",
+                          "station",    "tunnel",   "crossing",   "barrier", "road",
+                          "tree",       "pine",     "building",   "house",   "rock",
+                          "hill",       "car",      "locomotive", "wagon",   "roadcar",
+                          "helicopter", "signal",   "pole",       "person",  "driver"};
   for (const char* s : shapes) {
     ASSERT_TRUE(MeshShape::knownShape(s)) << s;
     for (int style = 0; style < 6; ++style) {
@@ -149,21 +165,25 @@ TEST(MeshBuilder, EveryShapeBuildsClosedFlatTrianglesWithUnitNormals) {
       ASSERT_GT(m.triangles(), 0u) << s;
       ASSERT_EQ(m.vertices.size() % 3, 0u);
       for (const auto& v : m.vertices) {
-        ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) && std::isfinite(v.position.z)) << s;
+        ASSERT_TRUE(std::isfinite(v.position.x) && std::isfinite(v.position.y) &&
+                    std::isfinite(v.position.z))
+            << s;
         ASSERT_NEAR(glm::length(v.normal), 1, 1e-3f) << s;
       }
     }
   }
   // The six trains differ in colour.
   for (int a = 0; a < 6; ++a)
-    for (int b = a + 1; b < 6; ++b) EXPECT_NE(liveryColor(a, 0), liveryColor(b, 0)) << a << " " << b;
+    for (int b = a + 1; b < 6; ++b)
+      EXPECT_NE(liveryColor(a, 0), liveryColor(b, 0)) << a << " " << b;
 }
 
 TEST(MeshBuilder, BoxFacesPointOutward) {
   MeshData m;
   m.box(Vec3(0), Vec3(2), Vec3(1));
   for (size_t i = 0; i < m.vertices.size(); i += 3) {
-    const Vec3 c = (m.vertices[i].position + m.vertices[i + 1].position + m.vertices[i + 2].position) / 3.0f;
+    const Vec3 c =
+        (m.vertices[i].position + m.vertices[i + 1].position + m.vertices[i + 2].position) / 3.0f;
     EXPECT_GT(glm::dot(m.vertices[i].normal, c), 0);
   }
 }
@@ -176,7 +196,8 @@ TEST(MeshBuilder, FacesAreWoundTowardWhereTheyAreSeenFrom) {
                       m.vertices[i + 2].position - m.vertices[i].position);
   };
   auto centroid = [](const MeshData& m, size_t i) {
-    return (m.vertices[i].position + m.vertices[i + 1].position + m.vertices[i + 2].position) / 3.0f;
+    return (m.vertices[i].position + m.vertices[i + 1].position + m.vertices[i + 2].position) /
+           3.0f;
   };
   struct Case {
     const char* what;
@@ -197,7 +218,8 @@ TEST(MeshBuilder, FacesAreWoundTowardWhereTheyAreSeenFrom) {
   cases[4].mesh.cylinderZ(Vec3(0), 1, 3, 8, Vec3(1));
   for (const Case& c : cases)
     for (size_t i = 0; i < c.mesh.vertices.size(); i += 3)
-      EXPECT_GT(glm::dot(faceNormal(c.mesh, i), centroid(c.mesh, i) - c.inside), 0) << c.what << " face " << i / 3;
+      EXPECT_GT(glm::dot(faceNormal(c.mesh, i), centroid(c.mesh, i) - c.inside), 0)
+          << c.what << " face " << i / 3;
 
   // The tube's dark walls and ceiling face the track axis (x = 0, y = 2) they are seen from.
   const MeshData t = buildShape("tunnel", Vec3(12, 8, 40), Vec3(1), 0, 0);
@@ -216,7 +238,8 @@ TEST(MeshBuilder, TrackChunksCoverTheRibbonAndBoundTheirPieces) {
   std::vector<TrackSample> samples;
   for (int i = 0; i <= 200; ++i) {
     const float a = 1.5707963f * i / 200;
-    samples.push_back({Vec3(100 - 100 * std::cos(a), 0, 100 * std::sin(a)), Vec3(std::sin(a), 0, std::cos(a))});
+    samples.push_back(
+        {Vec3(100 - 100 * std::cos(a), 0, 100 * std::sin(a)), Vec3(std::sin(a), 0, std::cos(a))});
   }
   TrackLook look;
   const MeshData whole = buildTrack(samples, look);
@@ -226,8 +249,10 @@ TEST(MeshBuilder, TrackChunksCoverTheRibbonAndBoundTheirPieces) {
   for (const TrackChunk& c : chunks) {
     detail += c.detail.vertices.size();
     far += c.far.vertices.size();
-    for (const MeshVertex& v : c.detail.vertices) ASSERT_LE(glm::distance(v.position, c.centre), c.radius);
-    for (const MeshVertex& v : c.far.vertices) ASSERT_LE(glm::distance(v.position, c.centre), c.radius);
+    for (const MeshVertex& v : c.detail.vertices)
+      ASSERT_LE(glm::distance(v.position, c.centre), c.radius);
+    for (const MeshVertex& v : c.far.vertices)
+      ASSERT_LE(glm::distance(v.position, c.centre), c.radius);
   }
   // Same sleepers as one ribbon: the spacing carries over the cuts.
   EXPECT_EQ(detail, whole.vertices.size());
@@ -239,7 +264,8 @@ TEST(MeshBuilder, TrackSleepersFollowTheirSpacingAlongTheCurve) {
   // A quarter circle of radius 100: about 157 m of track.
   for (int i = 0; i <= 100; ++i) {
     const float a = 1.5707963f * i / 100;
-    samples.push_back({Vec3(100 - 100 * std::cos(a), 0, 100 * std::sin(a)), Vec3(std::sin(a), 0, std::cos(a))});
+    samples.push_back(
+        {Vec3(100 - 100 * std::cos(a), 0, 100 * std::sin(a)), Vec3(std::sin(a), 0, std::cos(a))});
   }
   TrackLook look;
   const MeshData m = buildTrack(samples, look);
@@ -265,13 +291,19 @@ TEST(TrackView, LivePathsAreSampledEndToEndAndHiddenOnesSkipped) {
   auto points = [](float x) {
     json pts = json::array();
     for (int i = 0; i < 4; ++i)
-      pts.push_back({{"name", "P" + std::to_string(i)}, {"position", {x, 0, i * 40}}, {"components", {{{"type", "ControlPoint"}}}}});
+      pts.push_back({{"name", "P" + std::to_string(i)},
+                     {"position", {x, 0, i * 40}},
+                     {"components", {{{"type", "ControlPoint"}}}}});
     return pts;
   };
-  engine.loadSceneJson({{"objects",
-                         {{{"name", "Main"}, {"components", {{{"type", "SplinePath"}}}}, {"children", points(0)}},
-                          {{"name", "Spare"}, {"active", false}, {"components", {{{"type", "SplinePath"}}}}, {"children", points(20)}}}}},
-                       "Tracks", "tracks.json");
+  engine.loadSceneJson(
+      {{"objects",
+        {{{"name", "Main"}, {"components", {{{"type", "SplinePath"}}}}, {"children", points(0)}},
+         {{"name", "Spare"},
+          {"active", false},
+          {"components", {{{"type", "SplinePath"}}}},
+          {"children", points(20)}}}}},
+      "Tracks", "tracks.json");
   const auto views = collectTracks(engine);
   ASSERT_EQ(views.size(), 1u);
   const auto s = sampleTrack(*views[0].path, 2.0f);

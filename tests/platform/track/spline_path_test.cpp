@@ -13,7 +13,8 @@ namespace {
 
 json pathScene(const std::string& points) {
   return json::parse(R"({"objects": [{"name": "Track", "expand": {"kind": "track", "paths": [
-    {"name": "P", "points": )" + points + "}]}}]}");
+    {"name": "P", "points": )" +
+                     points + "}]}}]}");
 }
 
 class SplinePathTest : public ::testing::Test {
@@ -38,7 +39,8 @@ TEST_F(SplinePathTest, StraightPathMeasuresExactlyAndInterpolatesLinearly) {
 }
 
 TEST_F(SplinePathTest, CurveRunsThroughEveryPointWithArcLengthSpacing) {
-  engine.loadSceneJson(pathScene("[[0,0,0], [10,0,20], [0,0,40], [-30,0,50], [-30,5,90]]"), "t", "curve.json");
+  engine.loadSceneJson(pathScene("[[0,0,0], [10,0,20], [0,0,40], [-30,0,50], [-30,5,90]]"), "t",
+                       "curve.json");
   SplinePath& p = test::pathAt(engine, "/Track/P");
   const Vec3 pts[] = {{0, 0, 0}, {10, 0, 20}, {0, 0, 40}, {-30, 0, 50}, {-30, 5, 90}};
   float prev = -1;
@@ -80,8 +82,9 @@ TEST_F(SplinePathTest, TrackFileLinksAndJunctions) {
   // The points the branch table names are the junction's links.
   std::set<ControlPoint*> links;
   for (const auto& c : cp->connections) links.insert(c.get());
-  EXPECT_EQ(links, (std::set<ControlPoint*>{engine.findObject("/Track/Left/CP0")->get<ControlPoint>(), cp,
-                                            engine.findObject("/Track/Right/CP0")->get<ControlPoint>()}));
+  EXPECT_EQ(links,
+            (std::set<ControlPoint*>{engine.findObject("/Track/Left/CP0")->get<ControlPoint>(), cp,
+                                     engine.findObject("/Track/Right/CP0")->get<ControlPoint>()}));
   EXPECT_EQ(cp->path(), &test::pathAt(engine, "/Track/Main"));
   EXPECT_EQ(cp->index(), 2);
   EXPECT_NEAR(cp->distance(), 100.0f, 1e-3f);
@@ -96,8 +99,9 @@ struct BadTrack {
 class BadTrackTest : public SplinePathTest, public ::testing::WithParamInterface<BadTrack> {};
 
 TEST_P(BadTrackTest, IsALoadErrorNamingTheSpot) {
-  const json scene = json::parse(std::string(R"({"objects": [{"name": "Track", "expand": {"kind": "track", "paths": )") +
-                                 GetParam().paths + "}}]}");
+  const json scene = json::parse(
+      std::string(R"({"objects": [{"name": "Track", "expand": {"kind": "track", "paths": )") +
+      GetParam().paths + "}}]}");
   try {
     engine.loadSceneJson(scene, "t", "bad_track.json");
     FAIL() << "loaded";
@@ -112,14 +116,21 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         BadTrack{"UnknownPath", R"([{"name": "A", "points": [[0,0,0], [0,0,1]], "next": "@B:0"}])",
                  "/expand/paths/0/next: '@B:0': the track has no path 'B'"},
-        BadTrack{"IndexOutOfRange", R"([{"name": "A", "points": [[0,0,0], {"position": [0,0,1], "followUp": "@A:7"}]}])",
-                 "'@A:7': path 'A' has 2 points"},
-        BadTrack{"OnePoint", R"([{"name": "A", "points": [[0,0,0]]}])", "/expand/paths/0/points: a path needs at least two points"},
-        BadTrack{"UnknownPointKey", R"([{"name": "A", "points": [[0,0,0], {"position": [0,0,1], "junction": 1}]}])",
+        BadTrack{
+            "IndexOutOfRange",
+            R"([{"name": "A", "points": [[0,0,0], {"position": [0,0,1], "followUp": "@A:7"}]}])",
+            "'@A:7': path 'A' has 2 points"},
+        BadTrack{"OnePoint", R"([{"name": "A", "points": [[0,0,0]]}])",
+                 "/expand/paths/0/points: a path needs at least two points"},
+        BadTrack{"UnknownPointKey",
+                 R"([{"name": "A", "points": [[0,0,0], {"position": [0,0,1], "junction": 1}]}])",
                  "unknown point key 'junction'"},
-        BadTrack{"NoPosition", R"([{"name": "A", "points": [[0,0,0], {"marker": true}]}])", "a point needs a \"position\""},
-        BadTrack{"TwiceNamed", R"([{"name": "A", "points": [[0,0,0], [0,0,1]]}, {"name": "A", "points": [[0,0,0], [0,0,1]]}])",
-                 "path 'A' appears twice"}),
+        BadTrack{"NoPosition", R"([{"name": "A", "points": [[0,0,0], {"marker": true}]}])",
+                 "a point needs a \"position\""},
+        BadTrack{
+            "TwiceNamed",
+            R"([{"name": "A", "points": [[0,0,0], [0,0,1]]}, {"name": "A", "points": [[0,0,0], [0,0,1]]}])",
+            "path 'A' appears twice"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

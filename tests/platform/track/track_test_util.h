@@ -27,29 +27,35 @@ inline json junctionScene(const std::string& extraObjects = "", bool marked = tr
   return json::parse(s);
 }
 
-/// A rig object "/Train" with `cars` cars of length 10 (axle inset 2), gap 1, head front at `position`
-/// on `spline`, a ControlPointSelector when asked, and a Follower on every front axle (isHead on car 0).
-inline std::string trainObject(int cars, float position, bool selector = true, bool followers = true,
-                               const std::string& spline = "/Track/Main") {
+/// A rig object "/Train" with `cars` cars of length 10 (axle inset 2), gap 1, head front at
+/// `position` on `spline`, a ControlPointSelector when asked, and a Follower on every front axle
+/// (isHead on car 0).
+inline std::string trainObject(int cars, float position, bool selector = true,
+                               bool followers = true, const std::string& spline = "/Track/Main") {
   std::string carList, children;
   for (int i = 0; i < cars; ++i) {
     const std::string n = "Car" + std::to_string(i);
     carList += (i ? ", " : "") + std::string("\"/Train/") + n + "\"";
     std::string front = R"({"type": "PathFollower"})";
     if (followers)
-      front += R"(, {"type": "Follower", "isHead": )" + std::string(i == 0 ? "true" : "false") + "}";
+      front +=
+          R"(, {"type": "Follower", "isHead": )" + std::string(i == 0 ? "true" : "false") + "}";
     children += (i ? ", " : "") + std::string(R"({"name": ")") + n + R"(", "children": [
       {"name": "Body", "components": [{"type": "PathFollower"}]},
-      {"name": "FrontAxle", "components": [)" + front + R"(]},
+      {"name": "FrontAxle", "components": [)" +
+                front + R"(]},
       {"name": "BackAxle", "components": [{"type": "PathFollower"}]}]})";
   }
-  return R"({"name": "Train", "components": [{"type": "TrackTrain", "Spline": ")" + spline + R"(", "Position": )" +
-         std::to_string(position) + R"(, "CarGap": 1, "CarLength": 10, "AxleInset": 2, "Cars": [)" + carList +
-         "]}" + (selector ? R"(, {"type": "ControlPointSelector"})" : "") + R"(], "children": [)" + children +
-         "]}";
+  return R"({"name": "Train", "components": [{"type": "TrackTrain", "Spline": ")" + spline +
+         R"(", "Position": )" + std::to_string(position) +
+         R"(, "CarGap": 1, "CarLength": 10, "AxleInset": 2, "Cars": [)" + carList + "]}" +
+         (selector ? R"(, {"type": "ControlPointSelector"})" : "") + R"(], "children": [)" +
+         children + "]}";
 }
 
 /// The SplinePath of an object path.
-inline SplinePath& pathAt(Engine& e, const std::string& p) { return *e.findObject(p)->get<SplinePath>(); }
+inline SplinePath& pathAt(Engine& e, const std::string& p) {
+  return *e.findObject(p)->get<SplinePath>();
+}
 
 }  // namespace sw::test

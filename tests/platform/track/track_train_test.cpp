@@ -1,4 +1,5 @@
-// The rig: setup spacing, lead-first moves, notifications, junction links, retracing and buffer stops.
+// The rig: setup spacing, lead-first moves, notifications, junction links, retracing and buffer
+// stops.
 #include "platform/track/track_train.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,8 @@
 #include <set>
 
 #include "driving/control_point_selector.h"
-#include "platform/engine/log.h"
 #include "driving/follower.h"
+#include "platform/engine/log.h"
 #include "track_test_util.h"
 
 namespace sw {
@@ -23,7 +24,8 @@ class RecordingSelector : public Behaviour, public JunctionSelector {
   bool broken = false;
   ControlPoint* SelectConnectedControlPoint(PathFollower& f, const std::vector<Ref<ControlPoint>>&,
                                             ControlPoint& current) override {
-    calls.push_back("ask " + f.object().parent()->name + "/" + f.object().name + " " + current.object().name);
+    calls.push_back("ask " + f.object().parent()->name + "/" + f.object().name + " " +
+                    current.object().name);
     if (broken) throw MissingReference("answer");
     return answer.get();
   }
@@ -131,10 +133,12 @@ TEST_F(TrackTrainTest, PathEndTakesTheDesignatedNextPathAndBacksOntoTheOldOne) {
       {"name": "A", "points": [[0,0,0], [0,0,50]], "next": "@B:0"},
       {"name": "B", "points": [[0,0,50], [0,0,100]], "next": "@C:end"},
       {"name": "C", "points": [[0,0,200], [0,0,100]]}]}},
-    )" + test::trainObject(2, 45, false, false, "/Track/A") + "]}");
+    )" + test::trainObject(2, 45, false, false, "/Track/A") +
+                                 "]}");
   load(scene);
   const auto start = bodies();
-  rig->step(80);  // head body 40 -> over A's end, all of B, and 20 into C (which runs toward its start)
+  rig->step(
+      80);  // head body 40 -> over A's end, all of B, and 20 into C (which runs toward its start)
   PathFollower* head = rig->follower(0, 0);
   EXPECT_EQ(head->path.get(), &test::pathAt(engine, "/Track/C"));
   EXPECT_NEAR(head->distance, 100 - 20, 1e-3f);
@@ -154,13 +158,15 @@ TEST_F(TrackTrainTest, UnmarkedJunctionPicksOneRandomWayForTheWholeTrain) {
   std::set<SplinePath*> ways;
   for (uint64_t seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
     engine.random().seed(seed);
-    engine.loadSceneJson(test::junctionScene(test::trainObject(4, 95, false, false), false), "t", "random.json");
+    engine.loadSceneJson(test::junctionScene(test::trainObject(4, 95, false, false), false), "t",
+                         "random.json");
     engine.frame();
     rig = TrackTrain::instance.get();
     rig->step(60);
     SplinePath* way = rig->headPath();
     for (int i = 0; i < 4; ++i)
-      for (int k = 0; k < 3; ++k) EXPECT_EQ(rig->follower(i, k)->path.get(), way) << "seed " << seed;
+      for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(rig->follower(i, k)->path.get(), way) << "seed " << seed;
     ways.insert(way);
   }
   EXPECT_GE(ways.size(), 2u) << "the pick depends on the seed";
@@ -172,8 +178,9 @@ TEST_F(TrackTrainTest, MarkedJunctionAsksTheSelectorAndResetsAfterEveryAnswer) {
   sel->answer = engine.findObject("/Track/Right/CP0")->get<ControlPoint>();
   rig->step(30);
   const std::vector<std::string> want = {
-      "ask Car0/FrontAxle CP2", "reset", "ask Car0/Body CP2", "reset", "ask Car0/BackAxle CP2", "reset",
-      "ask Car1/Body CP2",      "reset", "ask Car1/FrontAxle CP2", "reset", "ask Car1/BackAxle CP2", "reset"};
+      "ask Car0/FrontAxle CP2", "reset", "ask Car0/Body CP2",     "reset",
+      "ask Car0/BackAxle CP2",  "reset", "ask Car1/Body CP2",     "reset",
+      "ask Car1/FrontAxle CP2", "reset", "ask Car1/BackAxle CP2", "reset"};
   EXPECT_EQ(sel->calls, want);
   for (int i = 0; i < 2; ++i) EXPECT_EQ(rig->follower(i, 0)->path.get(), &path("Right"));
   // Backing over the junction retraces without asking.
@@ -192,7 +199,8 @@ TEST_F(TrackTrainTest, BrokenSelectorIsLoggedAndTheTrainStaysTogether) {
   const auto start = bodies();
   rig->step(30);
   EXPECT_GE(capture.count("SelectConnectedControlPoint"), 1);
-  EXPECT_EQ(std::count(sel->calls.begin(), sel->calls.end(), "reset"), 6) << "reset still follows each question";
+  EXPECT_EQ(std::count(sel->calls.begin(), sel->calls.end(), "reset"), 6)
+      << "reset still follows each question";
   for (int i = 0; i < 2; ++i) {
     EXPECT_EQ(rig->follower(i, 0)->path.get(), &path("Main"));
     EXPECT_NEAR(bodies()[i] - start[i], 30, 1e-4f);

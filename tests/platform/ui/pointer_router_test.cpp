@@ -1,8 +1,8 @@
 // Pointer routing: topmost control wins, refused controls are passed over, clicks and slider drags.
 #include "platform/ui/pointer_router.h"
 
-#include "platform/ui/input.h"
 #include "platform/headless/script.h"
+#include "platform/ui/input.h"
 #include "ui_test_scene.h"
 
 namespace sw {
@@ -16,18 +16,26 @@ using test::UiProbe;
 json scene(const json& extraChildren = json::array()) {
   const json full = rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {400, 200});
   json children = json::array({
-      {{"name", "Back"}, {"components", {full, {{"type", "Image"}}, {{"type", "Button"}, {"onClick", calls("Down")}}}}},
+      {{"name", "Back"},
+       {"components",
+        {full, {{"type", "Image"}}, {{"type", "Button"}, {"onClick", calls("Down")}}}}},
       {{"name", "Front"},
        {"components", {full, {{"type", "Image"}}, {{"type", "Button"}, {"onClick", calls("Hit")}}}},
-       {"children", {{{"name", "Caption"}, {"components", {{{"type", "Text"}, {"text", "Go"}}, {{"type", "Image"}}}}}}}},
+       {"children",
+        {{{"name", "Caption"},
+          {"components", {{{"type", "Text"}, {"text", "Go"}}, {{"type", "Image"}}}}}}}},
       {{"name", "Throttle"},
        {"components",
         {rect({0, 0}, {0, 0}, {0, 0}, {100, 100}, {200, 40}),
          {{"type", "Slider"}, {"onValueChanged", calls("Value")}}}}},
       {{"name", "Hold"},
        {"components",
-        {rect({1, 0}, {1, 0}, {1, 0}, {0, 0}, {100, 100}), {{"type", "Image"}},
-         {{"type", "PointerEvents"}, {"pointerDown", calls("Down")}, {"pointerUp", calls("Up")}, {"pointerClick", calls("Hit")}}}}},
+        {rect({1, 0}, {1, 0}, {1, 0}, {0, 0}, {100, 100}),
+         {{"type", "Image"}},
+         {{"type", "PointerEvents"},
+          {"pointerDown", calls("Down")},
+          {"pointerUp", calls("Up")},
+          {"pointerClick", calls("Hit")}}}}},
   });
   for (const auto& c : extraChildren) children.push_back(c);
   return {{"objects",
@@ -107,7 +115,7 @@ TEST_F(RouterTest, AClickNeedsDownAndUpOnTheSameControlButAHoldAlwaysEnds) {
   load(scene());
   router.down(layout, 0, 1230, 670);  // on Hold
   EXPECT_TRUE(router.anyHeld());
-  router.up(layout, 0, 640, 360);     // released over Front
+  router.up(layout, 0, 640, 360);  // released over Front
   EXPECT_EQ(probe().downs, 1);
   EXPECT_EQ(probe().ups, 1);
   EXPECT_EQ(probe().hits, 0) << "no click on Hold, and Front never saw a down";

@@ -10,7 +10,9 @@ using test::rect;
 struct LayoutTest : ::testing::Test {
   void SetUp() override { test::registerUiTestTypes(); }
   Engine engine;
-  void load(const json& objects) { engine.loadSceneJson({{"objects", objects}}, "UiLayout", "ui_layout.json"); }
+  void load(const json& objects) {
+    engine.loadSceneJson({{"objects", objects}}, "UiLayout", "ui_layout.json");
+  }
   UiRect rectOf(const UiLayout& l, const std::string& path) {
     const UiNode* n = l.find(engine.findObject(path));
     EXPECT_NE(n, nullptr) << path;
@@ -36,18 +38,24 @@ TEST_F(LayoutTest, AnchorsPivotsAndSizesAtTwoResolutions) {
   load(json::array({{{"name", "Canvas"},
                      {"components", {{{"type", "Canvas"}}}},
                      {"children",
-                      {{{"name", "Corner"}, {"components", {rect({1, 0}, {1, 0}, {1, 0}, {-20, 20}, {200, 100})}}},
+                      {{{"name", "Corner"},
+                        {"components", {rect({1, 0}, {1, 0}, {1, 0}, {-20, 20}, {200, 100})}}},
                        {{"name", "Panel"},
                         {"components", {rect({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {-40, -40})}},
                         {"children",
                          {{{"name", "Top"},
-                           {"components", {rect({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, {100, 50})}}}}}}}}}}));
+                           {"components",
+                            {rect({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, {100, 50})}}}}}}}}}}));
   struct Case {
     float w, h;
     UiRect corner, panel, top;
   } cases[] = {
       {1280, 720, {1060, 600, 200, 100}, {20, 20, 1240, 680}, {590, 30, 100, 50}},
-      {800, 450, {662.5f, 375, 125, 62.5f}, {12.5f, 12.5f, 775, 425}, {368.75f, 18.75f, 62.5f, 31.25f}},
+      {800,
+       450,
+       {662.5f, 375, 125, 62.5f},
+       {12.5f, 12.5f, 775, 425},
+       {368.75f, 18.75f, 62.5f, 31.25f}},
   };
   for (const Case& c : cases) {
     UiLayout l;
@@ -66,9 +74,13 @@ TEST_F(LayoutTest, AnchorsPivotsAndSizesAtTwoResolutions) {
 }
 
 TEST_F(LayoutTest, MovingTheAnchoredPositionUpMovesTheRectUpTheScreen) {
-  load(json::array({{{"name", "Canvas"},
-                     {"components", {{{"type", "Canvas"}}}},
-                     {"children", {{{"name", "Lever"}, {"components", {rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {6.7f, 22.3f}, {10, 10})}}}}}}}));
+  load(json::array(
+      {{{"name", "Canvas"},
+        {"components", {{{"type", "Canvas"}}}},
+        {"children",
+         {{{"name", "Lever"},
+           {"components",
+            {rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {6.7f, 22.3f}, {10, 10})}}}}}}}));
   UiLayout l;
   l.build(engine, 1280, 720);
   const float y0 = rectOf(l, "/Canvas/Lever").y;
@@ -79,12 +91,18 @@ TEST_F(LayoutTest, MovingTheAnchoredPositionUpMovesTheRectUpTheScreen) {
 
 TEST_F(LayoutTest, DrawOrderIsTreeOrderAndCanvasesSortBySortingOrder) {
   load(json::array({
-      {{"name", "Over"}, {"components", {{{"type", "Canvas"}, {"sortingOrder", 5}}}}, {"children", {{{"name", "Popup"}, {"components", {{{"type", "Image"}}}}}}}},
+      {{"name", "Over"},
+       {"components", {{{"type", "Canvas"}, {"sortingOrder", 5}}}},
+       {"children", {{{"name", "Popup"}, {"components", {{{"type", "Image"}}}}}}}},
       {{"name", "Hud"},
        {"components", {{{"type", "Canvas"}}}},
        {"children",
-        {{{"name", "A"}, {"components", {{{"type", "Image"}}}}, {"children", {{{"name", "A1"}, {"components", {{{"type", "Text"}}}}}}}},
-         {{"name", "Hidden"}, {"active", false}, {"children", {{{"name", "H1"}, {"components", {{{"type", "Image"}}}}}}}},
+        {{{"name", "A"},
+          {"components", {{{"type", "Image"}}}},
+          {"children", {{{"name", "A1"}, {"components", {{{"type", "Text"}}}}}}}},
+         {{"name", "Hidden"},
+          {"active", false},
+          {"children", {{{"name", "H1"}, {"components", {{{"type", "Image"}}}}}}}},
          {{"name", "B"}, {"components", {{{"type", "Image"}}}}}}}},
       {{"name", "Loose"}, {"components", {{{"type", "Text"}, {"text", "no canvas"}}}}},
       {{"name", "World"}, {"children", {{{"name", "Prop"}}}}},
@@ -93,7 +111,8 @@ TEST_F(LayoutTest, DrawOrderIsTreeOrderAndCanvasesSortBySortingOrder) {
   l.build(engine, 1280, 720);
   std::vector<std::string> order;
   for (const auto& n : l.nodes()) order.push_back(n.object->path());
-  EXPECT_EQ(order, (std::vector<std::string>{"/Hud", "/Hud/A", "/Hud/A/A1", "/Hud/B", "/Loose", "/Over", "/Over/Popup"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"/Hud", "/Hud/A", "/Hud/A/A1", "/Hud/B", "/Loose",
+                                             "/Over", "/Over/Popup"}));
   // An object with UI parts but no canvas fills the screen of a default canvas.
   EXPECT_EQ(rectOf(l, "/Loose"), (UiRect{0, 0, 1280, 720}));
   EXPECT_EQ(l.nodes()[2].parent, 1);

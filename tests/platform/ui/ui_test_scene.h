@@ -22,8 +22,11 @@ class UiProbe : public Behaviour {
     ++values;
   }
   static void describe(TypeInfo<UiProbe>& t) {
-    t.field("hits", &UiProbe::hits).op("Hit", &UiProbe::Hit).op("Down", &UiProbe::Down).op("Up", &UiProbe::Up).op(
-        "Value", &UiProbe::Value);
+    t.field("hits", &UiProbe::hits)
+        .op("Hit", &UiProbe::Hit)
+        .op("Down", &UiProbe::Down)
+        .op("Up", &UiProbe::Up)
+        .op("Value", &UiProbe::Value);
   }
 };
 
@@ -34,12 +37,18 @@ inline void registerUiTestTypes() {
 }
 
 /// A binding list calling one probe operation.
-inline json calls(const std::string& op) { return json::array({{{"target", "/Probe"}, {"op", "UiProbe." + op}}}); }
+inline json calls(const std::string& op) {
+  return json::array({{{"target", "/Probe"}, {"op", "UiProbe." + op}}});
+}
 
 /// A RectTransform component by anchors, pivot, position and size.
 inline json rect(Vec2 aMin, Vec2 aMax, Vec2 pivot, Vec2 pos, Vec2 size) {
-  return {{"type", "RectTransform"}, {"anchorMin", {aMin.x, aMin.y}}, {"anchorMax", {aMax.x, aMax.y}},
-          {"pivot", {pivot.x, pivot.y}}, {"anchoredPosition", {pos.x, pos.y}}, {"sizeDelta", {size.x, size.y}}};
+  return {{"type", "RectTransform"},
+          {"anchorMin", {aMin.x, aMin.y}},
+          {"anchorMax", {aMax.x, aMax.y}},
+          {"pivot", {pivot.x, pivot.y}},
+          {"anchoredPosition", {pos.x, pos.y}},
+          {"sizeDelta", {size.x, size.y}}};
 }
 
 }  // namespace sw::test
