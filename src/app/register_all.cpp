@@ -14,6 +14,7 @@
 #include "platform/render/render.h"
 #include "platform/track/track.h"
 #include "platform/ui/controls.h"
+#include "scripting/scripting.h"
 #include "services/services.h"
 
 namespace sw {
@@ -35,6 +36,7 @@ void registerAllTypes() {
   registerDrivingTypes(r);
   registerZoneTypes(r);
   registerLevelTypes(r);
+  registerScriptingTypes(r);
   registerSandboxTypes(r);
 }
 

@@ -66,6 +66,12 @@ inline constexpr const char* Crash = "crash";
 inline constexpr const char* Click = "click";
 inline constexpr const char* Jingle = "completion_jingle";
 inline constexpr const char* Thunder = "thunder";
+inline constexpr const char* CrossingBell = "crossing_bell";     ///< loopable, two strikes a second
+inline constexpr const char* Rotor = "helicopter_rotor";         ///< loopable
+inline constexpr const char* RivalTrain = "rival_train";         ///< loopable
+inline constexpr const char* RoadCarEngine = "road_car_engine";  ///< loopable
+inline constexpr const char* StationChime = "station_chime";
+inline constexpr const char* Birds = "birds";
 inline constexpr const char* MenuMusic = "menu_music";          ///< loopable
 inline constexpr const char* GameplayMusic = "gameplay_music";  ///< loopable
 }  // namespace clips
