@@ -12,10 +12,12 @@
 #include "driving/custom_train_controller.h"
 #include "driving/level_complete.h"
 #include "driving/stations_check.h"
+#include "driving/trigger_detector.h"
 #include "level/game_manger.h"
 #include "level/track_anchor.h"
 #include "platform/engine/log.h"
 #include "platform/headless/automation.h"
+#include "platform/physics/collider.h"
 #include "platform/track/track_train.h"
 #include "platform/ui/controls.h"
 
@@ -37,19 +39,53 @@ int branchToward(const ConnectionBranches& cb, const SplinePath* next) {
   return 1;
 }
 
+// A station zone counts a station through the level controller; the other StationsCheck zones
+// (tunnel ends, level events) are driven through at speed.
+bool isStation(const SceneObject& o) {
+  const StationsCheck* s = o.get<StationsCheck>();
+  if (!s) return false;
+  for (const Binding& c : s->attachedEvent.calls)
+    if (c.op.ends_with("StationReached")) return true;
+  return false;
+}
+
 // Distance ahead to the nearest stop (a station or the goal) on the head's path.
 float nextStop(Engine& e, const SplinePath* path, float at) {
   float best = -1;
   e.walk([&](SceneObject& o) {
     if (!o.activeInHierarchy()) return;
     TrackAnchor* a = o.get<TrackAnchor>();
-    if (!a || !(o.get<LevelComplete>() || o.get<StationsCheck>())) return;
+    if (!a || !(o.get<LevelComplete>() || isStation(o))) return;
     if (!a->path || a->path->get<SplinePath>() != path || a->distance < at) return;
     const float ahead = a->distance - at;
     if (best < 0 || ahead < best) best = ahead;
   });
   return best;
 }
+
+// Distance ahead to the near edge of the first live hurdle on the head's path before `until`
+// (where the route may leave the path), or -1. A hurdle inside a prop (a crossing's obstacle)
+// is placed by the prop's anchor and its own offset along the track.
+float nextHurdle(Engine& e, const SplinePath* path, float at, float until) {
+  float best = -1;
+  e.walk([&](SceneObject& o) {
+    if (!o.activeInHierarchy()) return;
+    const TriggerDetector* td = o.get<TriggerDetector>();
+    if (!td || !td->enabled() || !td->IsHurdle || td->is_Stay) return;
+    const TrackAnchor* a = o.getInParent<TrackAnchor>();
+    if (!a || !a->path || a->path->get<SplinePath>() != path) return;
+    const Vec3 along = path->tangentAt(a->distance);
+    float d = a->distance + glm::dot(o.position() - a->object().position(), along);
+    if (const BoxCollider* box = o.get<BoxCollider>()) d -= box->size.z * 0.5f;
+    if (d < at - 1 || d > until) return;
+    if (best < 0 || d - at < best) best = d - at;
+  });
+  return best;
+}
+
+// Room (path units) that a stop before a hurdle needs at the first train's top speed: the
+// throttle falls from cruise at 57 m to nothing at 12 m, which leaves about 10 m to spare.
+constexpr float kHurdleSafe = 3, kHurdleStopAt = 12, kHurdleSlowOver = 45;
 }  // namespace
 
 const AutopilotState& autopilotState() {
@@ -82,11 +118,13 @@ void autopilotStep(Engine& e) {
 
   // The first junction ahead decides the branch a good player sets up before reaching it.
   int branch = 1;
+  float junction = path->length();
   for (int i = 0; i < path->controlPointCount(); ++i) {
     ControlPoint* cp = path->controlPoint(i);
     if (!cp || path->distanceOfControlPoint(i) < at - 0.5f) continue;
     if (const ConnectionBranches* cb = cp->object().get<ConnectionBranches>()) {
       branch = branchToward(*cb, next);
+      junction = path->distanceOfControlPoint(i);
       break;
     }
   }
@@ -108,7 +146,14 @@ void autopilotStep(Engine& e) {
   const float stop = nextStop(e, path, at);
   float throttle = cruise;
   if (stop >= 0 && stop < slow) throttle = std::max(approach, cruise * stop / slow);
-  g_state = {throttle, branch, stop};
+  // A closed crossing or a rival's line ahead: stand before it until it clears.
+  const float hurdle = nextHurdle(e, path, at, junction);
+  if (hurdle >= 0) {
+    const float room = hurdle - kHurdleSafe;
+    throttle = std::min(throttle,
+                        cruise * std::clamp((room - kHurdleStopAt) / kHurdleSlowOver, 0.0f, 1.0f));
+  }
+  g_state = {throttle, branch, stop, hurdle};
   if (drive->speedSlider && drive->speedSlider->object().activeInHierarchy() &&
       std::abs(drive->speedSlider->value - throttle) > 1e-3f)
     e.guarded(*drive, "autopilot throttle", [&] { drive->speedSlider->setValue(throttle); });

@@ -170,6 +170,49 @@ class GameManger : public Behaviour {
   /// Credits the 500-coin bonus.
   void Double_Reward();
 
+  // Level event starters: each starts the sequence it names.
+  /// Starts CamBurn.
+  void CamBurnCar();
+  /// Starts Phatak4.
+  void PhatakLvel4();
+  /// Starts CamCross.
+  void CamCrossCar();
+  /// Starts Phatak5.
+  void PhatakLvel5();
+  /// Starts Phatak6.
+  void PhatakLvel6();
+  /// Starts Heli2.
+  void MoveHeli2();
+  /// Starts Heli3.
+  void MoveHeli3();
+  /// Starts Heli10.
+  void HeliLvl10();
+  /// Starts MoveAiLvl7.
+  void Level7MoveAi();
+  /// Starts MoveAiLvl10.
+  void Move10();
+  // Level event sequences (created by the starters above).
+  /// The crossing of classic level 3 seen from camBurn, then the front camera; throttle 0.4.
+  Sequence CamBurn();
+  /// 9 s, then the gate of classic level 3 opens, green, hurdle gone.
+  Sequence Phatak4();
+  /// moveCar1 crossing at classic level 4 seen from camCross, then the front camera; throttle 0.11.
+  Sequence CamCross();
+  /// 8.5 s, the gate of classic level 4 opens; 6 s, green, hurdle gone.
+  Sequence Phatak5();
+  /// The tractor crosses at classic level 5; 14 s, gate open, green; 5 s, tractor silent.
+  Sequence Phatak6();
+  /// heli2 shown for 8.7 s.
+  Sequence Heli2();
+  /// heli3 shown for 10 s.
+  Sequence Heli3();
+  /// heliLevl10's sound and flight for 7 s, then hidden.
+  Sequence Heli10();
+  /// The "CityAiMove" train launched at 12 along world Z, frozen 20 s later.
+  Sequence MoveAiLvl7();
+  /// lvl10Ai launched at 12 along its own Z, frozen 10 s later.
+  Sequence MoveAiLvl10();
+
   // Level event switches.
   /// Shows helilvl7.
   void HeliLvl7Active();

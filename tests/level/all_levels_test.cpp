@@ -1,11 +1,19 @@
 // Every classic and cargo level is driven by the autopilot from its start to the complete panel.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <set>
 #include <string>
 
+#include "driving/stations_check.h"
 #include "level/autopilot.h"
 #include "level/level_tables.h"
 #include "level_fixture.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/physics/collider.h"
+#include "platform/render/animator.h"
+#include "scripting/ai_lvl3.h"
+#include "scripting/move_ai.h"
 
 namespace sw::test {
 namespace {
@@ -21,6 +29,51 @@ std::string caseName(const ::testing::TestParamInfo<LevelCase>& info) {
 
 class AllLevels : public LevelTest, public ::testing::WithParamInterface<LevelCase> {};
 
+// Hears which of a level's event zones the drive set off.
+class EventProbe : public Behaviour {
+ public:
+  std::set<int> fired;
+  void Fired(int zone) { fired.insert(zone); }
+  static void describe(TypeInfo<EventProbe>& t) { t.op("Fired", &EventProbe::Fired); }
+};
+
+// Every event zone of a level (the zones under its Events node), and a way to tell that each
+// one went off: event zones report to a probe, crossings switch their zone off, AiLvl3 zones
+// leave their train's clip enabled.
+struct LevelEvents {
+  std::vector<std::string> names;
+  std::vector<std::function<bool()>> played;
+  EventProbe* probe = nullptr;
+
+  void watch(Engine& e, SceneObject& events) {
+    registry().add<EventProbe>("EventProbe");
+    SceneObject& holder = e.createObject("EventProbe");
+    probe = holder.add<EventProbe>();
+    std::function<void(SceneObject&)> visit = [&](SceneObject& o) {
+      if (StationsCheck* zone = o.get<StationsCheck>()) {
+        const int i = static_cast<int>(names.size());
+        json calls = Codec<Event>::save(zone->attachedEvent);
+        calls.push_back({{"target", "/EventProbe"}, {"op", "EventProbe.Fired"}, {"arg", i}});
+        setFieldFromJson(*zone, *zone->type()->field("attachedEvent"), calls);
+        names.push_back(o.path());
+        played.push_back([this, i] { return probe->fired.count(i) != 0; });
+      }
+      if (o.get<MoveAi>()) {
+        BoxCollider* volume = o.get<BoxCollider>();
+        names.push_back(o.path());
+        played.push_back([volume] { return !volume->enabled(); });
+      }
+      if (AiLvl3* zone = o.get<AiLvl3>()) {
+        Animator* clip = zone->aiLvl3->get<Animator>();
+        names.push_back(o.path());
+        played.push_back([clip] { return clip->enabled(); });
+      }
+      for (auto& c : o.children()) visit(*c);
+    };
+    visit(events);
+  }
+};
+
 // Train 0's top speed is what a new player drives with: its speed bar (0.67) times 30.
 constexpr float kFirstTrainSpeed = 0.67f * 30.0f;
 
@@ -35,8 +88,12 @@ TEST_P(AllLevels, AutopilotCompletesTheLevelInsideItsTime) {
   ASSERT_GT(levelTime, 0);
   EXPECT_EQ(gm().noOfStations, level::layoutRow(mode, index)->stations);
 
+  LevelEvents events;
+  const std::string root = std::string(mode == 1 ? "/Levels/Classic" : "/Levels/Cargo") +
+                           std::to_string(index) + "/Events";
+  events.watch(engine(), obj(root));
+
   Automation::autopilot = true;
-  // The completion sequence needs a few seconds after the goal before the panel shows.
   // The completion sequence needs a few seconds after the goal before the panel shows.
   const double start = engine().clock().time;
   const double limit = levelTime + 10;
@@ -57,6 +114,9 @@ TEST_P(AllLevels, AutopilotCompletesTheLevelInsideItsTime) {
       << " at " << (rig().headFrontAxle() ? rig().headFrontAxle()->distance : -1) << ", speed "
       << rig().Speed;
   EXPECT_EQ(gm().reached_Stations, gm().noOfStations);
+  // Every event the level stages along its route was played on the way.
+  for (size_t i = 0; i < events.names.size(); ++i)
+    EXPECT_TRUE(events.played[i]()) << events.names[i] << " never went off";
   // The route must leave a player with train 0 a good margin on the countdown.
   EXPECT_LT(gm().timeCompleted, 0.8 * levelTime);
   EXPECT_GT(store().getInt("TotalScore"), 0);
