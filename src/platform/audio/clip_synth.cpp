@@ -110,6 +110,14 @@ std::vector<float> noiseBed(double seconds, double fade, int sr, float lowHz, fl
   for (auto& v : s) v = hp.high(lp2.low(lp.low(nz.next())));
   return s;
 }
+
+// A band of noise that loops clean: `seconds` long once its `fade` tail is blended in.
+std::vector<float> loopedNoise(double seconds, double fade, int sr, float lowHz, float highHz,
+                               uint32_t seed) {
+  std::vector<float> s = noiseBed(seconds, fade, sr, lowHz, highHz, seed);
+  makeLoop(s, static_cast<size_t>(fade * sr));
+  return s;
+}
 }  // namespace
 
 void normalize(std::vector<float>& s, float peak) {
@@ -139,8 +147,7 @@ using namespace synth;
 // clean.
 std::vector<float> engineHum(int sr) {
   const double len = 2.0, fade = 0.1;
-  std::vector<float> rumble = noiseBed(len, fade, sr, 30, 300, 7);
-  makeLoop(rumble, static_cast<size_t>(fade * sr));
+  std::vector<float> rumble = loopedNoise(len, fade, sr, 30, 300, 7);
   std::vector<float> s(rumble.size());
   const double f0 = 80;
   const float partials[] = {1.0f, 0.45f, 0.25f, 0.12f, 0.06f};
@@ -167,8 +174,7 @@ std::vector<float> brakeHiss(int sr) {
 
 std::vector<float> airLoop(int sr) {
   const double len = 2.0, fade = 0.2;
-  std::vector<float> s = noiseBed(len, fade, sr, 500, 2500, 23);
-  makeLoop(s, static_cast<size_t>(fade * sr));
+  std::vector<float> s = loopedNoise(len, fade, sr, 500, 2500, 23);
   normalize(s, 0.5f);
   return s;
 }
@@ -297,8 +303,7 @@ std::vector<float> crossingBell(int sr) {
 // Helicopter rotor: blade slaps at 18 a second over a low wash, and a faint turbine whine.
 std::vector<float> rotor(int sr) {
   const double len = 2.0, fade = 0.1;
-  std::vector<float> wash = noiseBed(len, fade, sr, 40, 700, 89);
-  makeLoop(wash, static_cast<size_t>(fade * sr));
+  std::vector<float> wash = loopedNoise(len, fade, sr, 40, 700, 89);
   std::vector<float> s(wash.size());
   const double slap = 18;  // whole cycles in 2 s
   for (size_t i = 0; i < s.size(); ++i) {
@@ -316,8 +321,7 @@ std::vector<float> rotor(int sr) {
 // wheels over rail joints; loopable.
 std::vector<float> rivalTrain(int sr) {
   const double len = 3.0, fade = 0.15;
-  std::vector<float> rumble = noiseBed(len, fade, sr, 30, 400, 97);
-  makeLoop(rumble, static_cast<size_t>(fade * sr));
+  std::vector<float> rumble = loopedNoise(len, fade, sr, 30, 400, 97);
   std::vector<float> s(rumble.size());
   for (size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / sr;
@@ -337,8 +341,7 @@ std::vector<float> rivalTrain(int sr) {
 // A small petrol engine idling and pulling away: buzzy firing pulses at 45 Hz; loopable.
 std::vector<float> roadCarEngine(int sr) {
   const double len = 2.0, fade = 0.1;
-  std::vector<float> hiss = noiseBed(len, fade, sr, 200, 2500, 103);
-  makeLoop(hiss, static_cast<size_t>(fade * sr));
+  std::vector<float> hiss = loopedNoise(len, fade, sr, 200, 2500, 103);
   std::vector<float> s(hiss.size());
   for (size_t i = 0; i < s.size(); ++i) {
     const double t = static_cast<double>(i) / sr;
