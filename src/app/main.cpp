@@ -26,7 +26,7 @@ void usage() {
       "  --data-dir DIR        keep saved progress in DIR\n"
       "  --content DIR         read scenes from DIR\n"
       "  --seed N              seed the random numbers\n"
-      "  --verbose             headless: show the engine's info lines too\n"
+      "  --verbose             show the engine's debug lines (and, headless, its info lines)\n"
       "  --size WxH            window size\n"
       "  --fullscreen          start fullscreen\n"
       "  --screenshot FILE     render --frames N frames, save a PNG, exit\n"
@@ -105,6 +105,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  if (verbose) log::setMinLevel(log::Level::Debug);
   try {
     GameSession session(dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir));
     Engine& engine = *session.engine;

@@ -37,17 +37,45 @@ int branchToward(const ConnectionBranches& cb, const SplinePath* next) {
   return 1;
 }
 
+// The level's route and its stops (stations and the goal), found once per level: a walk over the
+// whole scene every frame would cost more than the game's own frame.
+struct RouteCache {
+  Ref<AutopilotRoute> route;
+  std::vector<Ref<TrackAnchor>> stops;
+};
+RouteCache g_route;
+
+const AutopilotRoute* currentRoute(Engine& e) {
+  if (AutopilotRoute* r = g_route.route.get(); r && r->isActiveAndEnabled()) return r;
+  g_route = {};
+  AutopilotRoute* r = e.findFirst<AutopilotRoute>();
+  if (!r) return nullptr;
+  g_route.route = r;
+  e.walk([&](SceneObject& o) {
+    if (TrackAnchor* a = o.get<TrackAnchor>();
+        a && (o.get<LevelComplete>() || o.get<StationsCheck>()))
+      g_route.stops.emplace_back(a);
+  });
+  return r;
+}
+
 // Distance ahead to the nearest stop (a station or the goal) on the head's path.
 float nextStop(Engine& e, const SplinePath* path, float at) {
   float best = -1;
-  e.walk([&](SceneObject& o) {
+  auto consider = [&](SceneObject& o) {
     if (!o.activeInHierarchy()) return;
     TrackAnchor* a = o.get<TrackAnchor>();
     if (!a || !(o.get<LevelComplete>() || o.get<StationsCheck>())) return;
     if (!a->path || a->path->get<SplinePath>() != path || a->distance < at) return;
     const float ahead = a->distance - at;
     if (best < 0 || ahead < best) best = ahead;
-  });
+  };
+  if (g_route.route) {
+    for (const auto& a : g_route.stops)
+      if (a && !a->object().destroyed()) consider(a->object());
+  } else {
+    e.walk(consider);
+  }
   return best;
 }
 }  // namespace
@@ -73,7 +101,7 @@ void autopilotStep(Engine& e) {
   SplinePath* path = head->path.get();
   const float at = head->distance;
 
-  const AutopilotRoute* route = e.findFirst<AutopilotRoute>();
+  const AutopilotRoute* route = currentRoute(e);
   const SplinePath* next = nullptr;
   if (route)
     for (size_t i = 0; i + 1 < route->paths.size(); ++i)
@@ -296,6 +324,7 @@ const std::vector<std::string>& autopilotMilestones() {
 
 void resetAutopilotRoad() {
   g_road = Road{};
+  g_route = {};
 }
 
 void installAutopilot() {
