@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 
@@ -49,37 +50,97 @@ bool isStation(const SceneObject& o) {
   return false;
 }
 
+// The level's route, its stops (stations and the goal) and the junctions of each path, found once
+// per level: looking them up in the scene every frame would cost more than the game's own frame.
+struct Stop {
+  Ref<TrackAnchor> anchor;
+  Ref<SplinePath> path;
+};
+// A hurdle zone and where its near edge lies along its anchor's path. A hurdle inside a prop (a
+// crossing's obstacle) is placed by the prop's anchor and its own offset along the track.
+struct Hurdle {
+  Ref<TriggerDetector> zone;
+  Ref<SplinePath> path;
+  float at = 0;
+};
+struct RouteCache {
+  Ref<AutopilotRoute> route;
+  std::vector<Ref<SplinePath>> paths;  // the route's, in order
+  std::vector<Stop> stops;
+  std::vector<Hurdle> hurdles;
+  // Per path: the indices of its control points that carry branch signs, in path order.
+  std::map<const SplinePath*, std::vector<std::pair<int, Ref<ConnectionBranches>>>> junctions;
+};
+RouteCache g_route;
+
+const AutopilotRoute* currentRoute(Engine& e) {
+  if (AutopilotRoute* r = g_route.route.get(); r && r->isActiveAndEnabled()) return r;
+  g_route = {};
+  AutopilotRoute* r = e.findFirst<AutopilotRoute>();
+  if (!r) return nullptr;
+  g_route.route = r;
+  for (const auto& p : r->paths) g_route.paths.emplace_back(p ? p->get<SplinePath>() : nullptr);
+  e.walk([&](SceneObject& o) {
+    if (TrackAnchor* a = o.get<TrackAnchor>(); a && (o.get<LevelComplete>() || isStation(o)))
+      g_route.stops.push_back({a, a->path ? a->path->get<SplinePath>() : nullptr});
+    TriggerDetector* td = o.get<TriggerDetector>();
+    if (!td || !td->IsHurdle || td->is_Stay) return;
+    const TrackAnchor* a = o.getInParent<TrackAnchor>();
+    SplinePath* path = a && a->path ? a->path->get<SplinePath>() : nullptr;
+    if (!path) return;
+    float d =
+        a->distance + glm::dot(o.position() - a->object().position(), path->tangentAt(a->distance));
+    if (const BoxCollider* box = o.get<BoxCollider>()) d -= box->size.z * 0.5f;
+    g_route.hurdles.push_back({td, path, d});
+  });
+  return r;
+}
+
+const std::vector<std::pair<int, Ref<ConnectionBranches>>>& junctionsOf(const SplinePath& path) {
+  auto [it, fresh] = g_route.junctions.try_emplace(&path);
+  if (fresh)
+    for (int i = 0; i < path.controlPointCount(); ++i)
+      if (ControlPoint* cp = path.controlPoint(i))
+        if (ConnectionBranches* cb = cp->object().get<ConnectionBranches>())
+          it->second.emplace_back(i, cb);
+  return it->second;
+}
+
 // Distance ahead to the nearest stop (a station or the goal) on the head's path.
 float nextStop(Engine& e, const SplinePath* path, float at) {
   float best = -1;
+  auto take = [&](float distance) {
+    if (distance < at) return;
+    const float ahead = distance - at;
+    if (best < 0 || ahead < best) best = ahead;
+  };
+  if (g_route.route) {
+    for (const Stop& s : g_route.stops) {
+      TrackAnchor* a = s.anchor.get();
+      if (!a || a->object().destroyed() || !a->object().activeInHierarchy()) continue;
+      if (s.path && s.path.get() == path) take(a->distance);
+    }
+    return best;
+  }
   e.walk([&](SceneObject& o) {
     if (!o.activeInHierarchy()) return;
     TrackAnchor* a = o.get<TrackAnchor>();
     if (!a || !(o.get<LevelComplete>() || isStation(o))) return;
-    if (!a->path || a->path->get<SplinePath>() != path || a->distance < at) return;
-    const float ahead = a->distance - at;
-    if (best < 0 || ahead < best) best = ahead;
+    if (a->path && a->path->get<SplinePath>() == path) take(a->distance);
   });
   return best;
 }
 
 // Distance ahead to the near edge of the first live hurdle on the head's path before `until`
-// (where the route may leave the path), or -1. A hurdle inside a prop (a crossing's obstacle)
-// is placed by the prop's anchor and its own offset along the track.
-float nextHurdle(Engine& e, const SplinePath* path, float at, float until) {
+// (where the route may leave the path), or -1.
+float nextHurdle(const SplinePath* path, float at, float until) {
   float best = -1;
-  e.walk([&](SceneObject& o) {
-    if (!o.activeInHierarchy()) return;
-    const TriggerDetector* td = o.get<TriggerDetector>();
-    if (!td || !td->enabled() || !td->IsHurdle || td->is_Stay) return;
-    const TrackAnchor* a = o.getInParent<TrackAnchor>();
-    if (!a || !a->path || a->path->get<SplinePath>() != path) return;
-    const Vec3 along = path->tangentAt(a->distance);
-    float d = a->distance + glm::dot(o.position() - a->object().position(), along);
-    if (const BoxCollider* box = o.get<BoxCollider>()) d -= box->size.z * 0.5f;
-    if (d < at - 1 || d > until) return;
-    if (best < 0 || d - at < best) best = d - at;
-  });
+  for (const Hurdle& h : g_route.hurdles) {
+    const TriggerDetector* td = h.zone.get();
+    if (!td || h.path.get() != path || !td->isActiveAndEnabled()) continue;
+    if (h.at < at - 1 || h.at > until) continue;
+    if (best < 0 || h.at - at < best) best = h.at - at;
+  }
   return best;
 }
 
@@ -109,24 +170,21 @@ void autopilotStep(Engine& e) {
   SplinePath* path = head->path.get();
   const float at = head->distance;
 
-  const AutopilotRoute* route = e.findFirst<AutopilotRoute>();
+  const AutopilotRoute* route = currentRoute(e);
   const SplinePath* next = nullptr;
   if (route)
-    for (size_t i = 0; i + 1 < route->paths.size(); ++i)
-      if (route->paths[i] && route->paths[i]->get<SplinePath>() == path && route->paths[i + 1])
-        next = route->paths[i + 1]->get<SplinePath>();
+    for (size_t i = 0; i + 1 < g_route.paths.size(); ++i)
+      if (g_route.paths[i] && g_route.paths[i].get() == path && route->paths[i + 1])
+        next = g_route.paths[i + 1].get();
 
   // The first junction ahead decides the branch a good player sets up before reaching it.
   int branch = 1;
   float junction = path->length();
-  for (int i = 0; i < path->controlPointCount(); ++i) {
-    ControlPoint* cp = path->controlPoint(i);
-    if (!cp || path->distanceOfControlPoint(i) < at - 0.5f) continue;
-    if (const ConnectionBranches* cb = cp->object().get<ConnectionBranches>()) {
-      branch = branchToward(*cb, next);
-      junction = path->distanceOfControlPoint(i);
-      break;
-    }
+  for (const auto& [i, cb] : junctionsOf(*path)) {
+    if (!cb || !path->controlPoint(i) || path->distanceOfControlPoint(i) < at - 0.5f) continue;
+    branch = branchToward(*cb, next);
+    junction = path->distanceOfControlPoint(i);
+    break;
   }
   if (ControlPointSelector* sel = ControlPointSelector::instance.get();
       sel && sel->selectedBranch != branch) {
@@ -147,7 +205,7 @@ void autopilotStep(Engine& e) {
   float throttle = cruise;
   if (stop >= 0 && stop < slow) throttle = std::max(approach, cruise * stop / slow);
   // A closed crossing or a rival's line ahead: stand before it until it clears.
-  const float hurdle = nextHurdle(e, path, at, junction);
+  const float hurdle = route ? nextHurdle(path, at, junction) : -1.0f;
   if (hurdle >= 0) {
     const float room = hurdle - kHurdleSafe;
     throttle = std::min(throttle,
@@ -341,6 +399,7 @@ const std::vector<std::string>& autopilotMilestones() {
 
 void resetAutopilotRoad() {
   g_road = Road{};
+  g_route = {};
 }
 
 void installAutopilot() {
