@@ -1,6 +1,7 @@
 // Inspector windows: fields are shown through their JSON form so every reflected type reads alike.
 #include "platform/desktop/inspector.h"
 
+#include <SDL.h>
 #include <imgui.h>
 
 #include <cstring>
@@ -99,6 +100,24 @@ void Inspector::details(Engine&, SceneObject& o) {
     }
     ImGui::PopID();
   }
+}
+
+bool Inspector::handleEvent(const SDL_Event& e) {
+  if (e.type != SDL_KEYDOWN) return false;
+  if (e.key.keysym.sym == SDLK_F1 && !e.key.repeat) {
+    visible_ = !visible_;
+    return true;
+  }
+  // Typing into a field must not drive the train.
+  return visible_ && ImGui::GetIO().WantCaptureKeyboard;
+}
+
+bool Inspector::capturesPointer() const {
+  return visible_ && ImGui::GetIO().WantCaptureMouse;
+}
+
+void Inspector::draw(const OverlayFrame& f) {
+  if (visible_) draw(f.engine, f.stats);
 }
 
 void Inspector::draw(Engine& engine, const std::string& stats) {

@@ -1,0 +1,137 @@
+// The desktop window: SDL video, the GL context, ImGui with the DejaVu fonts, screenshots.
+#include "platform/desktop/desktop_window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#include "platform/engine/log.h"
+#include "platform/render/png.h"
+
+namespace sw {
+namespace {
+
+ImFont* loadFont(const char* file, float px) {
+  const std::filesystem::path p = std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file;
+  if (!std::filesystem::exists(p)) return nullptr;
+  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0};
+  return ImGui::GetIO().Fonts->AddFontFromFileTTF(p.string().c_str(), px, nullptr, ranges);
+}
+
+}  // namespace
+
+bool DesktopWindow::open(int width, int height, bool fullscreen, bool vsync) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are routed as touches, not as a mouse
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "steelway: cannot start the window system: %s\n", SDL_GetError());
+    return false;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  window_ = SDL_CreateWindow("Steelway", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(320, width), std::max(200, height), flags);
+  if (!window_) {
+    std::fprintf(stderr, "steelway: cannot open a window: %s\n", SDL_GetError());
+    SDL_Quit();
+    return false;
+  }
+  gl_ = SDL_GL_CreateContext(window_);
+  if (!gl_) {
+    std::fprintf(stderr, "steelway: no OpenGL 3.3 core context: %s\n", SDL_GetError());
+    SDL_DestroyWindow(window_);
+    window_ = nullptr;
+    SDL_Quit();
+    return false;
+  }
+  SDL_GL_MakeCurrent(window_, gl_);
+  SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  imgui_ = true;
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;
+  fonts_.regular = loadFont("DejaVuSans.ttf", 40);
+  fonts_.bold = loadFont("DejaVuSans-Bold.ttf", 40);
+  fonts_.small = loadFont("DejaVuSans.ttf", 15);
+  if (!fonts_.regular) log::warn("DejaVu fonts not found; drawing text with the built-in font");
+  if (fonts_.small) io.FontDefault = fonts_.small;
+  ImGui::StyleColorsDark();
+  // Circles get as many segments as their size needs; half a pixel of error hides under the
+  // anti-aliased edge and spares the software rasteriser a third of the HUD's triangles.
+  ImGui::GetStyle().CircleTessellationMaxError = 0.5f;
+  ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
+  ImGui_ImplOpenGL3_Init("#version 330 core");
+  return true;
+}
+
+DesktopWindow::~DesktopWindow() {
+  if (imgui_) {
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+  }
+  if (gl_) SDL_GL_DeleteContext(gl_);
+  if (window_) {
+    SDL_DestroyWindow(window_);
+    SDL_Quit();
+  }
+}
+
+void DesktopWindow::pointSize(int& w, int& h) const {
+  SDL_GetWindowSize(window_, &w, &h);
+}
+
+void DesktopWindow::pixelSize(int& w, int& h) const {
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+}
+
+void DesktopWindow::toggleFullscreen() {
+  const bool fs = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+void DesktopWindow::beginImGuiFrame() {
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGui::NewFrame();
+}
+
+int DesktopWindow::endImGuiFrame() {
+  ImGui::Render();
+  ImDrawData* dd = ImGui::GetDrawData();
+  int calls = 0;
+  for (int i = 0; i < dd->CmdListsCount; ++i) calls += dd->CmdLists[i]->CmdBuffer.Size;
+  ImGui_ImplOpenGL3_RenderDrawData(dd);
+  return calls;
+}
+
+void DesktopWindow::saveScreenshot(const std::string& file) const {
+  int w = 0, h = 0;
+  pixelSize(w, h);
+  std::vector<uint8_t> px(static_cast<size_t>(w) * h * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+  for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+  writePng(file, w, h, px.data(), true);
+  std::printf("screenshot saved: %s (%dx%d)\n", file.c_str(), w, h);
+}
+
+void DesktopWindow::present() {
+  SDL_GL_SwapWindow(window_);
+}
+
+}  // namespace sw

@@ -1,0 +1,44 @@
+// The desktop window: SDL video, an OpenGL 3.3 core context and the ImGui context with its fonts.
+#pragma once
+#include <string>
+
+#include "platform/desktop/ui_painter.h"
+
+struct SDL_Window;
+
+namespace sw {
+
+/// Owns the window, its GL context and the ImGui context for as long as it lives.
+class DesktopWindow {
+ public:
+  DesktopWindow() = default;
+  ~DesktopWindow();
+  DesktopWindow(const DesktopWindow&) = delete;
+  DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+  /// Opens the window; on failure prints why and returns false (nothing is left open).
+  bool open(int width, int height, bool fullscreen, bool vsync);
+  SDL_Window* sdl() const { return window_; }
+  const UiFonts& fonts() const { return fonts_; }
+
+  /// Window size in points (what the mouse reports; the UI lays out in these).
+  void pointSize(int& w, int& h) const;
+  /// Drawable size in pixels (what GL draws into).
+  void pixelSize(int& w, int& h) const;
+  void toggleFullscreen();
+  /// Starts an ImGui frame; draw into its lists, then call endImGuiFrame.
+  void beginImGuiFrame();
+  /// Renders the ImGui frame; returns the number of UI draw commands.
+  int endImGuiFrame();
+  /// Saves the back buffer as a PNG and says where.
+  void saveScreenshot(const std::string& file) const;
+  void present();
+
+ private:
+  SDL_Window* window_ = nullptr;
+  void* gl_ = nullptr;
+  bool imgui_ = false;
+  UiFonts fonts_;
+};
+
+}  // namespace sw

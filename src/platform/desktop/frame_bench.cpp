@@ -1,0 +1,48 @@
+// Frame-time figures for --bench-frames.
+#include "platform/desktop/frame_bench.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace sw {
+namespace {
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t i = std::min(v.size() - 1, static_cast<size_t>(p * (v.size() - 1) + 0.5));
+  return v[i];
+}
+}  // namespace
+
+double msBetween(FrameTimes::Point a, FrameTimes::Point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+void FrameBench::record(int frameNumber, const FrameTimes& t, int drawCalls, double vertices) {
+  if (frameNumber <= warmup_) return;
+  frameMs_.push_back(msBetween(t.start, t.end));
+  gameMs_.push_back(msBetween(t.start, t.gameDone));
+  sceneMs_.push_back(msBetween(t.gameDone, t.sceneDone));
+  uiMs_.push_back(msBetween(t.sceneDone, t.uiDone));
+  presentMs_.push_back(msBetween(t.uiDone, t.end));
+  drawCalls_.push_back(drawCalls);
+  vertices_.push_back(vertices);
+}
+
+void FrameBench::print(int width, int height) const {
+  if (frameMs_.empty()) return;
+  double calls = 0;
+  for (int c : drawCalls_) calls += c;
+  std::printf(
+      "bench: %zu frames at %dx%d: median %.2f ms, p99 %.2f ms, max %.2f ms, %.1f draw calls "
+      "per frame\n",
+      frameMs_.size(), width, height, percentile(frameMs_, 0.5), percentile(frameMs_, 0.99),
+      percentile(frameMs_, 1.0), calls / drawCalls_.size());
+  std::printf(
+      "bench: medians: game %.2f ms, 3D %.2f ms, UI %.2f ms, present %.2f ms; %.0fk scene "
+      "vertices per frame\n",
+      percentile(gameMs_, 0.5), percentile(sceneMs_, 0.5), percentile(uiMs_, 0.5),
+      percentile(presentMs_, 0.5), percentile(vertices_, 0.5) / 1000);
+}
+
+}  // namespace sw

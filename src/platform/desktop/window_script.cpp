@@ -1,0 +1,86 @@
+// Window scripts: the line-per-frame player and the commands that need a real window.
+#include "platform/desktop/window_script.h"
+
+#include <SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <stdexcept>
+
+namespace sw {
+namespace {
+std::string g_requestedShot;
+}
+
+WindowScript::WindowScript(Engine& engine, const std::string& file) : runner_(engine), name_(file) {
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error("cannot open script '" + file + "'");
+  std::string line;
+  while (std::getline(in, line)) lines_.push_back(line);
+}
+
+bool WindowScript::step(std::string& failure, bool& gameFrame) {
+  gameFrame = false;
+  if (waitFrames_ > 0) {
+    --waitFrames_;
+    gameFrame = true;
+    return true;
+  }
+  while (next_ < lines_.size()) {
+    const std::string& line = lines_[next_++];
+    const auto w = tokenizeScriptLine(line);
+    if (w.empty()) continue;
+    try {
+      if ((w[0] == "wait" || w[0] == "frames") && w.size() > 1) {
+        waitFrames_ = w[0] == "wait"
+                          ? static_cast<int>(std::lround(std::stod(w[1]) / Clock::kFrame))
+                          : std::stoi(w[1]);
+        return true;
+      }
+      std::string err = runner_.runLine(line);
+      if (!err.empty()) failure = name_ + ":" + std::to_string(next_) + ": " + err;
+    } catch (const std::exception& e) {
+      failure = name_ + ":" + std::to_string(next_) + ": " + e.what();
+    }
+    for (const auto& o : runner_.output()) std::printf("%s\n", o.c_str());
+    runner_.output().clear();
+    return failure.empty();
+  }
+  return false;
+}
+
+std::string takeRequestedScreenshot() {
+  return std::exchange(g_requestedShot, {});
+}
+
+void registerWindowScriptCommands() {
+  ScriptRunner::registerCommand(
+      "screenshot", [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        if (w.size() < 2) return "expected screenshot FILE";
+        g_requestedShot = w[1];
+        return {};
+      });
+  // `key NAME [down|up]` types a key into the window as the keyboard would (both by default),
+  // so scripts reach the overlays and the key table through the real event path.
+  ScriptRunner::registerCommand(
+      "key", [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2] != "down" && w[2] != "up"))
+          return "expected key NAME [down|up]";
+        const SDL_Keycode k = SDL_GetKeyFromName(w[1].c_str());
+        if (k == SDLK_UNKNOWN) return "unknown key '" + w[1] + "'";
+        for (const bool down : {true, false}) {
+          if (w.size() == 3 && (w[2] == "down") != down) continue;
+          SDL_Event e{};
+          e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+          e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+          e.key.keysym.sym = k;
+          e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+          e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+          if (SDL_PushEvent(&e) < 0) return std::string("cannot queue the key: ") + SDL_GetError();
+        }
+        return {};
+      });
+}
+
+}  // namespace sw

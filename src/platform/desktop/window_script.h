@@ -1,0 +1,34 @@
+// Automation scripts in the window: one line per drawn frame, plus the window-only commands.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "platform/headless/script.h"
+
+namespace sw {
+
+/// Plays a script one line per frame; `wait` and `frames` hold it for their frames while the
+/// window keeps drawing, so a scripted run is watchable and can be screenshotted mid-way.
+class WindowScript {
+ public:
+  /// Reads the script; throws std::runtime_error naming the file when it cannot be read.
+  WindowScript(Engine& engine, const std::string& file);
+  /// Runs the next line (or counts down a wait); false once the script has ended or failed.
+  /// `failure` gets "file:line: message"; `gameFrame` says whether a game frame is due.
+  bool step(std::string& failure, bool& gameFrame);
+  const std::string& name() const { return name_; }
+
+ private:
+  ScriptRunner runner_;
+  std::string name_;
+  std::vector<std::string> lines_;
+  size_t next_ = 0;
+  int waitFrames_ = 0;
+};
+
+/// Adds `screenshot FILE` and `key NAME [down|up]` to the script player (window only).
+void registerWindowScriptCommands();
+/// The file a `screenshot` line asked for since the last call (empty when none), cleared.
+std::string takeRequestedScreenshot();
+
+}  // namespace sw
