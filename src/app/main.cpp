@@ -10,6 +10,7 @@
 #include "platform/headless/automation.h"
 #include "platform/headless/script.h"
 #ifdef STEELWAY_HAS_DESKTOP
+#include "app/desktop_settings.h"
 #include "platform/desktop/desktop.h"
 #endif
 
@@ -29,6 +30,7 @@ void usage() {
       "  --verbose             headless: show the engine's info lines too\n"
       "  --size WxH            window size\n"
       "  --fullscreen          start fullscreen\n"
+      "  --windowed            start in a window\n"
       "  --screenshot FILE     render --frames N frames, save a PNG, exit\n"
       "  --frames N            frames to render before a screenshot\n"
       "  --bench-frames N      render N frames and print frame-time figures\n");
@@ -80,9 +82,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "steelway: --size expects WxH\n");
         return 2;
       }
-    } else if (a == "--fullscreen")
-      desk.fullscreen = true;
-    else if (a == "--screenshot")
+      desk.sizeGiven = true;
+    } else if (a == "--fullscreen" || a == "--windowed") {
+      desk.fullscreen = a == "--fullscreen";
+      desk.modeGiven = true;
+    } else if (a == "--screenshot")
       desk.screenshot = next();
     else if (a == "--frames")
       desk.frames = std::stoi(next());
@@ -92,7 +96,7 @@ int main(int argc, char** argv) {
     else if (a == "--size" || a == "--screenshot" || a == "--frames" || a == "--bench-frames") {
       next();
       headless = true;
-    } else if (a == "--fullscreen")
+    } else if (a == "--fullscreen" || a == "--windowed")
       headless = true;
 #endif
     else if (a == "--help" || a == "-h") {
@@ -130,6 +134,7 @@ int main(int argc, char** argv) {
 #ifdef STEELWAY_HAS_DESKTOP
     if (!headless) {
       desk.script = script;
+      applyStoredDesktopSettings(desk);
       if (!first.empty() && script.empty())
         engine.loadSceneNow(first);
       else if (!scene.empty())

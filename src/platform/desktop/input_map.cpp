@@ -136,6 +136,8 @@ void InputMap::load(const json& data, const std::string& file) {
         text(b.op);
       else if (k == "help")
         text(b.help);
+      else if (k == "label")
+        text(b.label);
       else if (k == "id")
         text(b.id);
       else if (k == "group")

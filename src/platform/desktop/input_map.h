@@ -36,6 +36,7 @@ struct InputBinding {
   std::vector<std::string> fields;  ///< hold_axis: "Type.field" set by the travel, 1 at rest
   std::string analog;  ///< axis rows: the gamepad setting that switches them on (throttle, brake)
   std::string help;    ///< what the help overlay says
+  std::string label;   ///< what the settings panel calls the action
 };
 
 /// The key table and its held state. Handles synthetic SDL events as well as real ones, so it can

@@ -27,7 +27,9 @@ void KeyBindings::load(const json& data, const std::string& file) {
     if (std::any_of(out.begin(), out.end(), [&](const KeyAction& o) { return o.id == a.id; }))
       fail(jp + "/id", "a second action named '" + a.id + "'");
     a.group = r.value("group", std::string("drive"));
-    a.help = r.value("help", a.id);
+    a.label = r.value("label", r.value("help", a.id));
+    const std::string action = r.value("action", std::string());
+    a.axis = action == "slider_axis" || action == "hold_axis";
     if (r.contains("keys") && r["keys"].is_array())
       for (const auto& k : r["keys"])
         if (k.is_string()) {
@@ -90,6 +92,9 @@ bool KeyBindings::bind(const std::string& id, const std::string& name) {
   if (!a || !code) return false;
   const std::string canonical = keyNameOf(code);
   const bool pad = isPadKey(canonical);
+  // Triggers serve both: a hold row takes one past half travel as a button.
+  const bool stick = isPadAxis(canonical) && canonical.find("trigger") == std::string::npos;
+  if (a->axis ? !isPadAxis(canonical) : stick) return false;
   const std::vector<std::string> old = pad ? padsOf(id) : keysOf(id);
   for (KeyAction& other : actions_) {
     if (other.id == id || other.group != a->group) continue;

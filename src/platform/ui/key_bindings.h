@@ -13,7 +13,8 @@ namespace sw {
 struct KeyAction {
   std::string id;     ///< stable name ("throttle_up"), also the stored key's suffix
   std::string group;  ///< "drive" or "menu": a key may mean one thing in each
-  std::string help;   ///< what the settings panel calls it
+  std::string label;  ///< what the settings panel calls it ("Throttle up")
+  bool axis = false;  ///< a stick or trigger row: it takes pad axes only, no keyboard key
   std::vector<std::string> defaultKeys, defaultPads;  ///< as the table ships them
   std::string key, pad;  ///< the player's choice; empty keeps the defaults, kUnbound has none
 };
@@ -37,7 +38,8 @@ class KeyBindings {
   std::vector<std::string> keysOf(const std::string& id) const;
   std::vector<std::string> padsOf(const std::string& id) const;
   /// Binds a key ("J") or a pad button ("pad:x") to an action; false (nothing changed) for an
-  /// unknown action or a name that cannot be bound.
+  /// unknown action, a name that cannot be bound, or a key or button on a stick row (and a stick
+  /// on any other).
   bool bind(const std::string& id, const std::string& name);
   /// Sets an action's choices as they were saved (no swaps); unknown ids and names are ignored.
   void restore(const std::string& id, const std::string& key, const std::string& pad);
@@ -50,6 +52,8 @@ class KeyBindings {
   /// "press a key"); Escape cancels with an empty name.
   void beginCapture(std::function<void(const std::string&)> done);
   bool capturing() const { return static_cast<bool>(capture_); }
+  /// Drops a pending capture without calling it (the page that asked closed).
+  void cancelCapture() { capture_ = nullptr; }
   /// Front ends offer every key and button press here first; true when the capture took it.
   bool offerCapture(const std::string& name);
 

@@ -47,6 +47,13 @@ bool isPadKey(std::string_view name) {
   return name.size() > 4 && same(name.substr(0, 4), "pad:");
 }
 
+bool isPadAxis(std::string_view name) {
+  for (const char* a : {"pad:leftx", "pad:lefty", "pad:rightx", "pad:righty", "pad:lefttrigger",
+                        "pad:righttrigger"})
+    if (same(a, name)) return true;
+  return false;
+}
+
 std::string keyLabel(std::string_view name) {
   if (!isPadKey(name)) return std::string(name);
   static const std::pair<const char*, const char*> kPad[] = {{"a", "A"},

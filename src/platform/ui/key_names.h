@@ -12,6 +12,8 @@ int keyCode(std::string_view name);
 std::string keyNameOf(int code);
 /// True for "pad:" names.
 bool isPadKey(std::string_view name);
+/// True for the pad's sticks and triggers ("pad:lefty", "pad:lefttrigger").
+bool isPadAxis(std::string_view name);
 /// How a settings panel shows a name: pad buttons as "Pad A", "Pad LB"; keys as they are.
 std::string keyLabel(std::string_view name);
 
