@@ -20,6 +20,8 @@ class HudJunctionSign : public Behaviour {
   int shown = -1;
   void start() override;
   void lateUpdate() override;
+  /// After the rig has moved the train this frame (50), before the cameras (100).
+  int order() const override { return 60; }
   static void describe(TypeInfo<HudJunctionSign>& t);
 
  private:

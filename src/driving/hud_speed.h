@@ -13,6 +13,8 @@ class HudSpeed : public Behaviour {
   /// The figure last shown, in km/h.
   int shown = 0;
   void lateUpdate() override;
+  /// After the rig has moved the train this frame (50), before the cameras (100).
+  int order() const override { return 60; }
   static void describe(TypeInfo<HudSpeed>& t);
 };
 

@@ -14,6 +14,8 @@ class HudStopDistance : public Behaviour {
   float distance = -1;
   void start() override;
   void lateUpdate() override;
+  /// After the rig has moved the train this frame (50), before the cameras (100).
+  int order() const override { return 60; }
   static void describe(TypeInfo<HudStopDistance>& t);
 
  private:

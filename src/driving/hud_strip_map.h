@@ -23,6 +23,8 @@ class HudStripMap : public Behaviour {
   void Toggle();
   void start() override;
   void lateUpdate() override;
+  /// After the rig has moved the train this frame (50), before the cameras (100).
+  int order() const override { return 60; }
   static void describe(TypeInfo<HudStripMap>& t);
 
  private:

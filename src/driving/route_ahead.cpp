@@ -61,9 +61,14 @@ bool anchored(const SceneObject& o, SplinePath*& path, float& distance) {
 }  // namespace
 
 float RouteLayout::locate(const SplinePath* path, float distance) const {
-  for (const Leg& l : legs)
-    if (l.path == path && distance >= l.from - 0.5f && distance <= l.to + 0.5f)
+  for (size_t i = 0; i < legs.size(); ++i) {
+    const Leg& l = legs[i];
+    // The train's front runs a few units ahead of the axle that decides the path: past a leg's
+    // end it is already on the next leg, as far beyond as it is past the end.
+    const float slack = i + 1 < legs.size() ? 10.0f : 0.5f;
+    if (l.path == path && distance >= l.from - 0.5f && distance <= l.to + slack)
       return l.start + (distance - l.from);
+  }
   return -1;
 }
 
