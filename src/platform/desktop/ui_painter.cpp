@@ -312,6 +312,10 @@ void UiPainter::paintHelp(const std::vector<std::string>& lines, float w, float 
     size = std::max(9.0f, size * w * 0.96f / pw);
     pw = measure(size, cols);
   }
+  if (const float tall = size * 1.35f * (rows.size() + 1.2f); tall > h * 0.96f) {
+    size = std::max(9.0f, size * h * 0.96f / tall);  // a long table in a short window
+    pw = measure(size, cols);
+  }
   const float lineH = size * 1.35f, ph = lineH * (rows.size() + 1.2f);
   const ImVec2 a(std::max(0.0f, (w - pw) / 2), std::max(0.0f, (h - ph) / 2)), b(a.x + pw, a.y + ph);
   dl.AddRectFilled(ImVec2(0, 0), ImVec2(w, h), IM_COL32(0, 0, 0, 110));
