@@ -93,6 +93,10 @@ TEST(TextFit, EveryLabelOfEverySceneFitsItsControlAtThreeScreenSizes) {
                            scene + "\"\nframes 3",
                        scene);
     ASSERT_FALSE(fail) << fail->message;
+    // Pages that make their rows when they first open are opened once, so their rows count too.
+    for (const char* page : {"/Canvas/ControlsPanel"})
+      if (SceneObject* o = engine.findObject(page)) o->setActive(true);
+    engine.frame();
     for (auto [path, text] : kLongest)
       if (SceneObject* o = engine.findObject(path))
         if (Text* t = o->get<Text>()) t->text = text;
