@@ -31,7 +31,9 @@ void usage() {
       "  --fullscreen          start fullscreen\n"
       "  --screenshot FILE     render --frames N frames, save a PNG, exit\n"
       "  --frames N            frames to render before a screenshot\n"
-      "  --bench-frames N      render N frames and print frame-time figures\n");
+      "  --bench-frames N      render N frames and print frame-time figures\n"
+      "  --render-scale S      draw the 3D view at S (0.25 to 1) of the window's size, or 'auto'\n"
+      "                        (the default: full size, less on a software renderer)\n");
 }
 
 }  // namespace
@@ -88,8 +90,19 @@ int main(int argc, char** argv) {
       desk.frames = std::stoi(next());
     else if (a == "--bench-frames")
       desk.benchFrames = std::stoi(next());
+    else if (a == "--render-scale") {
+      const std::string v = next();
+      char* end = nullptr;
+      const float s = v == "auto" ? 0.0f : std::strtof(v.c_str(), &end);
+      if (v != "auto" && (!end || *end || !(s >= 0.25f && s <= 1.0f))) {
+        std::fprintf(stderr, "steelway: --render-scale expects a number from 0.25 to 1, or auto\n");
+        return 2;
+      }
+      desk.renderScale = s;
+    }
 #else
-    else if (a == "--size" || a == "--screenshot" || a == "--frames" || a == "--bench-frames") {
+    else if (a == "--size" || a == "--screenshot" || a == "--frames" || a == "--bench-frames" ||
+             a == "--render-scale") {
       next();
       headless = true;
     } else if (a == "--fullscreen")

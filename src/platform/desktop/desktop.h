@@ -14,6 +14,7 @@ struct DesktopOptions {
   int frames = 0;          ///< with a screenshot or a script: frames to render
   int benchFrames = 0;     ///< render this many frames and print frame-time figures
   std::string script;      ///< automation script to play in the window
+  float renderScale = 0;   ///< share of the window's size the 3D view is drawn at; 0: automatic
 };
 
 /// True when a display can be opened (X11 or Wayland).
