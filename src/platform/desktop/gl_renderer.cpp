@@ -12,6 +12,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_shape.h"
+#include "platform/render/render_list.h"
 #include "platform/render/track_view.h"
 
 namespace sw {
@@ -577,24 +578,22 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
     bool emissive;
   };
   std::vector<Item> items;
-  engine.walk([&](SceneObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (MeshShape* s : o.getAll<MeshShape>()) {
-      if (!s->enabled()) continue;
-      const glm::mat4 model = o.localToWorld();
-      const Vec3 sc = o.lossyScale();
-      const float radius = glm::length(s->size * sc) * 0.75f + 1;
-      const Vec3 centre(model * glm::vec4(0, s->size.y * 0.5f, 0, 1));
-      if (!visible(centre, radius)) continue;
-      const MeshShape& shape = *s;
-      GpuMesh& g = meshFor(keyOf(shape), [&] {
-        return buildShape(shape.shape, shape.size, rgb(shape.color), shape.style, shape.seed);
-      });
-      // Huge shapes (ground, hills) go last whatever their centre says.
-      items.push_back({glm::distance(centre, camPos) - radius + (radius > 150 ? 1e6f : 0.0f), &g,
-                       model, shape.emissive});
-    }
-  });
+  for (MeshShape* s : engine.service<RenderList>().shapes()) {
+    if (!s) continue;
+    const SceneObject& o = s->object();
+    const glm::mat4 model = o.localToWorld();
+    const Vec3 sc = o.lossyScale();
+    const float radius = glm::length(s->size * sc) * 0.75f + 1;
+    const Vec3 centre(model * glm::vec4(0, s->size.y * 0.5f, 0, 1));
+    if (!visible(centre, radius)) continue;
+    const MeshShape& shape = *s;
+    GpuMesh& g = meshFor(keyOf(shape), [&] {
+      return buildShape(shape.shape, shape.size, rgb(shape.color), shape.style, shape.seed);
+    });
+    // Huge shapes (ground, hills) go last whatever their centre says.
+    items.push_back({glm::distance(centre, camPos) - radius + (radius > 150 ? 1e6f : 0.0f), &g,
+                     model, shape.emissive});
+  }
   // Track goes in stretches: those off screen are skipped, and far ones drop the sleepers, which
   // at that range are under a pixel and only shimmer.
   for (const TrackView& t : collectTracks(engine)) {
