@@ -42,7 +42,7 @@ std::string expectResult(ScriptRunner&, const std::vector<std::string>& w) {
   const bool classic = LevelSelection::mode1 == 1;
   const int index = classic ? LevelSelection::currentLevelM1 : LevelSelection::curren_levelm2;
   const int before = std::stoi(w[2]);
-  const int progress = index != 9 && index >= before ? index + 1 : before;
+  const int progress = index != kLastLevel && index >= before ? index + 1 : before;
   const char* key = classic ? keys::CurrentLevel : keys::CurrentLevelmode2;
   if (s->getInt(key) != progress)
     return std::string("expected ") + key + " " + std::to_string(progress) + ", got " +

@@ -190,7 +190,9 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
       ctx.errorIn(spot("/route"), "\"route\" must list path objects in driving order");
     } else {
       json comps = out.contains("components") ? out["components"] : json::array();
-      ctx.mapSource(jp + "/components/" + std::to_string(comps.size()) + "/paths", spot("/route"));
+      const std::string routeComponent = jp + "/components/" + std::to_string(comps.size());
+      ctx.mapSource(routeComponent, spot("/route"));
+      ctx.mapSource(routeComponent + "/paths", spot("/route"));
       comps.push_back({{"type", "AutopilotRoute"}, {"paths", level["route"]}});
       out["components"] = comps;
     }

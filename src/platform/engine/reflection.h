@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -135,6 +136,13 @@ class TypeInfo {
     };
     d_.fields.push_back(std::move(f));
     return *this;
+  }
+
+  /// A field a base component type declares, listed in this type's table.
+  template <class V, class B>
+  requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) TypeInfo& field(const char* name,
+                                                                             V B::*member) {
+    return field(name, static_cast<V T::*>(member));
   }
 
   template <class V>
@@ -393,16 +401,39 @@ struct Codec<std::vector<V>> {
   }
 };
 
-/// Plain enums travel as their integer value.
+/// The names scene data uses for the values of an enum field: specialise next to the enum with
+/// `static constexpr std::pair<E, const char*> values[] = {{E::A, "A"}, ...};`.
+template <class E>
+struct EnumNames;
+
+/// Enums travel by name ("BottomToTop"); the value as a number is read too, and anything that is
+/// neither one of the names nor one of their values is an error at the field.
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static const char* name() { return "enum"; }
-  static void load(E& v, const json& j, LoadContext& c, const std::string& jp) {
-    int i = 0;
-    Codec<int>::load(i, j, c, jp);
-    v = static_cast<E>(i);
+  static std::string names() {
+    std::string out;
+    for (const auto& [value, n] : EnumNames<E>::values)
+      out += (out.empty() ? "" : ", ") + std::string(n) + " (" +
+             std::to_string(static_cast<int>(value)) + ")";
+    return out;
   }
-  static json save(E v) { return static_cast<int>(v); }
+  static void load(E& v, const json& j, LoadContext& c, const std::string& jp) {
+    for (const auto& [value, n] : EnumNames<E>::values)
+      if ((j.is_string() && j.get<std::string>() == n) ||
+          (j.is_number_integer() && j.get<long long>() == static_cast<long long>(value))) {
+        v = value;
+        return;
+      }
+    c.error(jp,
+            (j.is_string() || j.is_number() ? j.dump() + " is not " : std::string("expected ")) +
+                "one of " + names());
+  }
+  static json save(E v) {
+    for (const auto& [value, n] : EnumNames<E>::values)
+      if (value == v) return n;
+    return static_cast<int>(v);
+  }
   static void nameRefs(E&, const char*) {}
 };
 

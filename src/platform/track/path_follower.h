@@ -81,6 +81,11 @@ class PathFollower : public Behaviour {
   int nextId_ = 1;
   Ref<TrackTrain> rig_;
 };
+template <>
+struct EnumNames<PathFollower::Direction> {
+  static constexpr std::pair<PathFollower::Direction, const char*> values[] = {
+      {PathFollower::Forward, "Forward"}, {PathFollower::Backward, "Backward"}};
+};
 
 /// The link a follower takes at a control point that is not a marked junction: followUp, else a
 /// seeded random connection, else nullptr (stay).
