@@ -133,7 +133,7 @@ const std::vector<OptionSpec>& commandLineOptions() {
        0,
        0,
        {},
-       "with --headless: show the engine's info lines too",
+       "show the engine's debug lines (and, headless, its info lines)",
        false,
        [](LaunchOptions& o, const OptionValue&) { o.verbose = true; }},
       {"--size",
@@ -147,6 +147,7 @@ const std::vector<OptionSpec>& commandLineOptions() {
        [](LaunchOptions& o, const OptionValue& v) {
          o.desktop.width = v.width;
          o.desktop.height = v.height;
+         o.desktop.sizeGiven = true;
        }},
       {"--fullscreen",
        K::None,
@@ -156,7 +157,22 @@ const std::vector<OptionSpec>& commandLineOptions() {
        {},
        "start fullscreen",
        true,
-       [](LaunchOptions& o, const OptionValue&) { o.desktop.fullscreen = true; }},
+       [](LaunchOptions& o, const OptionValue&) {
+         o.desktop.fullscreen = true;
+         o.desktop.modeGiven = true;
+       }},
+      {"--windowed",
+       K::None,
+       "",
+       0,
+       0,
+       {},
+       "start in a window (whatever the settings say)",
+       true,
+       [](LaunchOptions& o, const OptionValue&) {
+         o.desktop.fullscreen = false;
+         o.desktop.modeGiven = true;
+       }},
       {"--screenshot",
        K::Path,
        "FILE",
