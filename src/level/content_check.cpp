@@ -13,11 +13,11 @@
 #include "level/autopilot.h"
 #include "level/game_manger.h"
 #include "level/level_tables.h"
-#include "level/track_anchor.h"
 #include "platform/engine/content.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/physics/collider.h"
 #include "platform/track/spline_path.h"
+#include "platform/track/track_anchor.h"
 
 namespace sw {
 namespace {

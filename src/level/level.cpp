@@ -9,7 +9,6 @@
 #include "level/game_manger.h"
 #include "level/level_expander.h"
 #include "level/level_tables.h"
-#include "level/track_anchor.h"
 #include "platform/headless/script.h"
 #include "platform/store/settings_store.h"
 
@@ -55,8 +54,6 @@ std::string expectResult(ScriptRunner&, const std::vector<std::string>& w) {
 void registerLevelTypes(Registry& r) {
   r.add<GameManger>("GameManger");
   r.add<BodyMount>("BodyMount");
-  r.add<TrackAnchor>("TrackAnchor");
-  r.add<AutopilotRoute>("AutopilotRoute");
   registerLevelExpander();
   installAutopilot();
   ScriptRunner::registerCommand("expect-result", expectResult);

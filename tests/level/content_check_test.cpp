@@ -117,7 +117,9 @@ const BreakCase kBreaks[] = {
        for (auto& c : hud["children"])
          if (c["name"] == "LeftButton") c["components"][2]["onClick"][0]["op"] = "goLeftTreu";
      },
-     "@/scenes/train_simulation/hud.json: /children/3/components/2/onClick/0/op: '/Train' has no "
+     "@/scenes/train_simulation/hud.json: /children/<LeftButton>/components/2/onClick/0/op: "
+     "'/Train' "
+     "has no "
      "component with an operation 'goLeftTreu' (placed at @/scenes/train_simulation.json: "
      "/objects/14/children/0)"},
     {"a camera-shot zone off the route", "levels/classic_0.json",
@@ -156,6 +158,13 @@ TEST_P(ContentBreak, IsReportedWithItsFileAndPath) {
   if (want.find("(placed at") == std::string::npos) want += kPlaced;
   for (size_t at; (at = want.find("@/")) != std::string::npos;)
     want.replace(at, 1, copy.root().string());
+  // The HUD's children move as the HUD grows, so the button's index is looked up.
+  if (size_t at = want.find("<LeftButton>"); at != std::string::npos) {
+    const json hud = copy.read("scenes/train_simulation/hud.json");
+    for (size_t i = 0; i < hud["children"].size(); ++i)
+      if (hud["children"][i].value("name", "") == "LeftButton")
+        want.replace(at, 12, std::to_string(i));
+  }
   const ContentReport r = checkIn(copy.root());
   EXPECT_EQ(r.problems, std::vector<std::string>{want}) << GetParam().what;
 }

@@ -9,9 +9,9 @@
 #include "driving/stations_check.h"
 #include "level/autopilot.h"
 #include "level/game_manger.h"
-#include "level/track_anchor.h"
 #include "platform/engine/content.h"
 #include "platform/track/spline_path.h"
+#include "platform/track/track_anchor.h"
 
 namespace sw::test {
 namespace {

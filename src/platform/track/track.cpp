@@ -2,6 +2,7 @@
 #include "platform/track/track.h"
 
 #include "platform/engine/scene_loader.h"
+#include "platform/track/track_anchor.h"
 #include "platform/track/track_train.h"
 
 namespace sw {
@@ -170,6 +171,7 @@ void registerTrackTypes(Registry& r) {
   r.add<PathFollower>("PathFollower");
   r.add<TrackCar>("TrackCar");
   r.add<TrackTrain>("TrackTrain");
+  r.add<TrackAnchor>("TrackAnchor");
   SceneLoader::registerExpander("track", expandTrack);
 }
 
