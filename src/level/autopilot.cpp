@@ -15,10 +15,10 @@
 #include "driving/stations_check.h"
 #include "driving/trigger_detector.h"
 #include "level/game_manger.h"
-#include "level/track_anchor.h"
 #include "platform/engine/log.h"
 #include "platform/headless/automation.h"
 #include "platform/physics/collider.h"
+#include "platform/track/track_anchor.h"
 #include "platform/track/track_train.h"
 #include "platform/ui/controls.h"
 
@@ -404,13 +404,6 @@ void resetAutopilotRoad() {
 
 void installAutopilot() {
   Automation::autopilotStep = autopilotRoadStep;
-}
-
-void AutopilotRoute::describe(TypeInfo<AutopilotRoute>& t) {
-  t.field("paths", &AutopilotRoute::paths)
-      .field("cruise", &AutopilotRoute::cruise)
-      .field("approach", &AutopilotRoute::approach)
-      .field("slowDistance", &AutopilotRoute::slowDistance);
 }
 
 }  // namespace sw
