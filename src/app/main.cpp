@@ -6,9 +6,11 @@
 
 #include "app/register_all.h"
 #include "platform/device/device.h"
+#include "platform/device/device_facts.h"
 #include "platform/engine/content.h"
 #include "platform/headless/automation.h"
 #include "platform/headless/script.h"
+#include "services/analytics_report.h"
 #ifdef STEELWAY_HAS_DESKTOP
 #include "platform/desktop/desktop.h"
 #endif
@@ -31,7 +33,11 @@ void usage() {
       "  --fullscreen          start fullscreen\n"
       "  --screenshot FILE     render --frames N frames, save a PNG, exit\n"
       "  --frames N            frames to render before a screenshot\n"
-      "  --bench-frames N      render N frames and print frame-time figures\n");
+      "  --bench-frames N      render N frames and print frame-time figures\n"
+      "  --device-memory MB    take the device's memory as MB (the ads thresholds read it)\n"
+      "  --network on|off      take the internet as reachable or not\n"
+      "  --house-ads SPEC      house-ad behaviour: JSON ({\"fill\": 0.5}) or a JSON file\n"
+      "  --analytics-report    print the per-level funnel of the recorded events, exit\n");
 }
 
 }  // namespace
@@ -43,6 +49,8 @@ int main(int argc, char** argv) {
   double seconds = 0;
   long seed = -1;
   bool verbose = false;
+  bool analyticsReportOnly = false;
+  std::string houseAds;
 #ifdef STEELWAY_HAS_DESKTOP
   DesktopOptions desk;
 #endif
@@ -73,6 +81,26 @@ int main(int argc, char** argv) {
       seed = std::stol(next());
     else if (a == "--verbose")
       verbose = true;
+    else if (a == "--device-memory") {
+      const std::string v = next();
+      char* end = nullptr;
+      const long mb = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end || mb < 0 || mb > 1 << 24) {
+        std::fprintf(stderr, "steelway: --device-memory expects megabytes, got '%s'\n", v.c_str());
+        return 2;
+      }
+      deviceOverrides().memoryMB = static_cast<int>(mb);
+    } else if (a == "--network") {
+      const std::string v = next();
+      if (v != "on" && v != "off") {
+        std::fprintf(stderr, "steelway: --network expects on or off, got '%s'\n", v.c_str());
+        return 2;
+      }
+      deviceOverrides().network = v == "on";
+    } else if (a == "--house-ads")
+      houseAds = next();
+    else if (a == "--analytics-report")
+      analyticsReportOnly = true;
 #ifdef STEELWAY_HAS_DESKTOP
     else if (a == "--size") {
       const std::string v = next();
@@ -106,7 +134,13 @@ int main(int argc, char** argv) {
   }
 
   try {
-    GameSession session(dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir));
+    const std::filesystem::path data =
+        dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);
+    if (analyticsReportOnly) {
+      std::printf("%s", analyticsReport(sdk::LocalAnalytics::read(data / "analytics.db")).c_str());
+      return 0;
+    }
+    GameSession session(data, houseAds);
     Engine& engine = *session.engine;
     if (seed >= 0) engine.random().seed(static_cast<uint64_t>(seed));
     if (!session.store->openMessage().empty())
@@ -130,6 +164,9 @@ int main(int argc, char** argv) {
 #ifdef STEELWAY_HAS_DESKTOP
     if (!headless) {
       desk.script = script;
+      // A player's window never waits for the ad network; offline runs keep it in step.
+      if (script.empty() && desk.screenshot.empty() && desk.benchFrames <= 0)
+        session.houseAds->setPaced(false);
       if (!first.empty() && script.empty())
         engine.loadSceneNow(first);
       else if (!scene.empty())

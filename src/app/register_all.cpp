@@ -12,6 +12,7 @@
 #include "platform/engine/content.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render.h"
+#include "platform/sdk/sdk.h"
 #include "platform/track/track.h"
 #include "platform/ui/controls.h"
 #include "services/services.h"
@@ -29,6 +30,7 @@ void registerAllTypes() {
   registerRenderTypes(r);
   registerTrackTypes(r);
   registerCoreTypes(r);
+  registerSdkTypes(r);
   registerServiceTypes(r);
   registerCameraTypes(r);
   registerFrontendTypes(r);
@@ -38,16 +40,25 @@ void registerAllTypes() {
   registerSandboxTypes(r);
 }
 
-GameSession::GameSession(const std::filesystem::path& dataDir) {
+GameSession::GameSession(const std::filesystem::path& dataDir, const std::string& houseAdsOption) {
   registerAllTypes();
   store = std::make_unique<SettingsStore>(dataDir / "settings.db");
   SettingsStore::setCurrent(store.get());
+  houseAds = std::make_unique<sdk::HouseAds>(sdk::loadHouseAdConfig(dataDir, houseAdsOption),
+                                             contentDir() / "house_ads.json");
+  analytics = std::make_unique<sdk::LocalAnalytics>(dataDir / "analytics.db");
+  sdk::installed() = {&houseAds->primary(), &houseAds->secondary(), analytics.get()};
   engine = std::make_unique<Engine>();
+  engine->service<sdk::HouseAdPump>().ads = houseAds.get();
   engine->loadSceneList(contentDir() / "scenes" / "list.json");
 }
 
 GameSession::~GameSession() {
   engine.reset();
+  // The service that used them is gone with the engine; the networks' threads stop here.
+  sdk::installed() = {};
+  houseAds.reset();
+  analytics.reset();
   if (store) store->commit();
   if (SettingsStore::current() == store.get()) SettingsStore::setCurrent(nullptr);
 }

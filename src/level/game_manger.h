@@ -78,6 +78,7 @@ class GameManger : public Behaviour {
   static Ref<GameManger> instance;
 
   void onEnable() override;
+  void onDestroy() override;
   void start() override;
   void update() override;
 
@@ -152,6 +153,7 @@ class GameManger : public Behaviour {
 
  private:
   void clickSound();
+  void clearPendingRevive();
   void hideRectBanner();
   void sendModeEvent(const std::string& suffix);
   SceneObject* camRig() const;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/desktop/ad_art.h"
 #include "platform/ui/controls.h"
 
 namespace sw {
@@ -132,6 +133,7 @@ void drawImage(ImDrawList& dl, const Image& img, const UiNode& n, float dim) {
     icon(dl, sp.substr(5), a, b, c);
     return;
   }
+  if (paintAdArt(dl, sp, a, b, img.color.a * dim)) return;
   if (sp == "round" || sp == "circle") {
     const ImVec2 m((a.x + b.x) / 2, (a.y + b.y) / 2);
     const float r = std::min(n.rect.w, n.rect.h) / 2;
