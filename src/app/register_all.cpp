@@ -13,6 +13,7 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/render.h"
 #include "platform/sdk/sdk.h"
+#include "platform/sdk/sdk_pump.h"
 #include "platform/track/track.h"
 #include "platform/ui/controls.h"
 #include "services/services.h"
@@ -49,7 +50,9 @@ GameSession::GameSession(const std::filesystem::path& dataDir, const std::string
   analytics = std::make_unique<sdk::LocalAnalytics>(dataDir / "analytics.db");
   sdk::installed() = {&houseAds->primary(), &houseAds->secondary(), analytics.get()};
   engine = std::make_unique<Engine>();
-  engine->service<sdk::HouseAdPump>().ads = houseAds.get();
+  auto& pump = engine->service<sdk::SdkPump>();
+  pump.ads = houseAds.get();
+  pump.analytics = analytics.get();
   engine->loadSceneList(contentDir() / "scenes" / "list.json");
 }
 

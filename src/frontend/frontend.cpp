@@ -1,6 +1,7 @@
 // The front end's registration: splash, main menu, level buttons and the train selection.
 #include "frontend/frontend.h"
 
+#include "frontend/analytics_switch.h"
 #include "frontend/cam_train_sel.h"
 #include "frontend/level_clicked.h"
 #include "frontend/main_menu.h"
@@ -13,6 +14,7 @@ void registerFrontendTypes(Registry& r) {
   r.add<MainMenu>("MainMenu");
   r.add<LevelClicked>("LevelClicked");
   r.add<CamTrainSel>("CamTrainSel");
+  r.add<AnalyticsSwitch>("AnalyticsSwitch");
 }
 
 }  // namespace sw

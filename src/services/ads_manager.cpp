@@ -366,6 +366,7 @@ void AdsManager::OnRewardedVideoComplete() {
 // ---------------- analytics ----------------
 
 void AdsManager::InitAnalytics() {
+  debug("analytics starting");
   if (!analytics_) return;
   // The check's answer comes on the service's thread; it is read on the main thread.
   analytics_->checkDependencies(
@@ -377,13 +378,18 @@ void AdsManager::InitAnalytics() {
 
 void AdsManager::OnAnalyticsDependencies(sdk::DependencyStatus status) {
   dependencyStatus = status;
+  debug(std::string("analytics dependencies: ") + sdk::dependencyStatusName(status));
   if (status != sdk::DependencyStatus::Available || !analytics_) return;
   analytics_->defaultInstance();
   analytics_->setCollectionEnabled(collectionAllowed());
 }
 
-void AdsManager::SetAnalyticsCollection(bool on) {
+void AdsManager::storeCollectionChoice(bool on) {
   if (SettingsStore* s = SettingsStore::current()) s->setInt(keys::Analytics, on ? 1 : 0);
+}
+
+void AdsManager::SetAnalyticsCollection(bool on) {
+  storeCollectionChoice(on);
   if (analytics_ && dependencyStatus == sdk::DependencyStatus::Available)
     analytics_->setCollectionEnabled(on);
 }

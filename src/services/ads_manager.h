@@ -74,6 +74,8 @@ class AdsManager : public Behaviour {
   void SetAnalyticsCollection(bool on);
   /// True unless the player switched collection off.
   static bool collectionAllowed();
+  /// Stores the player's choice (the key "Analytics").
+  static void storeCollectionChoice(bool on);
 
   // ---- start-up ----
   /// The start-up chain: splash interstitial, banner, rectangle, then the analytics start.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "platform/device/device_facts.h"
 #include "platform/engine/log.h"
 
 namespace sw::sdk {
@@ -197,6 +198,11 @@ void HouseAds::setPaced(bool paced) {
   paced_ = paced;
 }
 
+bool HouseAds::paced() const {
+  std::lock_guard lock(m_);
+  return paced_;
+}
+
 double HouseAds::now() const {
   std::lock_guard lock(m_);
   return now_;
@@ -264,7 +270,12 @@ void HouseAds::run() {
   }
 }
 
-std::optional<HouseCreative> HouseAds::serve(const std::string& kind, std::string& why) {
+std::optional<HouseCreative> HouseAds::serve(const std::string& kind, bool online,
+                                             std::string& why) {
+  if (!online) {
+    why = "no connection";
+    return std::nullopt;
+  }
   // A real network would fetch the ad here; the house one reads its creatives from disk, on
   // this thread, so the game's frames never wait for it.
   std::vector<HouseCreative> creatives;
@@ -308,18 +319,21 @@ std::shared_ptr<HouseAds::InterstitialState> HouseAds::newInterstitial(const std
 
 void HouseAds::loadBanner(const std::shared_ptr<BannerState>& b) {
   const std::string kind = b->size == BannerSize::Standard ? "banner" : "rectangle";
-  schedule(config_.latency, [this, b, kind] {
+  // Whether the device is online is read here, on the main thread, when the request is made.
+  const bool online = deviceFacts().internetReachable();
+  schedule(config_.latency, [this, b, kind, online] {
     std::string why;
-    auto c = serve(kind, why);
+    auto c = serve(kind, online, why);
     std::lock_guard lock(m_);
     if (c && !b->destroyed) b->creative = *c;
   });
 }
 
 void HouseAds::loadInterstitial(const std::shared_ptr<InterstitialState>& i) {
-  schedule(config_.latency, [this, i] {
+  const bool online = deviceFacts().internetReachable();
+  schedule(config_.latency, [this, i, online] {
     std::string why;
-    auto c = serve("interstitial", why);
+    auto c = serve("interstitial", online, why);
     std::shared_ptr<InterstitialListener> l;
     {
       std::lock_guard lock(m_);
@@ -357,8 +371,9 @@ void HouseAds::initializePrimary(std::function<void()> done) {
 // ---- secondary ----
 
 void HouseAds::initializeSecondary(std::shared_ptr<SecondaryAdsListener> l) {
-  schedule(config_.initLatency, [this, l] {
-    const bool ok = !config_.fails("secondary_init");
+  const bool online = deviceFacts().internetReachable();
+  schedule(config_.initLatency, [this, l, online] {
+    const bool ok = online && !config_.fails("secondary_init");
     {
       std::lock_guard lock(m_);
       secondaryReady_ = secondaryReady_ || ok;
@@ -367,7 +382,8 @@ void HouseAds::initializeSecondary(std::shared_ptr<SecondaryAdsListener> l) {
     if (ok)
       l->OnInitializationComplete();
     else
-      l->OnInitializationFailed("INTERNAL_ERROR", "told to fail the initialisation");
+      l->OnInitializationFailed("INTERNAL_ERROR",
+                                online ? "told to fail the initialisation" : "no connection");
   });
 }
 
@@ -378,7 +394,8 @@ bool HouseAds::secondaryInitialized() const {
 
 void HouseAds::loadPlacement(const std::string& placement,
                              std::shared_ptr<SecondaryAdsListener> l) {
-  schedule(config_.latency, [this, placement, l] {
+  const bool online = deviceFacts().internetReachable();
+  schedule(config_.latency, [this, placement, l, online] {
     std::string why;
     bool ready = false;
     {
@@ -387,7 +404,7 @@ void HouseAds::loadPlacement(const std::string& placement,
     }
     std::optional<HouseCreative> c;
     if (ready)
-      c = serve(placement, why);
+      c = serve(placement, online, why);
     else
       why = "the network is not initialised";
     {

@@ -67,6 +67,7 @@ class HouseAds {
   /// everything due, so a load lands on the same frame every run. Unpaced (a player's window):
   /// advance() never waits.
   void setPaced(bool paced);
+  bool paced() const;
   /// Moves the network's clock on by `dt` real seconds and ends videos whose countdown ran out.
   void advance(double dt);
   /// Seconds on the network's clock.
@@ -124,7 +125,7 @@ class HouseAds {
   void scheduleLocked(double delay, std::function<void()> fn);
   void schedule(double delay, std::function<void()> fn);
   // On the network's thread: one served ad, or the reason there is none.
-  std::optional<HouseCreative> serve(const std::string& kind, std::string& why);
+  std::optional<HouseCreative> serve(const std::string& kind, bool online, std::string& why);
   void endFullscreenLocked(ShowCompletionState state);
   bool startFullscreenLocked(Fullscreen f);
   void run();
@@ -168,19 +169,6 @@ struct HouseAds::InterstitialState {
   bool destroyed = false;
   std::optional<HouseCreative> creative;
   std::shared_ptr<InterstitialListener> listener;
-};
-
-/// Hands the engine's real time to the house network at the end of every frame.
-class HouseAdPump : public System {
- public:
-  explicit HouseAdPump(Engine& e) : engine_(e) {}
-  HouseAds* ads = nullptr;
-  void afterLateUpdate() override {
-    if (ads) ads->advance(engine_.clock().unscaledDeltaTime);
-  }
-
- private:
-  Engine& engine_;
 };
 
 /// The creatives of a house-ads file ({"creatives": [{"art", "headline", "line"}, ...]});

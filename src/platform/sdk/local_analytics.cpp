@@ -111,6 +111,11 @@ void LocalAnalytics::logEvent(const std::string& name) {
   wake_.notify_all();
 }
 
+void LocalAnalytics::settle() {
+  std::unique_lock lock(m_);
+  drained_.wait(lock, [&] { return stop_ || (checks_.empty() && !checking_); });
+}
+
 void LocalAnalytics::flush() {
   std::unique_lock lock(m_);
   drained_.wait(lock, [&] { return stop_ || (queue_.empty() && checks_.empty() && !writing_); });
@@ -176,12 +181,19 @@ void LocalAnalytics::run() {
     queue_.clear();
     checks_.clear();
     writing_ = true;
+    checking_ = !checks.empty();
     lock.unlock();
     for (auto& done : checks) {
       std::string error;
       const bool ok = open(error);
       if (!ok) log::warn("analytics: cannot open '" + file_.string() + "': " + error);
       if (done) done(ok ? DependencyStatus::Available : DependencyStatus::UnavailableOther);
+    }
+    if (!checks.empty()) {
+      lock.lock();
+      checking_ = false;
+      drained_.notify_all();
+      lock.unlock();
     }
     if (!batch.empty()) {
       std::string error;

@@ -41,6 +41,8 @@ class LocalAnalytics : public AnalyticsService {
   int dropped() const;
   /// Blocks until every queued event is in the file (tests, the report, shutdown).
   void flush();
+  /// Blocks until every dependency check asked for so far has answered (paced runs).
+  void settle();
   const std::string& runId() const { return run_; }
   const std::filesystem::path& file() const { return file_; }
   /// The thread that writes (tests check where callbacks come from).
@@ -72,6 +74,7 @@ class LocalAnalytics : public AnalyticsService {
   std::vector<std::function<void(DependencyStatus)>> checks_;
   bool collecting_ = false;
   bool writing_ = false;
+  bool checking_ = false;
   bool stop_ = false;
   int dropped_ = 0;
   std::thread worker_;
