@@ -2,6 +2,7 @@
 #include "platform/sdk/house_ad_config.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <stdexcept>
 
@@ -43,8 +44,11 @@ void HouseAdConfig::apply(const json& j, const std::string& source) {
   auto number = [&](const std::string& key, const json& v, double lo, double hi) {
     if (!v.is_number()) bad(key, "expected a number");
     const double d = v.get<double>();
-    if (d < lo || d > hi)
-      bad(key, "must be between " + json(lo).dump() + " and " + json(hi).dump());
+    if (d < lo || d > hi) {
+      char range[64];
+      std::snprintf(range, sizeof range, "must be between %g and %g", lo, hi);
+      bad(key, range);
+    }
     return d;
   };
   for (auto it = j.begin(); it != j.end(); ++it) {
