@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 namespace sw::sdk {
-namespace {
+
 json readJsonFile(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) throw std::runtime_error("cannot open '" + file.string() + "'");
@@ -17,7 +17,6 @@ json readJsonFile(const std::filesystem::path& file) {
     throw std::runtime_error(file.string() + ": " + e.what());
   }
 }
-}  // namespace
 
 const std::vector<std::string>& HouseAdConfig::failNames() {
   static const std::vector<std::string> names = {"init",

@@ -32,6 +32,9 @@ struct HouseAdConfig {
   void apply(const json& j, const std::string& source);
 };
 
+/// A JSON file's value; throws std::runtime_error naming the file when it is missing or broken.
+json readJsonFile(const std::filesystem::path& file);
+
 /// The file in the data folder that sets the behaviour ("house_ads.json").
 std::filesystem::path houseAdConfigFile(const std::filesystem::path& dataDir);
 /// The file's values (when it exists), then the option's: inline JSON ("{...}") or a file path.

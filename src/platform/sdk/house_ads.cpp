@@ -2,7 +2,6 @@
 #include "platform/sdk/house_ads.h"
 
 #include <algorithm>
-#include <fstream>
 
 #include "platform/device/device_facts.h"
 #include "platform/engine/log.h"
@@ -32,14 +31,7 @@ const char* showCompletionName(ShowCompletionState s) {
 }
 
 std::vector<HouseCreative> readHouseCreatives(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("cannot open '" + file.string() + "'");
-  json j;
-  try {
-    j = json::parse(in);
-  } catch (const json::parse_error& e) {
-    throw std::runtime_error(file.string() + ": " + e.what());
-  }
+  const json j = readJsonFile(file);
   if (!j.is_object() || !j.contains("creatives") || !j["creatives"].is_array() ||
       j["creatives"].empty())
     throw std::runtime_error(file.string() + ": expected a non-empty \"creatives\" array");

@@ -6,23 +6,10 @@
 #include "platform/engine/content.h"
 #include "platform/ui/pointer_router.h"
 #include "platform/ui/ui_layout.h"
+#include "sdl_test_events.h"
 
 namespace sw::test {
 namespace {
-
-SDL_Event press(SDL_Keycode k, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.keysym.sym = k;
-  return e;
-}
-
-SDL_Event padButton(SDL_GameControllerButton b, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-  e.cbutton.button = static_cast<Uint8>(b);
-  return e;
-}
 
 class AdInput : public AdsTest {
  protected:
@@ -44,7 +31,7 @@ TEST_F(AdInput, EscapeAndStartCloseTheInterstitialOnceOfferedAndNeverReachTheMen
       "call MainMenu.MenuToModes\ncall MainMenu.ClassicModeSel\ncall MainMenu.LevelSeleced 0\n"
       "frames 1\nexpect /AdsManager/HouseAds/Interstitial active");
   // Before its close button: Escape would have gone back from the level panel.
-  tap(press(SDLK_ESCAPE, true));
+  tap(key(SDLK_ESCAPE, true));
   EXPECT_TRUE(shown().fullscreen.visible);
   script("expect /Canvas/LevelSel active");
   ScriptRunner runner(engine());
@@ -62,7 +49,7 @@ TEST_F(AdInput, EscapeAndStartCloseTheInterstitialOnceOfferedAndNeverReachTheMen
 
   ASSERT_TRUE(until([&] { return shown().fullscreen.closable; }, 2));
   engine().frame();
-  tap(padButton(SDL_CONTROLLER_BUTTON_START, true));
+  tap(pad(SDL_CONTROLLER_BUTTON_START, true));
   EXPECT_FALSE(shown().fullscreen.visible);
   script("expect /Canvas/LevelSel active");
 }
@@ -75,7 +62,7 @@ TEST_F(AdInput, EscapeSkipsAVideoAndItPaysNothing) {
   const int before = store().getInt("TotalScore");
   script("click /Canvas/TopBar/FreeCoins\nframes 1");
   ASSERT_TRUE(shown().fullscreen.video);
-  tap(press(SDLK_ESCAPE, true));
+  tap(key(SDLK_ESCAPE, true));
   EXPECT_FALSE(shown().fullscreen.visible);
   seconds(2);
   EXPECT_EQ(store().getInt("TotalScore"), before);
