@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "platform/engine/engine.h"
 #include "platform/sdk/house_ad_config.h"
 #include "platform/sdk/primary_ad_network.h"
 #include "platform/sdk/secondary_ad_network.h"
