@@ -12,6 +12,7 @@
 #include "platform/headless/automation.h"
 #include "platform/headless/script.h"
 #ifdef STEELWAY_HAS_DESKTOP
+#include "app/desktop_settings.h"
 #include "platform/desktop/desktop.h"
 #endif
 
@@ -59,6 +60,7 @@ int play(sw::LaunchOptions& o) {
     // A player's window never waits for the ad network; offline runs keep it in step.
     if (o.script.empty() && o.desktop.screenshot.empty() && o.desktop.benchFrames <= 0)
       session.houseAds->setPaced(false);
+    applyStoredDesktopSettings(o.desktop);
     if (!first.empty() && o.script.empty())
       engine.loadSceneNow(first);
     else if (!o.scene.empty())

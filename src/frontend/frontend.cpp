@@ -3,6 +3,8 @@
 
 #include "frontend/analytics_switch.h"
 #include "frontend/cam_train_sel.h"
+#include "frontend/controls_settings.h"
+#include "frontend/display_settings.h"
 #include "frontend/level_clicked.h"
 #include "frontend/main_menu.h"
 #include "frontend/splash_screen.h"
@@ -15,6 +17,8 @@ void registerFrontendTypes(Registry& r) {
   r.add<LevelClicked>("LevelClicked");
   r.add<CamTrainSel>("CamTrainSel");
   r.add<AnalyticsSwitch>("AnalyticsSwitch");
+  r.add<DisplaySettings>("DisplaySettings");
+  r.add<ControlsSettings>("ControlsSettings");
 }
 
 }  // namespace sw

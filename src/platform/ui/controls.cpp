@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/focus_scope.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal_cover.h"
 #include "platform/ui/rect_transform.h"
@@ -126,6 +127,7 @@ void registerUiTypes(Registry& r) {
   r.add<RectTransform>("RectTransform");
   r.add<Canvas>("Canvas");
   r.add<ModalCover>("ModalCover");
+  r.add<FocusScope>("FocusScope");
   registerInputCommands();
 }
 
