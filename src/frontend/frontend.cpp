@@ -5,9 +5,14 @@
 #include <fstream>
 #include <regex>
 
+#include "frontend/btn_shine.h"
 #include "frontend/cam_train_sel.h"
+#include "frontend/fadeinout.h"
 #include "frontend/level_clicked.h"
 #include "frontend/main_menu.h"
+#include "frontend/scene_cues.h"
+#include "frontend/scroll_texture.h"
+#include "frontend/simple_rotator.h"
 #include "frontend/splash_screen.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine/content.h"
@@ -194,6 +199,11 @@ void registerFrontendTypes(Registry& r) {
   r.add<MainMenu>("MainMenu");
   r.add<LevelClicked>("LevelClicked");
   r.add<CamTrainSel>("CamTrainSel");
+  r.add<fadeinout>("fadeinout");
+  r.add<btnShine>("btnShine");
+  r.add<scrollTexture>("scrollTexture");
+  r.add<SimpleRotator>("SimpleRotator");
+  r.add<SceneCues>("SceneCues");
   SceneLoader::registerExpander("menuPrefab", expandMenuPrefab);
   for (int v = 0; v < 5; ++v)
     clipLibrary().add("station_music_" + std::to_string(v + 1),

@@ -258,6 +258,7 @@ void GlRenderer::release(GpuMesh& g) {
 }
 
 void GlRenderer::clearCache() {
+  quads_.clearCache();
   for (auto& [k, g] : cache_) release(g);
   cache_.clear();
   for (auto& [k, chunks] : tracks_)
@@ -483,6 +484,7 @@ void GlRenderer::draw(Engine& engine, int width, int height) {
 
   glDisable(GL_CULL_FACE);
   drawSky(vp, sunDir, camPos);
+  drawCalls_ += quads_.draw(engine, vp, camPos);
   drawParticles(engine, vp, camPos);
   glBindVertexArray(0);
   glUseProgram(0);

@@ -380,7 +380,7 @@ void Engine::frame(double unscaledDt) {
     clock_.fixedAccumulator -= clock_.fixedDeltaTime;
     clock_.inFixedStep = true;
     eachLive([&](Behaviour& b) { guarded(b, "fixedUpdate", [&] { b.fixedUpdate(); }); });
-    for (System* s : systems_) s->fixedStep();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep();
     clock_.inFixedStep = false;
   }
 
@@ -389,9 +389,10 @@ void Engine::frame(double unscaledDt) {
 
   runDueSequences();
   runDueInvokes();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate();
 
   eachLive([&](Behaviour& b) { guarded(b, "lateUpdate", [&] { b.lateUpdate(); }); });
-  for (System* s : systems_) s->afterLateUpdate();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterLateUpdate();
 
   endOfFrame();
 }
