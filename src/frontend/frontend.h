@@ -1,10 +1,9 @@
-// Registration of the front end: splash, main menu, level buttons, train selection, menu prefabs.
+// Registration of the front end: splash, main menu, level buttons, train selection, effects.
 #pragma once
 #include "platform/engine/reflection.h"
 
 namespace sw {
-/// Registers splashScreen, MainMenu, LevelClicked and CamTrainSel, the "menuPrefab" expander, the
-/// five station music clips and the automation commands `expect-color REF RRGGBB[AA]` (an
-/// object's Image colour) and `wait-until REF active|inactive SECONDS`.
+/// Registers splashScreen, MainMenu, LevelClicked, CamTrainSel and the menu effects (fadeinout,
+/// btnShine, scrollTexture, SimpleRotator, SceneCues).
 void registerFrontendTypes(Registry& r);
 }  // namespace sw

@@ -357,6 +357,32 @@ std::vector<float> gameplayMusic(int sr) {
   normalize(s, 0.7f);
   return s;
 }
+// Station music: five short loops in different keys and tempos.
+std::vector<float> stationTune(int sampleRate, int variant) {
+  static constexpr float kRoots[5] = {220.0f, 246.94f, 196.0f, 261.63f, 174.61f};
+  static constexpr int kSteps[5][8] = {{0, 4, 7, 12, 7, 4, 9, 7},
+                                       {0, 3, 7, 10, 12, 10, 7, 3},
+                                       {0, 7, 4, 9, 7, 12, 4, 7},
+                                       {0, 2, 4, 7, 9, 7, 4, 2},
+                                       {0, 5, 9, 12, 9, 5, 7, 4}};
+  const float beat = 0.30f + 0.04f * static_cast<float>(variant);
+  const int beatSamples = static_cast<int>(beat * static_cast<float>(sampleRate));
+  std::vector<float> out(static_cast<size_t>(beatSamples) * 16, 0.0f);
+  constexpr float kTau = 6.2831853f;
+  for (int b = 0; b < 16; ++b) {
+    const float note =
+        kRoots[variant] * std::pow(2.0f, static_cast<float>(kSteps[variant][b % 8]) / 12.0f);
+    const float bass = kRoots[variant] * 0.5f * (b < 8 ? 1.0f : 1.3348f);  // root, then the fourth
+    for (int i = 0; i < beatSamples; ++i) {
+      const float t = static_cast<float>(i) / static_cast<float>(sampleRate);
+      const float env = std::exp(-4.0f * t / beat);
+      const float lead = std::sin(kTau * note * t) + 0.3f * std::sin(kTau * 2 * note * t);
+      const float pad = 0.5f * std::sin(kTau * bass * t);
+      out[static_cast<size_t>(b * beatSamples + i)] = 0.22f * (env * lead + pad);
+    }
+  }
+  return out;
+}
 }  // namespace
 
 void addGameClips(ClipLibrary& lib) {
@@ -371,6 +397,9 @@ void addGameClips(ClipLibrary& lib) {
   lib.add(clips::Thunder, thunder);
   lib.add(clips::MenuMusic, menuMusic);
   lib.add(clips::GameplayMusic, gameplayMusic);
+  for (int v = 0; v < 5; ++v)
+    lib.add("station_music_" + std::to_string(v + 1),
+            [v](int rate) { return stationTune(rate, v); });
 }
 
 }  // namespace sw

@@ -5,11 +5,13 @@
 #include <map>
 
 #include "platform/engine/content.h"
+#include "platform/engine/prefab_template.h"
 
 namespace sw {
 namespace {
 std::map<std::string, SceneLoader::Expander>& expanders() {
-  static std::map<std::string, SceneLoader::Expander> m;
+  // Prefab templates are the engine's own; levels and tracks register theirs.
+  static std::map<std::string, SceneLoader::Expander> m = {{"menuPrefab", expandPrefabTemplate}};
   return m;
 }
 

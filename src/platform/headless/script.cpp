@@ -11,13 +11,18 @@
 #include "platform/device/device.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/headless/automation.h"
+#include "platform/headless/script_commands.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/controls.h"
 
 namespace sw {
 namespace {
 std::map<std::string, ScriptRunner::Command>& commands() {
-  static std::map<std::string, ScriptRunner::Command> m;
+  static std::map<std::string, ScriptRunner::Command> m = [] {
+    std::map<std::string, ScriptRunner::Command> general;
+    addGeneralScriptCommands(general);
+    return general;
+  }();
   return m;
 }
 

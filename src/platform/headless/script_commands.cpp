@@ -1,0 +1,67 @@
+// The general script commands beside the core ones: colours of images and waiting for objects.
+#include "platform/headless/script_commands.h"
+
+#include <cmath>
+
+#include "platform/ui/controls.h"
+
+namespace sw {
+namespace {
+
+// ---- `expect-color REF RRGGBB[AA]`: the colour of an object's Image ----
+
+std::string expectColor(ScriptRunner& r, const std::vector<std::string>& w) {
+  if (w.size() < 3) return "expected expect-color REF RRGGBB[AA]|\"#RRGGBB[AA]\"|[r,g,b,a]";
+  std::string err;
+  SceneObject* o = r.resolveRef(w[1], err);
+  if (!o) return err;
+  const Image* img = o->get<Image>();
+  if (!img) return "'" + o->path() + "' has no Image";
+  // Scripts read '#' as the start of a comment, so a bare RRGGBB[AA] is taken as well.
+  json want;
+  if (w[2].find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
+    want = "#" + w[2];
+  } else {
+    try {
+      want = json::parse(w[2]);
+    } catch (const json::parse_error&) {
+      want = w[2];
+    }
+  }
+  Color c;
+  LoadContext ctx;
+  ctx.file = "(automation)";
+  Codec<Color>::load(c, want, ctx, "");
+  if (!ctx.errors.empty()) return ctx.errors.front();
+  const Color& g = img->color;
+  const bool same = std::abs(c.r - g.r) < 0.01f && std::abs(c.g - g.g) < 0.01f &&
+                    std::abs(c.b - g.b) < 0.01f && std::abs(c.a - g.a) < 0.01f;
+  if (same) return {};
+  return "expected colour " + w[2] + " at " + w[1] + ", got " + Codec<Color>::save(g).dump();
+}
+
+// ---- `wait-until REF active|inactive SECONDS`: frames until an object shows (or hides) ----
+
+std::string waitUntil(ScriptRunner& r, const std::vector<std::string>& w) {
+  if (w.size() < 4 || (w[2] != "active" && w[2] != "inactive"))
+    return "expected wait-until REF active|inactive SECONDS";
+  const bool want = w[2] == "active";
+  const int limit = static_cast<int>(std::lround(std::stod(w[3]) / Clock::kFrame));
+  for (int i = 0;; ++i) {
+    // Objects come and go with scene loads, so the path is looked up afresh each frame.
+    SceneObject* o = r.engine().findObject(w[1]);
+    if ((o && o->activeInHierarchy()) == want) return {};
+    if (i >= limit || r.engine().quitRequested()) break;
+    r.frames(1);
+  }
+  return w[1] + " still not " + w[2] + " after " + w[3] + " s";
+}
+
+}  // namespace
+
+void addGeneralScriptCommands(std::map<std::string, ScriptRunner::Command>& commands) {
+  commands.emplace("expect-color", expectColor);
+  commands.emplace("wait-until", waitUntil);
+}
+
+}  // namespace sw

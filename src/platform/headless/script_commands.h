@@ -1,0 +1,14 @@
+// The general script commands that are not part of the player's core loop.
+#pragma once
+#include <map>
+#include <string>
+
+#include "platform/headless/script.h"
+
+namespace sw {
+
+/// Adds `expect-color REF RRGGBB[AA]` (an object's Image colour) and
+/// `wait-until REF active|inactive SECONDS` (frames until an object shows or hides).
+void addGeneralScriptCommands(std::map<std::string, ScriptRunner::Command>& commands);
+
+}  // namespace sw
