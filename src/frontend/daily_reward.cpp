@@ -7,24 +7,11 @@
 namespace sw::reward {
 
 Prize prizeFor(int day) {
-  switch (day) {
-    case 1:
-      return {Prize::Coins, 1000, 0};
-    case 2:
-      return {Prize::Train, 0, 1};
-    case 3:
-      return {Prize::Coins, 5000, 0};
-    case 4:
-      return {Prize::Coins, 7000, 0};
-    case 5:
-      return {Prize::Train, 0, 2};
-    case 6:
-      return {Prize::Coins, 10000, 0};
-    case 7:
-      return {Prize::AllTrains, 0, 0};
-    default:
-      return {};
-  }
+  static constexpr Prize kPrizes[kDays] = {{Prize::Coins, 1000, 0}, {Prize::Train, 0, 1},
+                                           {Prize::Coins, 5000, 0}, {Prize::Coins, 7000, 0},
+                                           {Prize::Train, 0, 2},    {Prize::Coins, 10000, 0},
+                                           {Prize::AllTrains, 0, 0}};
+  return day >= 1 && day <= kDays ? kPrizes[day - 1] : Prize{};
 }
 
 int dateKey(const LocalDateTime& t) {

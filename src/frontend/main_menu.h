@@ -125,6 +125,8 @@ class MainMenu : public Behaviour {
   Sequence SaveLastLoginTime();
   /// Hides the not-ready message after 1.8 s.
   Sequence setActiveFalse();
+  /// Writes the date of an opening whose SaveLastLoginTime has not run yet (the menu left early).
+  void onDestroy() override;
 
   static void describe(TypeInfo<MainMenu>& t);
 
@@ -135,7 +137,9 @@ class MainMenu : public Behaviour {
   void dailyRewardFrame();
   LocalDateTime readLocalTime();
   void markClaims(bool claimedNow);
+  void saveLastLogIn(const LocalDateTime& day);
   int openedOn_ = 0;        // date of this visit's last opening: no second one that day
+  bool unsaved_ = false;    // that opening is not in "LastLogIn" yet
   bool claimable_ = false;  // the opening on show has not paid its prize yet
 };
 

@@ -37,6 +37,7 @@ void MainMenu::GetDailyReward() {
     rewardPanel->setActive(true);
     stored::setInt(keys::Day, stored::getInt(keys::Day) + 1);
     openedOn_ = reward::dateKey(LocalClock::now());
+    unsaved_ = true;
     claimable_ = true;
     DailyRewardsContainers();
     startSequence(SaveLastLoginTime().named("SaveLastLoginTime"));
@@ -104,11 +105,7 @@ void MainMenu::BackFromDailyReward() {
 Sequence MainMenu::SaveLastLoginTime() {
   readLocalTime();
   co_await seconds(3);
-  const LocalDateTime now = LocalClock::now();
-  // "LastLogIn" keeps its day of the month for older saves; the full date beside it tells a
-  // later month's same day apart.
-  stored::setInt(keys::LastLogIn, now.day);
-  stored::setInt(keys::LastLogInDate, reward::dateKey(now));
+  saveLastLogIn(LocalClock::now());
   if (isRewardActive) co_return;
   startSequence(SaveLastLoginTime().named("SaveLastLoginTime"));
   co_await seconds(2);
@@ -116,6 +113,21 @@ Sequence MainMenu::SaveLastLoginTime() {
   if (!button)
     throw std::runtime_error("dailyRewardBtn '" + dailyRewardBtn->path() + "' has no Button");
   button->setEnabled(true);
+}
+
+void MainMenu::saveLastLogIn(const LocalDateTime& t) {
+  // "LastLogIn" keeps its day of the month for older saves; the full date beside it tells a
+  // later month's same day apart.
+  stored::setInt(keys::LastLogIn, t.day);
+  stored::setInt(keys::LastLogInDate, reward::dateKey(t));
+  unsaved_ = false;
+}
+
+void MainMenu::onDestroy() {
+  // Leaving the menu within 3 s of an opening used to stop the sequence before it wrote the day,
+  // and the same day's reward opened again on the next visit.
+  if (!unsaved_) return;
+  saveLastLogIn({openedOn_ / 10000, openedOn_ / 100 % 100, openedOn_ % 100, 0, 0, 0});
 }
 
 Sequence MainMenu::setActiveFalse() {

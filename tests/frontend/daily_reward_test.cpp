@@ -143,7 +143,17 @@ TEST_F(DailyRewardTest, TheTableOfDatesAndTimes) {
     EXPECT_EQ(shown("/Canvas/DailyRewardPanel"), ready);
     EXPECT_EQ(shown("/Canvas/Menu/NotReady"), !ready);
     EXPECT_EQ(store().getInt(keys::Day), r.dayAfter);
-    if (!ready) continue;
+    if (!ready) {
+      // The message stays 1.8 s and nothing is stored.
+      seconds(1.75);
+      EXPECT_TRUE(shown("/Canvas/Menu/NotReady"));
+      seconds(0.1);
+      EXPECT_FALSE(shown("/Canvas/Menu/NotReady"));
+      EXPECT_EQ(store().getInt(keys::Day), r.day);
+      EXPECT_EQ(store().getInt(keys::LastLogIn), r.lastLogIn);
+      EXPECT_EQ(store().getInt(keys::LastLogInDate), r.lastLogInDate);
+      continue;
+    }
     for (int d = 1; d <= 7; ++d) {
       SCOPED_TRACE("tile " + std::to_string(d));
       EXPECT_EQ(tile(d).interactable, d <= r.dayAfter && r.dayAfter <= 7);
@@ -215,22 +225,18 @@ TEST_F(DailyRewardTest, TheButtonCannotOpenTheRewardTwiceBeforeLastLogInIsWritte
   EXPECT_EQ(store().getInt(keys::LastLogInDate), 20240305);
 }
 
-TEST_F(DailyRewardTest, TheNotReadyMessageShowsForOnePointEightSecondsAndStoresNothing) {
-  store().setInt(keys::Day, 3);
-  store().setInt(keys::LastLogIn, 5);
-  store().setInt(keys::LastLogInDate, 20240305);
+TEST_F(DailyRewardTest, LeavingTheMenuRightAfterAnOpeningStillSavesTheDay) {
   load("MainMenu");
-  clock("2024-03-05 15:00:00");
+  clock("2024-03-05 09:00:00");
   frames(1);
   menu().GetDailyReward();
-  EXPECT_TRUE(shown("/Canvas/Menu/NotReady"));
-  seconds(1.75);
-  EXPECT_TRUE(shown("/Canvas/Menu/NotReady"));
-  seconds(0.1);
-  EXPECT_FALSE(shown("/Canvas/Menu/NotReady"));
-  EXPECT_EQ(store().getInt(keys::Day), 3);
+  tile(1).click();
+  load("Train Selection");
   EXPECT_EQ(store().getInt(keys::LastLogIn), 5);
   EXPECT_EQ(store().getInt(keys::LastLogInDate), 20240305);
+  load("MainMenu");
+  EXPECT_NE(label(), kReady) << "the same day's reward used to open again";
+  EXPECT_EQ(store().getInt(keys::Day), 1);
 }
 
 TEST_F(DailyRewardTest, LeftOpenAcrossMidnightTheRunningSequenceTakesTheNewDay) {

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/desktop/gl_program.h"
 #include "platform/render/texture_synth.h"
 #include "platform/render/textured_quad.h"
 
@@ -44,20 +45,6 @@ void main() {
   fragColor = c;
 })";
 
-unsigned compileStage(GLenum type, const char* src) {
-  const GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    throw std::runtime_error(std::string("quad shader compile failed: ") + log);
-  }
-  return s;
-}
-
 unsigned upload(int w, int h, const uint8_t* rgba) {
   GLuint t = 0;
   glGenTextures(1, &t);
@@ -81,17 +68,7 @@ float wrap(float v) {
 }  // namespace
 
 GlQuadPass::GlQuadPass() {
-  const GLuint v = compileStage(GL_VERTEX_SHADER, kQuadVs),
-               f = compileStage(GL_FRAGMENT_SHADER, kQuadFs);
-  program_ = glCreateProgram();
-  glAttachShader(program_, v);
-  glAttachShader(program_, f);
-  glLinkProgram(program_);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-  if (!ok) throw std::runtime_error("quad shader link failed");
+  program_ = glProgram(kQuadVs, kQuadFs);
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
                            -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
   glGenVertexArrays(1, &vao_);

@@ -9,6 +9,7 @@
 #include <functional>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/desktop/gl_program.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_shape.h"
@@ -116,38 +117,6 @@ void main() {
   fragColor = vec4(uColor.rgb, a);
 })";
 
-unsigned compile(GLenum type, const char* src) {
-  const GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    throw std::runtime_error(std::string("shader compile failed: ") + log);
-  }
-  return s;
-}
-
-unsigned program(const char* vs, const char* fs) {
-  const GLuint p = glCreateProgram();
-  const GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    throw std::runtime_error(std::string("shader link failed: ") + log);
-  }
-  return p;
-}
-
 GLint loc(unsigned p, const char* n) {
   return glGetUniformLocation(p, n);
 }
@@ -182,9 +151,9 @@ std::string keyOf(const MeshShape& s) {
 }  // namespace
 
 GlRenderer::GlRenderer() {
-  meshProgram_ = program(kMeshVs, kMeshFs);
-  skyProgram_ = program(kSkyVs, kSkyFs);
-  particleProgram_ = program(kParticleVs, kParticleFs);
+  meshProgram_ = glProgram(kMeshVs, kMeshFs);
+  skyProgram_ = glProgram(kSkyVs, kSkyFs);
+  particleProgram_ = glProgram(kParticleVs, kParticleFs);
   glGenVertexArrays(1, &skyVao_);
   {
     std::vector<Vec3> dome;

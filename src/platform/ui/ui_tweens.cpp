@@ -27,34 +27,29 @@ Tween fade(Image& image, float to, double seconds) {
       .owner(image);
 }
 
-Tween color(Image& image, const Color& to, double seconds) {
-  const Handle h = image.handle();
+// Images and texts both carry a `color`; one tween serves them.
+template <class Control>
+Tween colorOf(Control& control, const Color& to, double seconds) {
+  const Handle h = control.handle();
   return tween::color(
-             image.object(),
+             control.object(),
              [h] {
-               Image* i = alive<Image>(h);
-               return i ? i->color : Color{};
+               Control* c = alive<Control>(h);
+               return c ? c->color : Color{};
              },
              [h](const Color& c) {
-               if (Image* i = alive<Image>(h)) i->color = c;
+               if (Control* t = alive<Control>(h)) t->color = c;
              },
              to, seconds)
-      .owner(image);
+      .owner(control);
+}
+
+Tween color(Image& image, const Color& to, double seconds) {
+  return colorOf(image, to, seconds);
 }
 
 Tween color(Text& text, const Color& to, double seconds) {
-  const Handle h = text.handle();
-  return tween::color(
-             text.object(),
-             [h] {
-               Text* t = alive<Text>(h);
-               return t ? t->color : Color{};
-             },
-             [h](const Color& c) {
-               if (Text* t = alive<Text>(h)) t->color = c;
-             },
-             to, seconds)
-      .owner(text);
+  return colorOf(text, to, seconds);
 }
 
 Tween moveAnchored(RectTransform& rect, Axis axis, float to, double seconds) {
