@@ -41,7 +41,6 @@ void main() {
     vec2 e = min(vBase, 1.0 - vBase) / uEdgeFade;
     c.a *= smoothstep(0.0, 1.0, min(e.x, e.y));
   }
-  if (c.a < 0.004) discard;
   fragColor = c;
 })";
 
