@@ -71,31 +71,6 @@ TextureImage clouds() {
   return t;
 }
 
-TextureImage trackbed() {
-  TextureImage t{128, 256, std::vector<uint8_t>(128 * 256 * 4)};
-  constexpr int kSleepers = 4;  // per repeat along v
-  for (int y = 0; y < t.height; ++y)
-    for (int x = 0; x < t.width; ++x) {
-      const float u = (x + 0.5f) / t.width, v = (y + 0.5f) / t.height;
-      const float grit = fbm(u, v, 16, 3, 29);
-      float r = 0.42f + 0.25f * grit, g = 0.40f + 0.23f * grit, b = 0.37f + 0.2f * grit;
-      const float sv = std::fmod(v * kSleepers, 1.0f);
-      if (u > 0.08f && u < 0.92f && sv > 0.3f && sv < 0.7f) {
-        const float wood = 0.8f + 0.2f * noise(u * 32, v * 4, 32, 41);
-        r = 0.36f * wood;
-        g = 0.25f * wood;
-        b = 0.16f * wood;
-      }
-      for (float rail : {0.3f, 0.7f})
-        if (std::abs(u - rail) < 0.025f) {
-          const float top = std::abs(u - rail) < 0.01f ? 0.78f : 0.45f;
-          r = g = b = top;
-        }
-      put(t, x, y, r, g, b, 1);
-    }
-  return t;
-}
-
 }  // namespace
 
 const uint8_t* TextureImage::at(int x, int y) const {
@@ -105,12 +80,11 @@ const uint8_t* TextureImage::at(int x, int y) const {
 }
 
 bool knownTexture(std::string_view name) {
-  return name == "clouds" || name == "trackbed";
+  return name == "clouds";
 }
 
 std::optional<TextureImage> generateTexture(std::string_view name) {
   if (name == "clouds") return clouds();
-  if (name == "trackbed") return trackbed();
   return std::nullopt;
 }
 

@@ -16,8 +16,7 @@ struct TextureImage {
 };
 
 /// The texture of that name, the same bytes on every run; every one tiles seamlessly both ways.
-/// "clouds": white cumulus with soft alpha over clear sky; "trackbed": ballast, sleepers and two
-/// rails running along v; nullopt for any other name.
+/// "clouds": white cumulus with soft alpha over clear sky; nullopt for any other name.
 std::optional<TextureImage> generateTexture(std::string_view name);
 /// True for a name generateTexture knows.
 bool knownTexture(std::string_view name);

@@ -8,7 +8,7 @@ namespace sw {
 void TexturedQuad::awake() {
   if (!knownTexture(mainTexture))
     log::warn("TexturedQuad on '" + object().path() + "': unknown texture '" + mainTexture +
-              "' (clouds, trackbed)");
+              "' (clouds)");
 }
 
 void TexturedQuad::describe(TypeInfo<TexturedQuad>& t) {
