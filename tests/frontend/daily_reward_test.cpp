@@ -161,10 +161,11 @@ TEST_F(DailyRewardTest, TheTableOfDatesAndTimes) {
     }
     // The player presses today's tile (on day 8 there is none to press: the call itself pays
     // nothing either).
-    if (r.dayAfter <= 7)
+    if (r.dayAfter <= 7) {
       EXPECT_TRUE(tile(r.dayAfter).click());
-    else
+    } else {
       menu().ClaimButton();
+    }
     EXPECT_EQ(store().getInt(keys::TotalScore), r.coinsAfter);
     for (int t = 0; t < 6; ++t) {
       const bool want =
@@ -274,9 +275,11 @@ TEST_F(DailyRewardTest, ThePanelTilesShowTheTablesPrizes) {
     SCOPED_TRACE("day " + std::to_string(d));
     const std::string prize = comp<Text>(kTiles + std::to_string(d) + "/Prize").text;
     const reward::Prize p = reward::prizeFor(d);
-    if (p.kind == reward::Prize::Coins) EXPECT_EQ(prize, std::to_string(p.coins));
-    if (p.kind == reward::Prize::Train) EXPECT_EQ(" " + prize, trains::kTrains[p.train].tag);
-    if (p.kind == reward::Prize::AllTrains) EXPECT_EQ(prize, "ALL TRAINS");
+    const std::string want = p.kind == reward::Prize::Coins ? std::to_string(p.coins)
+                             : p.kind == reward::Prize::Train
+                                 ? std::string(trains::kTrains[p.train].tag).substr(1)
+                                 : "ALL TRAINS";
+    EXPECT_EQ(prize, want);
   }
 }
 
