@@ -4,6 +4,8 @@
 
 #include "frontend/btn_shine.h"
 #include "frontend/cam_train_sel.h"
+#include "frontend/controls_settings.h"
+#include "frontend/display_settings.h"
 #include "frontend/fadeinout.h"
 #include "frontend/level_clicked.h"
 #include "frontend/main_menu.h"
@@ -24,6 +26,8 @@ void registerFrontendTypes(Registry& r) {
   r.add<scrollTexture>("scrollTexture");
   r.add<SimpleRotator>("SimpleRotator");
   r.add<SceneCues>("SceneCues");
+  r.add<DisplaySettings>("DisplaySettings");
+  r.add<ControlsSettings>("ControlsSettings");
 }
 
 }  // namespace sw

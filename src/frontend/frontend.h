@@ -3,7 +3,7 @@
 #include "platform/engine/reflection.h"
 
 namespace sw {
-/// Registers splashScreen, MainMenu, LevelClicked, CamTrainSel and the menu effects (fadeinout,
-/// btnShine, scrollTexture, SimpleRotator, SceneCues).
+/// Registers splashScreen, MainMenu, LevelClicked, CamTrainSel, DisplaySettings, ControlsSettings
+/// and the menu effects (fadeinout, btnShine, scrollTexture, SimpleRotator, SceneCues).
 void registerFrontendTypes(Registry& r);
 }  // namespace sw
