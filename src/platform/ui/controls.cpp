@@ -127,6 +127,7 @@ void registerUiTypes(Registry& r) {
   r.add<RectTransform>("RectTransform");
   r.add<Canvas>("Canvas");
   r.add<ModalCover>("ModalCover");
+  r.add<RectMask>("RectMask");
   r.add<FocusScope>("FocusScope");
   registerInputCommands();
 }
