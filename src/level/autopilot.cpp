@@ -37,13 +37,22 @@ int branchToward(const ConnectionBranches& cb, const SplinePath* next) {
   return 1;
 }
 
+// A station zone counts stations; other StationsCheck zones (tunnels, sequences) only fire events.
+bool isStation(const SceneObject& o) {
+  const StationsCheck* s = o.get<StationsCheck>();
+  if (!s) return false;
+  for (const Binding& b : s->attachedEvent.calls)
+    if (b.op.ends_with("StationReached")) return true;
+  return false;
+}
+
 // Distance ahead to the nearest stop (a station or the goal) on the head's path.
 float nextStop(Engine& e, const SplinePath* path, float at) {
   float best = -1;
   e.walk([&](SceneObject& o) {
     if (!o.activeInHierarchy()) return;
     TrackAnchor* a = o.get<TrackAnchor>();
-    if (!a || !(o.get<LevelComplete>() || o.get<StationsCheck>())) return;
+    if (!a || !(o.get<LevelComplete>() || isStation(o))) return;
     if (!a->path || a->path->get<SplinePath>() != path || a->distance < at) return;
     const float ahead = a->distance - at;
     if (best < 0 || ahead < best) best = ahead;

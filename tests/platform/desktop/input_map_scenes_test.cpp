@@ -40,6 +40,10 @@ TEST(InputMapScenes, EveryKeyReachesAControlWhereItMeansSomething) {
        "store TrainSpeed 20\nselect classic 0\nload \"Train simulation\"\nframes 2\nclick "
        "/Canvas/HUD/PauseButton\nframes 2",
        {"Escape", "Return"}},
+      {"Train simulation, a cut scene",
+       "store TrainSpeed 20\nselect classic 0\nload \"Train simulation\"\nframes 2\ncall "
+       "GameManger.CutScene01\nframes 130",
+       {"Tab"}},
       {"MainMenu", "load \"MainMenu\"\nframes 5", {"Return", "Escape"}},
       {"Train Selection",
        "store TotalScore 0\nload \"Train Selection\"\nframes 5",
@@ -61,6 +65,39 @@ TEST(InputMapScenes, EveryKeyReachesAControlWhereItMeansSomething) {
       if (!map.resolveTarget(*b, *session.engine)) missing += " " + key;
     }
     EXPECT_TRUE(missing.empty()) << c.what << ": these keys reach nothing:" << missing;
+  }
+}
+
+// The skip key and the left trigger press the cut scene's skip button, and only once it shows.
+TEST(InputMapScenes, TheSkipKeyAndTheLeftTriggerSkipACutScene) {
+  registerAllTypes();
+  SDL_Event tab{}, trigger{};
+  tab.type = SDL_KEYDOWN;
+  tab.key.keysym.sym = SDLK_TAB;
+  trigger.type = SDL_CONTROLLERAXISMOTION;
+  trigger.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERLEFT;
+  trigger.caxis.value = 32767;
+  for (SDL_Event* press : {&tab, &trigger}) {
+    test::TempDir dir;
+    GameSession session(dir.path);
+    InputMap map;
+    map.loadFile(contentDir() / "input_map.json");
+    ScriptRunner runner(*session.engine);
+    auto fail = runner.runText(
+        "store TrainSpeed 20\nselect classic 0\nload \"Train simulation\"\nframes 2\ncall "
+        "GameManger.CutScene01\nframes 30",
+        "cut scene");
+    ASSERT_FALSE(fail) << fail->line << ": " << fail->message;
+    Engine& e = *session.engine;
+    SceneObject& hud = *e.findObject("/Canvas/HUD");
+    map.handle(*press, e);  // the skip button is not up yet: nothing happens
+    EXPECT_FALSE(hud.activeSelf());
+    map.releaseAll(e);
+    runner.frames(120);
+    map.handle(*press, e);
+    EXPECT_TRUE(hud.activeSelf());
+    EXPECT_FALSE(e.findObject("/Canvas/SkipBtn")->activeSelf());
+    map.releaseAll(e);
   }
 }
 
