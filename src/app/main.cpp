@@ -1,12 +1,13 @@
-// steelway: picks the desktop or the headless front end and plays scripts.
+// steelway: reads the command line, then runs the desktop or the headless front end.
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <string>
+#include <vector>
 
+#include "app/command_line.h"
 #include "app/register_all.h"
 #include "platform/device/device.h"
 #include "platform/engine/content.h"
+#include "platform/engine/log.h"
 #include "platform/headless/automation.h"
 #include "platform/headless/script.h"
 #ifdef STEELWAY_HAS_DESKTOP
@@ -15,147 +16,82 @@
 
 namespace {
 
-void usage() {
-  std::printf(
-      "usage: steelway [options]\n"
-      "  --headless            run without a window\n"
-      "  --script FILE         play an automation script, exit 0 when every line passed\n"
-      "  --autopilot           let the autopilot drive\n"
-      "  --scene NAME          start in this scene instead of the first of the list\n"
-      "  --seconds S           headless: stop after S game seconds\n"
-      "  --data-dir DIR        keep saved progress in DIR\n"
-      "  --content DIR         read scenes from DIR\n"
-      "  --seed N              seed the random numbers\n"
-      "  --verbose             headless: show the engine's info lines too\n"
-      "  --size WxH            window size\n"
-      "  --fullscreen          start fullscreen\n"
-      "  --screenshot FILE     render --frames N frames, save a PNG, exit\n"
-      "  --frames N            frames to render before a screenshot\n"
-      "  --bench-frames N      render N frames and print frame-time figures\n");
+// A command-line mistake: the message names the option, the exit code says it was refused.
+constexpr int kRefused = 2;
+
+int play(sw::LaunchOptions& o) {
+  using namespace sw;
+  if (!o.contentDir.empty()) setContentDir(o.contentDir);
+  Automation::autopilot = o.autopilot;
+  GameSession session(o.dataDir.empty() ? defaultDataDir() : o.dataDir);
+  Engine& engine = *session.engine;
+  if (o.seed) engine.random().seed(*o.seed);
+
+#ifdef STEELWAY_HAS_DESKTOP
+  if (!o.headless && !desktopAvailable()) {
+    // Options that only a window can honour are refused rather than quietly dropped.
+    for (const auto& spec : commandLineOptions())
+      if (spec.window && o.has(spec.name)) {
+        std::fprintf(stderr, "steelway: %s needs a window, and no display was found\n",
+                     spec.name.c_str());
+        return kRefused;
+      }
+    std::printf("steelway: no display found, running headless%s\n",
+                o.autopilot ? " with the autopilot" : "");
+    o.headless = true;
+  }
+#else
+  if (!o.headless) {
+    std::printf("steelway: built without the desktop front end, running headless\n");
+    o.headless = true;
+  }
+#endif
+  const std::string first = !o.scene.empty()             ? o.scene
+                            : engine.sceneList().empty() ? std::string()
+                                                         : engine.sceneList().front().name;
+#ifdef STEELWAY_HAS_DESKTOP
+  if (!o.headless) {
+    o.desktop.script = o.script;
+    if (!first.empty() && o.script.empty())
+      engine.loadSceneNow(first);
+    else if (!o.scene.empty())
+      engine.loadSceneNow(o.scene);
+    return runDesktop(engine, o.desktop);
+  }
+#endif
+  if (!o.script.empty()) {
+    if (!o.scene.empty()) engine.loadSceneNow(o.scene);
+    ScriptRunner runner(engine);
+    if (auto failure = runner.runFile(o.script)) {
+      std::fprintf(stderr, "FAILED %s\n", failure->message.c_str());
+      return 1;
+    }
+    std::printf("script passed: %s\n", o.script.c_str());
+    return 0;
+  }
+  // A person watching the headless autopilot wants its milestones, not every engine info line.
+  if (!o.verbose) log::setMinLevel(log::Level::Warn);
+  if (!first.empty()) engine.loadSceneNow(first);
+  const double seconds = o.seconds > 0 ? o.seconds : (o.autopilot ? 600 : 10);
+  const long frames = runHeadless(engine, seconds);
+  std::printf("steelway: ran %ld frames headless; scene '%s'\n", frames,
+              engine.activeScene() ? engine.activeScene()->name.c_str() : "");
+  return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  using namespace sw;
-  bool headless = false;
-  std::string script, scene, dataDir;
-  double seconds = 0;
-  long seed = -1;
-  bool verbose = false;
-#ifdef STEELWAY_HAS_DESKTOP
-  DesktopOptions desk;
-#endif
-  for (int i = 1; i < argc; ++i) {
-    const std::string a = argv[i];
-    auto next = [&]() -> std::string {
-      if (i + 1 >= argc) {
-        std::fprintf(stderr, "steelway: %s needs a value\n", a.c_str());
-        std::exit(2);
-      }
-      return argv[++i];
-    };
-    if (a == "--headless")
-      headless = true;
-    else if (a == "--script")
-      script = next();
-    else if (a == "--autopilot")
-      Automation::autopilot = true;
-    else if (a == "--scene")
-      scene = next();
-    else if (a == "--seconds")
-      seconds = std::stod(next());
-    else if (a == "--data-dir")
-      dataDir = next();
-    else if (a == "--content")
-      setContentDir(next());
-    else if (a == "--seed")
-      seed = std::stol(next());
-    else if (a == "--verbose")
-      verbose = true;
-#ifdef STEELWAY_HAS_DESKTOP
-    else if (a == "--size") {
-      const std::string v = next();
-      if (std::sscanf(v.c_str(), "%dx%d", &desk.width, &desk.height) != 2) {
-        std::fprintf(stderr, "steelway: --size expects WxH\n");
-        return 2;
-      }
-    } else if (a == "--fullscreen")
-      desk.fullscreen = true;
-    else if (a == "--screenshot")
-      desk.screenshot = next();
-    else if (a == "--frames")
-      desk.frames = std::stoi(next());
-    else if (a == "--bench-frames")
-      desk.benchFrames = std::stoi(next());
-#else
-    else if (a == "--size" || a == "--screenshot" || a == "--frames" || a == "--bench-frames") {
-      next();
-      headless = true;
-    } else if (a == "--fullscreen")
-      headless = true;
-#endif
-    else if (a == "--help" || a == "-h") {
-      usage();
-      return 0;
-    } else {
-      std::fprintf(stderr, "steelway: unknown option '%s'\n", a.c_str());
-      usage();
-      return 2;
-    }
+  auto parsed = sw::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (!parsed.error.empty()) {
+    std::fprintf(stderr, "steelway: %s\n(steelway --help lists the options)\n",
+                 parsed.error.c_str());
+    return kRefused;
   }
-
+  sw::LaunchOptions& o = parsed.options;
+  if (o.instead) return o.instead(o);
   try {
-    GameSession session(dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir));
-    Engine& engine = *session.engine;
-    if (seed >= 0) engine.random().seed(static_cast<uint64_t>(seed));
-    if (!session.store->openMessage().empty())
-      std::fprintf(stderr, "%s\n", session.store->openMessage().c_str());
-
-#ifdef STEELWAY_HAS_DESKTOP
-    if (!headless && !desktopAvailable()) {
-      std::printf("steelway: no display found, running headless%s\n",
-                  Automation::autopilot ? " with the autopilot" : "");
-      headless = true;
-    }
-#else
-    if (!headless) {
-      std::printf("steelway: built without the desktop front end, running headless\n");
-      headless = true;
-    }
-#endif
-    const std::string first = !scene.empty()               ? scene
-                              : engine.sceneList().empty() ? std::string()
-                                                           : engine.sceneList().front().name;
-#ifdef STEELWAY_HAS_DESKTOP
-    if (!headless) {
-      desk.script = script;
-      if (!first.empty() && script.empty())
-        engine.loadSceneNow(first);
-      else if (!scene.empty())
-        engine.loadSceneNow(scene);
-      return runDesktop(engine, desk);
-    }
-#endif
-    if (!script.empty()) {
-      if (!scene.empty()) engine.loadSceneNow(scene);
-      ScriptRunner runner(engine);
-      auto failure = runner.runFile(script);
-      if (failure) {
-        std::fprintf(stderr, "FAILED %s\n", failure->message.c_str());
-        return 1;
-      }
-      std::printf("script passed: %s\n", script.c_str());
-      return 0;
-    }
-    // A person watching the headless autopilot wants its milestones, not every engine info line.
-    if (!verbose) log::setMinLevel(log::Level::Warn);
-    if (!first.empty()) engine.loadSceneNow(first);
-    const long frames =
-        runHeadless(engine, seconds > 0 ? seconds : (Automation::autopilot ? 600 : 10));
-    std::printf("steelway: ran %ld frames headless; scene '%s'\n", frames,
-                engine.activeScene() ? engine.activeScene()->name.c_str() : "");
-    return 0;
+    return play(o);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "steelway: %s\n", e.what());
     return 1;

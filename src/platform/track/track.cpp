@@ -115,7 +115,7 @@ json expandTrack(const json& node, LoadContext& ctx, const std::string& jp) {
       const std::string kp = pp + "/points/" + std::to_string(k);
       json cp = {{"type", "ControlPoint"}};
       json obj = {{"name", "CP" + std::to_string(k)}};
-      json extra = json::array();
+      json marker, extra = json::array();
       if (pt.is_array()) {
         obj["position"] = pt;
       } else if (pt.is_object()) {
@@ -125,7 +125,7 @@ json expandTrack(const json& node, LoadContext& ctx, const std::string& jp) {
           if (key == "position") {
             obj["position"] = it.value();
           } else if (key == "marker") {
-            extra.push_back({{"type", "JunctionMarker"}, {"UseJunction", it.value()}});
+            marker = {{"type", "JunctionMarker"}, {"UseJunction", it.value()}};
           } else if (key == "links") {
             cp["connections"] = rewriteRefs(it.value(), names, ctx, kp + "/links", nullptr);
           } else if (key == "followUp") {
@@ -149,7 +149,9 @@ json expandTrack(const json& node, LoadContext& ctx, const std::string& jp) {
       }
       if (k + 1 == pts.size() && p.contains("next"))
         cp["followUp"] = rewriteRefs(p["next"], names, ctx, pp + "/next", nullptr);
+      // The marker comes right after the point, ahead of the point's other components.
       json comps = json::array({cp});
+      if (!marker.is_null()) comps.push_back(marker);
       for (auto& e : extra) comps.push_back(e);
       obj["components"] = comps;
       pathObj["children"].push_back(obj);
