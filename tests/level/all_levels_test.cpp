@@ -9,6 +9,7 @@
 #include "level/level_tables.h"
 #include "level_fixture.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh_shape.h"
 
 namespace sw::test {
 namespace {
@@ -52,16 +53,71 @@ std::vector<std::string> sorted(std::vector<std::string> v) {
   return v;
 }
 
-// The cars of the train that a camera does not show: behind it, behind its near plane or off a
-// 16:9 screen.
-std::vector<std::string> carsOutOfView(const Camera& cam, Engine& e) {
+// A piece of scenery that could stand between a camera and the train: its box in its own frame.
+struct Occluder {
+  glm::mat4 toLocal;
+  Vec3 lo, hi;
+  std::string name;
+};
+
+std::vector<Occluder> sceneryOf(Engine& e) {
+  static const std::vector<std::string> solid = {"building", "house", "station", "hill",
+                                                 "tunnel",   "tree",  "pine",    "rock"};
+  std::vector<Occluder> out;
+  e.walk([&](SceneObject& o) {
+    const MeshShape* m = o.get<MeshShape>();
+    if (!m || !o.activeInHierarchy() ||
+        std::find(solid.begin(), solid.end(), m->shape) == solid.end())
+      return;
+    // Shapes stand centred on their origin, except the tunnel: its tube runs from the portal
+    // along +Z, inside a hill 6 m wider on each side.
+    const bool tunnel = m->shape == "tunnel";
+    const float hw = m->size.x / 2 + (tunnel ? 6 : 0);
+    const float z0 = tunnel ? 0 : -m->size.z / 2, z1 = tunnel ? m->size.z : m->size.z / 2;
+    out.push_back({glm::inverse(o.localToWorld()), Vec3(-hw, 0, z0), Vec3(hw, m->size.y, z1),
+                   o.path()});
+  });
+  return out;
+}
+
+// True when the segment from a to b passes through the box (slab test in the box's frame).
+bool crosses(const Vec3& wa, const Vec3& wb, const Occluder& box) {
+  const Vec3 a = Vec3(box.toLocal * glm::vec4(wa, 1)), b = Vec3(box.toLocal * glm::vec4(wb, 1));
+  float t0 = 0, t1 = 1;
+  for (int k = 0; k < 3; ++k) {
+    const float d = b[k] - a[k];
+    if (std::abs(d) < 1e-6f) {
+      if (a[k] < box.lo[k] || a[k] > box.hi[k]) return false;
+      continue;
+    }
+    float ta = (box.lo[k] - a[k]) / d, tb = (box.hi[k] - a[k]) / d;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// Why a camera does not show each car of the train: behind it or its near plane, off a 16:9
+// screen, or behind a piece of scenery. Empty when the whole train is in view.
+std::vector<std::string> carsOutOfView(const Camera& cam, Engine& e,
+                                       const std::vector<Occluder>& scenery) {
   const glm::mat4 vp = cam.projectionMatrix(16.0f / 9.0f) * cam.viewMatrix();
+  const Vec3 eye = cam.object().position();
   std::vector<std::string> out;
   for (const char* car : {"/Train/Car0", "/Train/Car1", "/Train/Car2", "/Train/Car3"}) {
-    const glm::vec4 clip = vp * glm::vec4(e.findObject(car)->position() + Vec3(0, 1.5f, 0), 1);
-    const bool onScreen =
-        clip.w > cam.nearClipPlane && std::abs(clip.x) <= clip.w && std::abs(clip.y) <= clip.w;
-    if (!onScreen) out.push_back(car);
+    const Vec3 centre = e.findObject(car)->position() + Vec3(0, 1.5f, 0);
+    const glm::vec4 clip = vp * glm::vec4(centre, 1);
+    if (clip.w <= cam.nearClipPlane || std::abs(clip.x) > clip.w || std::abs(clip.y) > clip.w) {
+      out.push_back(std::string(car) + " off screen");
+      continue;
+    }
+    for (const Occluder& o : scenery)
+      if (crosses(eye, centre, o)) {
+        out.push_back(std::string(car) + " behind " + o.name);
+        break;
+      }
   }
   return out;
 }
@@ -102,6 +158,7 @@ TEST_P(AllLevels, AutopilotCompletesTheLevelInsideItsTime) {
   const double limit = levelTime + 10;
   double t = 0;
   int sequenceFrames = 0;
+  std::vector<Occluder> scenery;
   std::vector<std::string> unseen;  // one line per camera that lost the train, first time only
   while (t < limit && !shown("/Canvas/CompletePanel") && !shown("/Canvas/FailedPanel") &&
          !shown("/Canvas/ReviveOffer")) {
@@ -111,12 +168,12 @@ TEST_P(AllLevels, AutopilotCompletesTheLevelInsideItsTime) {
     // Every scene camera of a cut scene, shot or tour must show the whole train all along.
     Camera* cam = Camera::current();
     if (!cam || !isSequenceCamera(cam->object())) continue;
-    ++sequenceFrames;
-    const std::vector<std::string> out = carsOutOfView(*cam, engine());
+    if (sequenceFrames++ == 0) scenery = sceneryOf(engine());
+    const std::vector<std::string> out = carsOutOfView(*cam, engine(), scenery);
     const std::string who = cam->object().name;
     if (!out.empty() && std::none_of(unseen.begin(), unseen.end(),
                                      [&](const std::string& u) { return u.rfind(who, 0) == 0; }))
-      unseen.push_back(who + " at " + std::to_string(t) + " s misses " + out.front() + " (" +
+      unseen.push_back(who + " at " + std::to_string(t) + " s: " + out.front() + " (" +
                        std::to_string(out.size()) + " cars)");
   }
   EXPECT_TRUE(unseen.empty()) << ::testing::PrintToString(unseen);
