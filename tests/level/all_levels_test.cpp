@@ -74,8 +74,8 @@ std::vector<Occluder> sceneryOf(Engine& e) {
     const bool tunnel = m->shape == "tunnel";
     const float hw = m->size.x / 2 + (tunnel ? 6 : 0);
     const float z0 = tunnel ? 0 : -m->size.z / 2, z1 = tunnel ? m->size.z : m->size.z / 2;
-    out.push_back({glm::inverse(o.localToWorld()), Vec3(-hw, 0, z0), Vec3(hw, m->size.y, z1),
-                   o.path()});
+    out.push_back(
+        {glm::inverse(o.localToWorld()), Vec3(-hw, 0, z0), Vec3(hw, m->size.y, z1), o.path()});
   });
   return out;
 }
