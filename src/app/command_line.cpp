@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #ifndef STEELWAY_VERSION
@@ -116,7 +117,7 @@ const std::vector<OptionSpec>& commandLineOptions() {
        0,
        0,
        {},
-       "with --headless: show the engine's info lines too",
+       "show the engine's debug lines (and, headless, its info lines)",
        false,
        [](LaunchOptions& o, const OptionValue&) { o.verbose = true; }},
       {"--size",
@@ -130,6 +131,7 @@ const std::vector<OptionSpec>& commandLineOptions() {
        [](LaunchOptions& o, const OptionValue& v) {
          o.desktop.width = v.width;
          o.desktop.height = v.height;
+         o.desktop.sizeGiven = true;
        }},
       {"--fullscreen",
        K::None,
@@ -139,7 +141,22 @@ const std::vector<OptionSpec>& commandLineOptions() {
        {},
        "start fullscreen",
        true,
-       [](LaunchOptions& o, const OptionValue&) { o.desktop.fullscreen = true; }},
+       [](LaunchOptions& o, const OptionValue&) {
+         o.desktop.fullscreen = true;
+         o.desktop.modeGiven = true;
+       }},
+      {"--windowed",
+       K::None,
+       "",
+       0,
+       0,
+       {},
+       "start in a window (whatever the settings say)",
+       true,
+       [](LaunchOptions& o, const OptionValue&) {
+         o.desktop.fullscreen = false;
+         o.desktop.modeGiven = true;
+       }},
       {"--screenshot",
        K::Path,
        "FILE",
@@ -177,6 +194,26 @@ const std::vector<OptionSpec>& commandLineOptions() {
        true,
        [](LaunchOptions& o, const OptionValue& v) {
          o.desktop.benchFrames = static_cast<int>(v.integer);
+       }},
+      {"--render-scale",
+       K::Text,
+       "S|auto",
+       0,
+       0,
+       {},
+       "draw the 3D view at S (0.25 to 1) of the window's size and scale it up; auto (the "
+       "default) tries a smaller view on a software renderer and keeps it when it draws faster",
+       true,
+       [](LaunchOptions& o, const OptionValue& v) {
+         if (v.text == "auto") {
+           o.desktop.renderScale = 0;
+           return;
+         }
+         char* end = nullptr;
+         const float s = std::strtof(v.text.c_str(), &end);
+         if (!end || *end || !(s >= 0.25f && s <= 1.0f))
+           throw OptionRefused("expects a number from 0.25 to 1, or auto; got '" + v.text + "'");
+         o.desktop.renderScale = s;
        }},
       {"--help",
        K::None,

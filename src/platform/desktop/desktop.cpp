@@ -23,11 +23,14 @@
 #include "platform/desktop/inspector.h"
 #include "platform/desktop/openal_backend.h"
 #include "platform/desktop/overlay.h"
+#include "platform/desktop/render_scale_picker.h"
+#include "platform/desktop/screenshot_overlay.h"
 #include "platform/desktop/ui_painter.h"
 #include "platform/desktop/window_script.h"
 #include "platform/headless/automation.h"
 #include "platform/render/light.h"
 #include "platform/store/settings_store.h"
+#include "platform/ui/ui_focus.h"
 
 namespace sw {
 namespace {
@@ -46,12 +49,22 @@ class DesktopLoop {
     engine.service<RenderSceneReset>();
     overlays_.add(std::make_unique<HelpOverlay>(painter_, input_.keys()));
     overlays_.add(std::make_unique<Inspector>());
+    auto shots = std::make_unique<ScreenshotOverlay>(window.fonts().bold);
+    shots_ = shots.get();
+    overlays_.add(std::move(shots));
+    layout_.setScale(opt.uiScale);
+    input_.keys().setAnalog("throttle", opt.padAnalogThrottle);
+    input_.keys().setAnalog("brake", opt.padAnalogBrake);
     hook_ = engine.sceneLoaded.size();
     engine.sceneLoaded.push_back([this](Scene&) {
       input_.releaseAll();
       renderer_.clearCache();
+      engine_.service<UiFocus>().clear();
     });
     registerWindowScriptCommands();
+    const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    picker_ = RenderScalePicker(isSoftwareRenderer(gpu));
+    log::info(std::string("renderer: ") + (gpu ? gpu : "?"));
     if (!opt.script.empty()) script_ = std::make_unique<WindowScript>(engine, opt.script);
   }
   ~DesktopLoop() {
@@ -73,7 +86,7 @@ class DesktopLoop {
       draw(t);
       finishFrame(t);
     }
-    bench_.print(opt_.width, opt_.height);
+    bench_.print(opt_.width, opt_.height, renderer_.viewWidth(), renderer_.viewHeight());
     return exitCode_;
   }
 
@@ -121,12 +134,20 @@ class DesktopLoop {
     int pxW = 0, pxH = 0;
     window_.pixelSize(pxW, pxH);
     layout_.build(engine_, static_cast<float>(winW_), static_cast<float>(winH_));
+    // The automatic choice needs live frames to time; offline runs draw at full size unless a
+    // scale was asked for, so their pictures stay the same from run to run.
+    renderer_.setRenderScale(opt_.renderScale > 0 ? opt_.renderScale
+                             : offline_           ? 1.0f
+                                                  : picker_.scaleFor(pxW, pxH));
     renderer_.draw(engine_, pxW, pxH);
     // Benches split the frame so each change can be measured where it acts.
     if (opt_.benchFrames > 0) glFinish();
     t.sceneDone = SteadyClock::now();
     window_.beginImGuiFrame();
     painter_.paint(layout_, input_.router(), *ImGui::GetBackgroundDrawList());
+    if (const UiFocus& focus = engine_.service<UiFocus>(); focus.visible())
+      painter_.paintFocus(layout_, focus.focused(), engine_.clock().realTime,
+                          *ImGui::GetBackgroundDrawList());
     overlays_.draw(
         OverlayFrame{engine_, static_cast<float>(winW_), static_cast<float>(winH_), lastStats_});
     uiCalls_ = window_.endImGuiFrame();
@@ -136,7 +157,20 @@ class DesktopLoop {
 
   void finishFrame(FrameTimes& t) {
     ++rendered_;
-    if (std::string shot = takeRequestedScreenshot(); !shot.empty()) window_.saveScreenshot(shot);
+    if (std::string shot = takeRequestedScreenshot(); !shot.empty()) {
+      if (shot != shots_->pending()) {
+        window_.saveScreenshot(shot);
+      } else {
+        // A player's F12 that cannot be saved says so on screen; the game goes on.
+        std::string error;
+        try {
+          window_.saveScreenshot(shot);
+        } catch (const std::exception& e) {
+          error = e.what();
+        }
+        shots_->saved(error);
+      }
+    }
     // A script with --screenshot saves the last frame it drew.
     if (!opt_.screenshot.empty() && (script_ ? !running_ : rendered_ >= std::max(1, opt_.frames))) {
       window_.saveScreenshot(opt_.screenshot);
@@ -145,6 +179,13 @@ class DesktopLoop {
     if (opt_.benchFrames > 0) glFinish();  // count the software rasteriser's work in the frame
     window_.present();
     t.end = SteadyClock::now();
+    if (opt_.renderScale <= 0 && !offline_ && !picker_.decided()) {
+      picker_.frameDrawn(msBetween(t.gameDone, t.end));
+      if (picker_.decided())
+        log::info("renderer: the 3D view draws at " +
+                  std::to_string(static_cast<int>(picker_.chosen() * 100 + 0.5f)) +
+                  " % of the window's size");
+    }
     const int calls = renderer_.drawCalls() + uiCalls_;
     char stats[128];
     std::snprintf(stats, sizeof stats, "%.1f ms  %d draw calls (%d 3D, %d UI)",
@@ -166,9 +207,11 @@ class DesktopLoop {
   DesktopInput input_;
   OverlayStack overlays_;
   std::unique_ptr<WindowScript> script_;
+  ScreenshotOverlay* shots_ = nullptr;
   FrameBench bench_;
   size_t hook_ = 0;
   bool running_ = true;
+  RenderScalePicker picker_{false};
   int exitCode_ = 0;
   int rendered_ = 0;
   int uiCalls_ = 0;

@@ -9,6 +9,7 @@
 #include "platform/desktop/input_map.h"
 #include "platform/engine/content.h"
 #include "platform/headless/script.h"
+#include "platform/ui/ui_focus.h"
 
 namespace sw {
 namespace {
@@ -18,14 +19,6 @@ struct SceneCase {
   const char* setup;              ///< automation lines that bring the scene to the state
   std::vector<std::string> keys;  ///< keys that must reach a control there
 };
-
-// The first key of each binding names it; the table's other keys share its targets.
-const InputBinding* bindingOf(const InputMap& m, const std::string& key) {
-  for (const InputBinding& b : m.bindings())
-    for (const auto& k : b.keys)
-      if (k == key) return &b;
-  return nullptr;
-}
 
 TEST(InputMapScenes, EveryKeyReachesAControlWhereItMeansSomething) {
   registerAllTypes();
@@ -43,7 +36,7 @@ TEST(InputMapScenes, EveryKeyReachesAControlWhereItMeansSomething) {
       {"Train simulation, a cut scene",
        "store TrainSpeed 20\nselect classic 0\nload \"Train simulation\"\nframes 2\ncall "
        "GameManger.CutScene01\nframes 130",
-       {"Tab"}},
+       {"K"}},
       {"MainMenu", "load \"MainMenu\"\nframes 5", {"Return", "Escape"}},
       {"Train Selection",
        "store TotalScore 0\nload \"Train Selection\"\nframes 5",
@@ -58,26 +51,26 @@ TEST(InputMapScenes, EveryKeyReachesAControlWhereItMeansSomething) {
     ScriptRunner runner(*session.engine);
     auto fail = runner.runText(c.setup, c.what);
     ASSERT_FALSE(fail) << c.what << ":" << fail->line << ": " << fail->message;
+    UiLayout layout;
+    layout.build(*session.engine, 1280, 720);
+    session.engine->service<UiFocus>().refresh(layout);
+    map.setLayout(&layout);
     std::string missing;
-    for (const std::string& key : c.keys) {
-      const InputBinding* b = bindingOf(map, key);
-      ASSERT_TRUE(b) << "no binding for " << key;
-      if (!map.resolveTarget(*b, *session.engine)) missing += " " + key;
-    }
+    for (const std::string& key : c.keys)
+      if (!map.answering(key, *session.engine)) missing += " " + key;
     EXPECT_TRUE(missing.empty()) << c.what << ": these keys reach nothing:" << missing;
   }
 }
 
-// The skip key and the left trigger press the cut scene's skip button, and only once it shows.
-TEST(InputMapScenes, TheSkipKeyAndTheLeftTriggerSkipACutScene) {
+// The skip key and the left stick press the cut scene's skip button, and only once it shows.
+TEST(InputMapScenes, TheSkipKeyAndTheLeftStickSkipACutScene) {
   registerAllTypes();
-  SDL_Event tab{}, trigger{};
-  tab.type = SDL_KEYDOWN;
-  tab.key.keysym.sym = SDLK_TAB;
-  trigger.type = SDL_CONTROLLERAXISMOTION;
-  trigger.caxis.axis = SDL_CONTROLLER_AXIS_TRIGGERLEFT;
-  trigger.caxis.value = 32767;
-  for (SDL_Event* press : {&tab, &trigger}) {
+  SDL_Event key{}, stick{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_k;
+  stick.type = SDL_CONTROLLERBUTTONDOWN;
+  stick.cbutton.button = SDL_CONTROLLER_BUTTON_LEFTSTICK;
+  for (SDL_Event* press : {&key, &stick}) {
     test::TempDir dir;
     GameSession session(dir.path);
     InputMap map;
