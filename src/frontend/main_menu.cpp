@@ -61,6 +61,7 @@ void MainMenu::update() {
   const std::string coins = std::to_string(stored::getInt(keys::TotalScore));
   for (auto& label : totalScore1)
     if (label && label->isActiveAndEnabled()) label->text = coins;
+  dailyRewardFrame();
 }
 
 void MainMenu::unlock(SceneObject* container, int stored, const char* field) {
@@ -269,6 +270,7 @@ void MainMenu::describe(TypeInfo<MainMenu>& t) {
       .op("waitfortwo", &MainMenu::waitfortwo)
       .op("Delay_Scene", &MainMenu::Delay_Scene)
       .op("UnlockNextLevel", &MainMenu::UnlockNextLevel);
+  describeDailyReward(t);
 }
 
 }  // namespace sw
