@@ -78,6 +78,7 @@ class GameManger : public LevelLink, public SequenceHost {
   static Ref<GameManger> instance;
 
   void onEnable() override;
+  void onDestroy() override;
   void start() override;
   void update() override;
 
@@ -178,6 +179,7 @@ class GameManger : public LevelLink, public SequenceHost {
 
  private:
   void clickSound();
+  void clearPendingRevive();
   void hideRectBanner();
   void sendModeEvent(const std::string& suffix);
   SceneObject* camRig() const;
