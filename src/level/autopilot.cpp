@@ -47,13 +47,12 @@ int branchToward(const ConnectionBranches& cb, const SplinePath* next) {
   return 1;
 }
 
-// A station zone counts a station through the level controller; the other StationsCheck zones
-// (tunnel ends, level events) are driven through at speed.
+// A station zone counts stations; other StationsCheck zones (tunnels, sequences) only fire events.
 bool isStation(const SceneObject& o) {
   const StationsCheck* s = o.get<StationsCheck>();
   if (!s) return false;
-  for (const Binding& c : s->attachedEvent.calls)
-    if (c.op.ends_with("StationReached")) return true;
+  for (const Binding& b : s->attachedEvent.calls)
+    if (b.op.ends_with("StationReached")) return true;
   return false;
 }
 

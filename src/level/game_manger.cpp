@@ -540,6 +540,7 @@ void GameManger::describe(TypeInfo<GameManger>& t) {
       .op("Double_rewardAd", &GameManger::Double_rewardAd)
       .op("Double_Reward", &GameManger::Double_Reward);
   describeEvents(t);
+  describeSequences(t);
 }
 
 }  // namespace sw

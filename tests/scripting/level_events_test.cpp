@@ -26,6 +26,12 @@ class LevelEvents : public LevelTest {
   bool hud() { return shown("/Canvas/HUD"); }
   bool cameraRig() { return shown("/CameraRig"); }
   bool front() { return shown("/Train/Car0/SnowCamera"); }
+  /// Starts a level event by its starter's name, as the level's zones call it.
+  void start(const char* starter) {
+    const OpInfo* op = findOp(gm(), starter);
+    ASSERT_NE(op, nullptr) << starter;
+    op->call(gm(), {});
+  }
   double t0 = 0;
 };
 
@@ -35,8 +41,8 @@ TEST_F(LevelEvents, Classic3CrossingHoldsRedForNineSecondsThenOpensInOneStep) {
   EXPECT_FALSE(on(g.redCrossLight));
   EXPECT_TRUE(on(g.hurdle));  // the closed crossing holds its obstacle from the start
   begin();
-  g.CamBurnCar();
-  g.PhatakLvel4();
+  start("CamBurnCar");
+  start("PhatakLvel4");
   EXPECT_FALSE(hud());
   EXPECT_FALSE(cameraRig());
   EXPECT_TRUE(on(g.sedan));
@@ -74,11 +80,14 @@ TEST_F(LevelEvents, Classic3CrossingHoldsRedForNineSecondsThenOpensInOneStep) {
 
 TEST_F(LevelEvents, Classic4CrossingLeavesTheThrottleAtElevenHundredths) {
   startLevel(1, 4);
+  // The level's opening cut scene would hold the train on its way; the crossing is looked at
+  // alone here.
+  obj("/Levels/Classic4/CutScene05Zone").setActive(false);
   GameManger& g = gm();
   const Vec3 carAt = g.moveCar1->position();
   begin();
-  g.CamCrossCar();
-  g.PhatakLvel5();
+  start("CamCrossCar");
+  start("PhatakLvel5");
   EXPECT_FALSE(hud());
   EXPECT_FALSE(cameraRig());
   EXPECT_TRUE(on(g.camCross));
@@ -117,7 +126,7 @@ TEST_F(LevelEvents, Classic5TractorCrossesHeardThenTheGateOpens) {
   GameManger& g = gm();
   EXPECT_FALSE(sounding(g.tractorLvl6));
   begin();
-  g.PhatakLvel6();
+  start("PhatakLvel6");
   EXPECT_TRUE(animating(g.tractorLvl6));
   EXPECT_TRUE(sounding(g.tractorLvl6));  // enabling a play-on-start source starts it
   EXPECT_FALSE(on(g.phatakTri2));
@@ -140,13 +149,13 @@ TEST_F(LevelEvents, Classic5TractorCrossesHeardThenTheGateOpens) {
 TEST_F(LevelEvents, HelicoptersShowForTheirTimesWithTurningRotors) {
   struct Case {
     int mode, index;
-    void (GameManger::*start)();
+    const char* starter;
     Ref<SceneObject> GameManger::*heli;
     double shownFor;
   };
-  const Case cases[] = {{2, 1, &GameManger::MoveHeli2, &GameManger::heli2, 8.7},
-                        {2, 6, &GameManger::MoveHeli3, &GameManger::heli3, 10},
-                        {1, 9, &GameManger::HeliLvl10, &GameManger::heliLevl10, 7}};
+  const Case cases[] = {{2, 1, "MoveHeli2", &GameManger::heli2, 8.7},
+                        {2, 6, "MoveHeli3", &GameManger::heli3, 10},
+                        {1, 9, "HeliLvl10", &GameManger::heliLevl10, 7}};
   for (const auto& c : cases) {
     SCOPED_TRACE("level " + std::to_string(c.mode) + "/" + std::to_string(c.index));
     startLevel(c.mode, c.index);
@@ -155,7 +164,7 @@ TEST_F(LevelEvents, HelicoptersShowForTheirTimesWithTurningRotors) {
     SceneObject& rotor = *heli->find("Look/Rotor");
     const Vec3 from = heli->position();
     begin();
-    (g.*c.start)();
+    start(c.starter);
     EXPECT_TRUE(on(heli));
     EXPECT_TRUE(sounding(heli));
     const Quat before = rotor.localRotation;
@@ -183,7 +192,7 @@ TEST_F(LevelEvents, ScriptedRivalLaunchesRunAndFreezeOnTime) {
   SceneObject& city = *engine().findWithTag("CityAiMove");
   Rigidbody& cityBody = *city.get<Rigidbody>();
   begin();
-  gm().Level7MoveAi();
+  start("Level7MoveAi");
   EXPECT_NEAR(cityBody.velocity.z, 12, 1e-4);
   EXPECT_NEAR(cityBody.velocity.x, 0, 1e-4);
   until(19.95);
@@ -200,7 +209,7 @@ TEST_F(LevelEvents, ScriptedRivalLaunchesRunAndFreezeOnTime) {
   Rigidbody& body = *rival.get<Rigidbody>();
   const Vec3 ahead = rival.forward();
   begin();
-  gm().Move10();
+  start("Move10");
   EXPECT_NEAR(glm::dot(body.velocity, ahead), 12, 1e-3);
   until(9.95);
   EXPECT_FALSE(body.isKinematic);
@@ -279,17 +288,19 @@ TEST_F(LevelEvents, ASkipFreezesTheGateAndTheBackupStartStillOpensIt) {
   startLevel(1, 3);
   GameManger& g = gm();
   begin();
-  g.CamBurnCar();
-  g.PhatakLvel4();
+  start("CamBurnCar");
+  start("PhatakLvel4");
   until(5);
-  g.stopAllSequences();  // what a skip does to running level sequences
+  g.SkipCutScene();  // pressed while the front camera shows the crossing
+  EXPECT_TRUE(hud());
+  EXPECT_TRUE(cameraRig());
   until(20);
   EXPECT_FALSE(animating(g.phatakPool));
   EXPECT_TRUE(on(g.redCrossLight));
   EXPECT_TRUE(on(g.hurdle));
   EXPECT_FALSE(on(g.greenCrossLight));
   // The level's second start near the gate is what opens a frozen crossing.
-  g.PhatakLvel4();
+  start("PhatakLvel4");
   until(29.05);
   EXPECT_TRUE(animating(g.phatakPool));
   EXPECT_FALSE(on(g.hurdle));

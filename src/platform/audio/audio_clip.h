@@ -74,6 +74,7 @@ inline constexpr const char* StationChime = "station_chime";
 inline constexpr const char* Birds = "birds";
 inline constexpr const char* MenuMusic = "menu_music";          ///< loopable
 inline constexpr const char* GameplayMusic = "gameplay_music";  ///< loopable
+inline constexpr const char* CutSceneMusic = "cutscene_music";  ///< loopable
 }  // namespace clips
 
 /// Scene data names a clip by its library name; an unknown name is a load error.
