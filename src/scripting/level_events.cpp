@@ -25,9 +25,14 @@ std::vector<SequenceStep> crossingView(const char* camera, std::vector<StepActio
           {{show(kGameplayCamera), hide(kFrontCamera), show(kHud)}, kEndOfSequence}};
 }
 
-// The switch from red to green that opens a crossing: the obstacle goes with the red light.
-std::vector<StepAction> toGreen(const char* red, const char* green, const char* hurdle) {
-  return {hide(red), show(green), hide(hurdle)};
+// The switch from red to green that opens a crossing: the obstacle goes with the red light, and
+// the gate lifts in the same step where it is named.
+std::vector<StepAction> toGreen(const char* red, const char* green, const char* hurdle,
+                                const char* gate = nullptr) {
+  std::vector<StepAction> out;
+  if (gate) out.push_back(animate(gate));
+  for (StepAction a : {hide(red), show(green), hide(hurdle)}) out.push_back(std::move(a));
+  return out;
 }
 
 std::vector<LevelEventRow> makeRows() {
@@ -36,11 +41,13 @@ std::vector<LevelEventRow> makeRows() {
   rows.push_back(
       {"CamBurn", "CamBurnCar", 1, 3,
        crossingView("camBurn", {show("sedan"), show("redCrossLight"), throttle(0.4f)}, 3, 5)});
-  {
-    std::vector<StepAction> open = toGreen("redCrossLight", "greenCrossLight", "hurdle");
-    open.insert(open.begin(), animate("phatakPool"));
-    rows.push_back({"Phatak4", "PhatakLvel4", 1, 3, {{{}, 9}, {open, kEndOfSequence}}});
-  }
+  rows.push_back(
+      {"Phatak4",
+       "PhatakLvel4",
+       1,
+       3,
+       {{{}, 9},
+        {toGreen("redCrossLight", "greenCrossLight", "hurdle", "phatakPool"), kEndOfSequence}}});
   // Classic level 4: the car drives over the crossing in view; the gate lifts, 6 s later green.
   rows.push_back(
       {"CamCross", "CamCrossCar", 1, 4,
@@ -55,19 +62,15 @@ std::vector<LevelEventRow> makeRows() {
                    {toGreen("redCrossLight1", "greenCrossLight1", "hurdle1"), kEndOfSequence}}});
   // Classic level 5: the tractor crosses, heard; the gate opens 14 s on; its engine stops 5 s
   // after that.
-  {
-    std::vector<StepAction> open = toGreen("redCrossLight2", "greenCrossLight2", "hurdle2");
-    open.insert(open.begin(), animate("phatakPool2"));
-    rows.push_back({"Phatak6",
-                    "PhatakLvel6",
-                    1,
-                    5,
-                    {{{animate("tractorLvl6"), act(StepKind::EnableAudio, "tractorLvl6"),
-                       hide("phatakTri2"), throttle(0.4f)},
-                      14},
-                     {open, 5},
-                     {{act(StepKind::DisableAudio, "tractorLvl6")}, kEndOfSequence}}});
-  }
+  rows.push_back({"Phatak6",
+                  "PhatakLvel6",
+                  1,
+                  5,
+                  {{{animate("tractorLvl6"), act(StepKind::EnableAudio, "tractorLvl6"),
+                     hide("phatakTri2"), throttle(0.4f)},
+                    14},
+                   {toGreen("redCrossLight2", "greenCrossLight2", "hurdle2", "phatakPool2"), 5},
+                   {{act(StepKind::DisableAudio, "tractorLvl6")}, kEndOfSequence}}});
   // Helicopters shown for a while; the one of classic level 9 starts its sound, then its flight.
   rows.push_back(
       {"Heli2", "MoveHeli2", 2, 1, {{{show("heli2")}, 8.7}, {{hide("heli2")}, kEndOfSequence}}});
