@@ -201,8 +201,6 @@ std::string keyOf(const MeshShape& s) {
 GlRenderer::GlRenderer() {
   meshProgram_ = program(kMeshVs, kMeshFs);
   skyProgram_ = program(kSkyVs, kSkyFs);
-  particleProgram_ = program(kParticleVs, kParticleFs);
-  upscaleProgram_ = program(kUpscaleVs, kUpscaleFs);
   glGenVertexArrays(1, &skyVao_);
   {
     std::vector<Vec3> dome;
@@ -317,8 +315,8 @@ GlRenderer::~GlRenderer() {
   clearCache();
   glDeleteProgram(meshProgram_);
   glDeleteProgram(skyProgram_);
-  glDeleteProgram(particleProgram_);
-  glDeleteProgram(upscaleProgram_);
+  if (particleProgram_) glDeleteProgram(particleProgram_);
+  if (upscaleProgram_) glDeleteProgram(upscaleProgram_);
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteBuffers(1, &skyVbo_);
   glDeleteVertexArrays(1, &particleVao_);
@@ -409,12 +407,11 @@ void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Ve
 
 void GlRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, const Vec3& camPos) {
   std::vector<Particles*> effects;
-  engine.walk([&](SceneObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (Particles* p : o.getAll<Particles>())
-      if (p->enabled()) effects.push_back(p);
-  });
+  for (Particles* p : engine.service<RenderList>().particles())
+    if (p) effects.push_back(p);
   if (effects.empty()) return;
+  // Compiled on first use: most scenes have no weather, and the first frame need not wait.
+  if (!particleProgram_) particleProgram_ = program(kParticleVs, kParticleFs);
   glUseProgram(particleProgram_);
   glUniformMatrix4fv(loc(particleProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   set3(particleProgram_, "uCamPos", camPos);
@@ -491,6 +488,7 @@ void GlRenderer::draw(Engine& engine, int width, int height) {
   if (viewW_ != width || viewH_ != height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
+    if (!upscaleProgram_) upscaleProgram_ = program(kUpscaleVs, kUpscaleFs);
     glUseProgram(upscaleProgram_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fboColor_);
