@@ -39,14 +39,15 @@ fs::path referenceDir() {
   return fs::path(STEELWAY_CONTENT_DIR).parent_path() / "tests" / "pictures";
 }
 
-// Mid-drive on classic level index 9: sky, fog, rain, the track, the train and the whole HUD.
+// Mid-drive on classic level index 9, out of the tunnel: sky, fog, rain, the track on a bend, the
+// train, scenery and the whole HUD.
 constexpr const char* kDrive = R"(store TrainSpeed 20
 store TrainChosen 0
 select classic 9
 load "Train simulation"
 frames 1
 slider /Canvas/HUD/Throttle 1
-wait 6
+wait 12
 )";
 
 TEST(PictureTest, ARainyDriveAtRenderScaleOneLooksAsTheReference) {
@@ -56,6 +57,7 @@ TEST(PictureTest, ARainyDriveAtRenderScaleOneLooksAsTheReference) {
   const fs::path shot = dir / "shot.png";
   const test::RunResult r =
       test::runProgram("/usr/bin/env", {"xvfb-run", "-a", "env", "LP_NUM_THREADS=2",
+                                        "LIBGL_ALWAYS_SOFTWARE=1", "GALLIUM_DRIVER=llvmpipe",
                                         // the GL driver's and X11's own allocations are not ours
                                         "ASAN_OPTIONS=detect_leaks=0", STEELWAY_BINARY,
                                         "--data-dir", (dir / "data").string(), "--script",
@@ -72,6 +74,12 @@ TEST(PictureTest, ARainyDriveAtRenderScaleOneLooksAsTheReference) {
     FAIL() << "the game failed (exit " << r.exit << "):\n" << r.output;
   }
   ASSERT_EQ(r.exit, 0) << r.output;
+  // The reference is Mesa's software renderer's picture; another driver rounds differently.
+  if (r.output.find("renderer: llvmpipe") == std::string::npos) {
+    fs::remove_all(dir);
+    GTEST_SKIP() << "the window's renderer is not llvmpipe; the picture is not compared:\n"
+                 << r.output;
+  }
 
   const fs::path reference = referenceDir() / "classic9_rain_640x360.png";
   const Image got = readPng(shot);
