@@ -17,6 +17,9 @@ inline constexpr const char* Music = "Music";                        ///< float:
 inline constexpr const char* Sound = "Sound";                        ///< float: sound volume 0..1
 inline constexpr const char* Day = "Day";              ///< int: daily-reward streak day
 inline constexpr const char* LastLogIn = "LastLogIn";  ///< int: day of month of last reward
+inline constexpr const char* Analytics = "Analytics";  ///< int: 0 when the player stopped analytics
+/// int: the full local date (YYYYMMDD) of the last reward, written beside "LastLogIn"
+inline constexpr const char* LastLogInDate = "LastLogInDate";
 
 enum class KeyType { Int, Float };
 
@@ -39,6 +42,8 @@ inline constexpr KeyInfo kAll[] = {
     {Sound, KeyType::Float, false},
     {Day, KeyType::Int, false},
     {LastLogIn, KeyType::Int, false},
+    {Analytics, KeyType::Int, false},
+    {LastLogInDate, KeyType::Int, false},
 };
 
 // The player's settings of the desktop game, kept beside the game's own keys; absent (0) reads as
