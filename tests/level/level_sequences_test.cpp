@@ -145,7 +145,9 @@ TEST_F(LevelSequences, EveryCameraShotRunsAsItsTableRowSays) {
     SceneObject& zone = *gm().sequenceObjects.at(c.zone);
     EXPECT_FALSE(zone.get<Collider>()->enabled()) << c.zone << " still fires";
     EXPECT_FALSE(gm().sequenceObjects.at(c.first)->activeSelf()) << c.first;
-    if (c.second) EXPECT_FALSE(gm().sequenceObjects.at(c.second)->activeSelf()) << c.second;
+    if (c.second) {
+      EXPECT_FALSE(gm().sequenceObjects.at(c.second)->activeSelf()) << c.second;
+    }
     if (std::string(c.starter) == "CamLvl5Action") {
       // The helicopter comes 3 s in and flies on for 9 s of driving after the restore.
       SceneObject& heli = *gm().sequenceObjects.at("helicopter");
