@@ -3,6 +3,9 @@
 
 namespace sw {
 
+/// The index of the last level of each mode (levels are 0 to this).
+inline constexpr int kLastLevelIndex = 9;
+
 /// Which mode and level the gameplay scene sets up. The menu writes it, `next` raises the index.
 struct LevelSelection {
   static int mode1;           ///< 1 when the classic mode was picked

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/store/settings_store.h"
+
 namespace sw::keys {
 
 inline constexpr const char* TotalScore = "TotalScore";  ///< int: coin balance
@@ -24,20 +26,23 @@ enum class KeyType { Int, Float };
 struct KeyInfo {
   const char* name;
   KeyType type;
-  bool indexed;  ///< true for "UnlockedTrain" + index
+  bool indexed;      ///< true for "UnlockedTrain" + index
+  StoreMerge merge;  ///< how a change meets one another copy of the game saved meanwhile
 };
 
+// Coins earned or spent in two copies all count; progress and owned trains only grow; choices
+// and volumes go to the copy that set them last.
 inline constexpr KeyInfo kAll[] = {
-    {TotalScore, KeyType::Int, false},
-    {CurrentLevel, KeyType::Int, false},
-    {CurrentLevelmode2, KeyType::Int, false},
-    {TrainChosen, KeyType::Int, false},
-    {TrainSpeed, KeyType::Float, false},
-    {UnlockedTrainPrefix, KeyType::Int, true},
-    {Music, KeyType::Float, false},
-    {Sound, KeyType::Float, false},
-    {Day, KeyType::Int, false},
-    {LastLogIn, KeyType::Int, false},
+    {TotalScore, KeyType::Int, false, StoreMerge::Add},
+    {CurrentLevel, KeyType::Int, false, StoreMerge::Max},
+    {CurrentLevelmode2, KeyType::Int, false, StoreMerge::Max},
+    {TrainChosen, KeyType::Int, false, StoreMerge::Latest},
+    {TrainSpeed, KeyType::Float, false, StoreMerge::Latest},
+    {UnlockedTrainPrefix, KeyType::Int, true, StoreMerge::Max},
+    {Music, KeyType::Float, false, StoreMerge::Latest},
+    {Sound, KeyType::Float, false, StoreMerge::Latest},
+    {Day, KeyType::Int, false, StoreMerge::Latest},
+    {LastLogIn, KeyType::Int, false, StoreMerge::Latest},
 };
 
 /// "UnlockedTrain" followed by the train index in decimal, no leading zeros.

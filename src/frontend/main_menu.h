@@ -101,6 +101,9 @@ class MainMenu : public Behaviour {
  private:
   void click();
   void unlock(SceneObject* container, int stored, const char* field);
+  void showStoredVolumes();
+  // The volumes as last stored or shown; only a slider that moves away from them is stored.
+  float keptMusic_ = 0, keptSound_ = 0;
 };
 
 }  // namespace sw

@@ -156,6 +156,8 @@ class GameManger : public Behaviour {
   void sendModeEvent(const std::string& suffix);
   SceneObject* camRig() const;
   bool completionCredited_ = false;
+  bool failing_ = false;     // an ordinary failure is under way: no completion any more
+  bool completing_ = false;  // the completion sequence began: no failure any more
 };
 
 }  // namespace sw

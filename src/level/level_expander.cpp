@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "platform/engine/content.h"
+#include "platform/engine/json_read.h"
 #include "platform/engine/scene_loader.h"
 
 namespace sw {
@@ -67,15 +68,18 @@ json readLevelFile(const std::string& rel, LoadContext& ctx, const std::string& 
     ctx.error(jp, "'" + rel + "' must be a path inside content/");
     return nullptr;
   }
-  std::ifstream in(contentDir() / rel);
-  if (!in) {
+  const auto file = contentDir() / rel;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
     ctx.error(jp, "cannot open level file '" + rel + "'");
     return nullptr;
   }
   try {
-    return json::parse(in);
-  } catch (const json::parse_error& e) {
-    ctx.error(jp, rel + ": " + e.what());
+    json level = readJsonFile(file, rel);
+    ctx.readFile(rel);
+    return level;
+  } catch (const JsonReadError& e) {
+    ctx.error(jp, e.what());
     return nullptr;
   }
 }

@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "platform/engine/content.h"
+#include "platform/engine/json_read.h"
 
 namespace sw {
 namespace {
@@ -67,14 +68,11 @@ json expandPrefabTemplate(const json& node, LoadContext& ctx, const std::string&
     throw std::runtime_error("prefab '" + prefab +
                              "' must be a plain file name in content/prefabs");
   const auto file = contentDir() / "prefabs" / (prefab + ".json");
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("cannot open prefab '" + file.string() + "'");
-  json tmpl;
-  try {
-    tmpl = json::parse(in);
-  } catch (const json::parse_error& e) {
-    throw std::runtime_error("prefab '" + prefab + "': " + e.what());
-  }
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec))
+    throw std::runtime_error("cannot open prefab '" + file.string() + "'");
+  json tmpl = readJsonFile(file, "prefabs/" + prefab + ".json");
+  ctx.readFile("prefabs/" + prefab + ".json");
   if (!tmpl.is_object()) throw std::runtime_error("prefab '" + prefab + "' must be a JSON object");
   json args = tmpl.value("defaults", json::object());
   tmpl.erase("defaults");

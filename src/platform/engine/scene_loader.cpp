@@ -1,10 +1,13 @@
 // Scene JSON to objects: includes, expanders, components, fields, then the reference pass.
 #include "platform/engine/scene_loader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
+#include <utility>
 
 #include "platform/engine/content.h"
+#include "platform/engine/json_read.h"
 #include "platform/engine/prefab_template.h"
 
 namespace sw {
@@ -14,6 +17,48 @@ std::map<std::string, SceneLoader::Expander>& expanders() {
   static std::map<std::string, SceneLoader::Expander> m = {{"menuPrefab", expandPrefabTemplate}};
   return m;
 }
+
+// A scene may expand this many files in all; more means a prefab that includes itself by a
+// longer way round than the chain shows, or a content mistake that would not fit in memory.
+constexpr int kMaxFilesPerScene = 4096;
+
+// Holds the files a node was expanded from on the include chain while its objects are built;
+// refuses a file that is already on the chain (it would include itself for ever) and a scene
+// that expands more files than the budget.
+class ChainGuard {
+ public:
+  ChainGuard(LoadContext& ctx, const std::string& jp) : ctx_(ctx) {
+    std::vector<std::string> files = std::exchange(ctx.filesRead, {});
+    for (const std::string& f : files) {
+      if (std::find(ctx.includeChain.begin(), ctx.includeChain.end(), f) !=
+          ctx.includeChain.end()) {
+        std::string chain;
+        for (const std::string& c : ctx.includeChain) chain += c + " -> ";
+        ctx.error(jp, f + " includes itself: " + chain + f);
+        ok_ = false;
+        return;
+      }
+      if (++ctx.filesExpanded > kMaxFilesPerScene) {
+        ctx.error(jp, "more than " + std::to_string(kMaxFilesPerScene) +
+                          " files included or expanded in one scene (at " + f + ")");
+        ok_ = false;
+        return;
+      }
+      ctx.includeChain.push_back(f);
+      ++pushed_;
+    }
+  }
+  ~ChainGuard() { ctx_.includeChain.resize(ctx_.includeChain.size() - pushed_); }
+  ChainGuard(const ChainGuard&) = delete;
+  ChainGuard& operator=(const ChainGuard&) = delete;
+  /// False when the node must not be built.
+  bool ok() const { return ok_; }
+
+ private:
+  LoadContext& ctx_;
+  size_t pushed_ = 0;
+  bool ok_ = true;
+};
 
 Vec3 readVec3(const json& j, LoadContext& ctx, const std::string& jp) {
   Vec3 v{0, 0, 0};
@@ -34,18 +79,20 @@ json applyInclude(const json& node, LoadContext& ctx, const std::string& jp) {
     ctx.error(jp + "/include", "'" + rel + "' must be a path inside content/");
     return node;
   }
-  std::ifstream in(contentDir() / rel);
-  if (!in) {
+  const auto file = contentDir() / rel;
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) {
     ctx.error(jp + "/include", "cannot open '" + rel + "'");
     return node;
   }
   json base;
   try {
-    base = json::parse(in);
-  } catch (const json::parse_error& e) {
-    ctx.error(jp + "/include", rel + ": " + e.what());
+    base = readJsonFile(file, rel);
+  } catch (const JsonReadError& e) {
+    ctx.error(jp + "/include", e.what());
     return node;
   }
+  ctx.readFile(rel);
   if (!base.is_object()) {
     ctx.error(jp + "/include", rel + ": expected an object");
     return node;
@@ -102,7 +149,10 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
     ctx.error(jp, "expected an object");
     return;
   }
+  ctx.filesRead.clear();
   json node = applyInclude(rawNode, ctx, jp);
+  const ChainGuard included(ctx, jp + "/include");
+  if (!included.ok()) return;
   if (node.contains("expand")) {
     const json& ex = node["expand"];
     const std::string kind = ex.is_object() && ex.contains("kind") && ex["kind"].is_string()
@@ -121,6 +171,8 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
       return;
     }
     expanded.erase("expand");
+    const ChainGuard expandedFrom(ctx, jp + "/expand");
+    if (!expandedFrom.ok()) return;
     buildObject(expanded, scene, parent, ctx, jp, depth + 1);
     return;
   }
