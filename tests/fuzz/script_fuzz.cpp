@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 using namespace sw;
 
 // Enough frames for a level to start and a few seconds to pass, few enough for quick inputs.
-constexpr long kFrameBudget = 900;
+constexpr long kFrameBudget = 600;
 
 struct World {
   fs::path data;

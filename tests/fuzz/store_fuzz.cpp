@@ -17,8 +17,10 @@ using namespace sw;
 const fs::path& folder() {
   static const fs::path dir = [] {
     log::setMinLevel(log::Level::Off);
-    char tmpl[] = "/tmp/steelway-store-fuzz-XXXXXX";
-    return fs::path(mkdtemp(tmpl));
+    // In memory where the system has it: every input syncs the file when it closes.
+    std::string tmpl = fs::is_directory("/dev/shm") ? "/dev/shm/steelway-store-fuzz-XXXXXX"
+                                                    : "/tmp/steelway-store-fuzz-XXXXXX";
+    return fs::path(mkdtemp(tmpl.data()));
   }();
   return dir;
 }

@@ -23,6 +23,7 @@
 #include "platform/desktop/inspector.h"
 #include "platform/desktop/openal_backend.h"
 #include "platform/desktop/overlay.h"
+#include "platform/desktop/store_notice.h"
 #include "platform/desktop/ui_painter.h"
 #include "platform/desktop/window_script.h"
 #include "platform/headless/automation.h"
@@ -46,6 +47,7 @@ class DesktopLoop {
     engine.service<RenderSceneReset>();
     overlays_.add(std::make_unique<HelpOverlay>(painter_, input_.keys()));
     overlays_.add(std::make_unique<Inspector>());
+    overlays_.add(std::make_unique<StoreNotice>(window.fonts()));
     hook_ = engine.sceneLoaded.size();
     engine.sceneLoaded.push_back([this](Scene&) {
       input_.releaseAll();
