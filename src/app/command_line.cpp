@@ -116,7 +116,7 @@ const std::vector<OptionSpec>& commandLineOptions() {
        0,
        0,
        {},
-       "with --headless: show the engine's info lines too",
+       "show the engine's debug lines (and, headless, its info lines)",
        false,
        [](LaunchOptions& o, const OptionValue&) { o.verbose = true; }},
       {"--size",

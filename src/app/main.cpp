@@ -21,6 +21,7 @@ constexpr int kRefused = 2;
 
 int play(sw::LaunchOptions& o) {
   using namespace sw;
+  if (o.verbose) log::setMinLevel(log::Level::Debug);
   if (!o.contentDir.empty()) setContentDir(o.contentDir);
   Automation::autopilot = o.autopilot;
   GameSession session(o.dataDir.empty() ? defaultDataDir() : o.dataDir);

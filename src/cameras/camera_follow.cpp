@@ -43,7 +43,7 @@ void CameraFollow::CheckWall() {
   const float len = glm::length(v);
   if (len <= 0) return;
   self.setPosition(from + v / len * hit.distance);
-  log::info("InSide");
+  log::debug("InSide");
 }
 
 void CameraFollow::describe(TypeInfo<CameraFollow>& t) {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 #include <string>
 
@@ -37,16 +38,67 @@ int branchToward(const ConnectionBranches& cb, const SplinePath* next) {
   return 1;
 }
 
+// The level's route, its stops (stations and the goal) and the junctions of each path, found once
+// per level: looking them up in the scene every frame would cost more than the game's own frame.
+struct Stop {
+  Ref<TrackAnchor> anchor;
+  Ref<SplinePath> path;
+};
+struct RouteCache {
+  Ref<AutopilotRoute> route;
+  std::vector<Ref<SplinePath>> paths;  // the route's, in order
+  std::vector<Stop> stops;
+  // Per path: the indices of its control points that carry branch signs, in path order.
+  std::map<const SplinePath*, std::vector<std::pair<int, Ref<ConnectionBranches>>>> junctions;
+};
+RouteCache g_route;
+
+const AutopilotRoute* currentRoute(Engine& e) {
+  if (AutopilotRoute* r = g_route.route.get(); r && r->isActiveAndEnabled()) return r;
+  g_route = {};
+  AutopilotRoute* r = e.findFirst<AutopilotRoute>();
+  if (!r) return nullptr;
+  g_route.route = r;
+  for (const auto& p : r->paths) g_route.paths.emplace_back(p ? p->get<SplinePath>() : nullptr);
+  e.walk([&](SceneObject& o) {
+    if (TrackAnchor* a = o.get<TrackAnchor>();
+        a && (o.get<LevelComplete>() || o.get<StationsCheck>()))
+      g_route.stops.push_back({a, a->path ? a->path->get<SplinePath>() : nullptr});
+  });
+  return r;
+}
+
+const std::vector<std::pair<int, Ref<ConnectionBranches>>>& junctionsOf(const SplinePath& path) {
+  auto [it, fresh] = g_route.junctions.try_emplace(&path);
+  if (fresh)
+    for (int i = 0; i < path.controlPointCount(); ++i)
+      if (ControlPoint* cp = path.controlPoint(i))
+        if (ConnectionBranches* cb = cp->object().get<ConnectionBranches>())
+          it->second.emplace_back(i, cb);
+  return it->second;
+}
+
 // Distance ahead to the nearest stop (a station or the goal) on the head's path.
 float nextStop(Engine& e, const SplinePath* path, float at) {
   float best = -1;
+  auto take = [&](float distance) {
+    if (distance < at) return;
+    const float ahead = distance - at;
+    if (best < 0 || ahead < best) best = ahead;
+  };
+  if (g_route.route) {
+    for (const Stop& s : g_route.stops) {
+      TrackAnchor* a = s.anchor.get();
+      if (!a || a->object().destroyed() || !a->object().activeInHierarchy()) continue;
+      if (s.path && s.path.get() == path) take(a->distance);
+    }
+    return best;
+  }
   e.walk([&](SceneObject& o) {
     if (!o.activeInHierarchy()) return;
     TrackAnchor* a = o.get<TrackAnchor>();
     if (!a || !(o.get<LevelComplete>() || o.get<StationsCheck>())) return;
-    if (!a->path || a->path->get<SplinePath>() != path || a->distance < at) return;
-    const float ahead = a->distance - at;
-    if (best < 0 || ahead < best) best = ahead;
+    if (a->path && a->path->get<SplinePath>() == path) take(a->distance);
   });
   return best;
 }
@@ -73,22 +125,19 @@ void autopilotStep(Engine& e) {
   SplinePath* path = head->path.get();
   const float at = head->distance;
 
-  const AutopilotRoute* route = e.findFirst<AutopilotRoute>();
+  const AutopilotRoute* route = currentRoute(e);
   const SplinePath* next = nullptr;
   if (route)
-    for (size_t i = 0; i + 1 < route->paths.size(); ++i)
-      if (route->paths[i] && route->paths[i]->get<SplinePath>() == path && route->paths[i + 1])
-        next = route->paths[i + 1]->get<SplinePath>();
+    for (size_t i = 0; i + 1 < g_route.paths.size(); ++i)
+      if (g_route.paths[i] && g_route.paths[i].get() == path && route->paths[i + 1])
+        next = g_route.paths[i + 1].get();
 
   // The first junction ahead decides the branch a good player sets up before reaching it.
   int branch = 1;
-  for (int i = 0; i < path->controlPointCount(); ++i) {
-    ControlPoint* cp = path->controlPoint(i);
-    if (!cp || path->distanceOfControlPoint(i) < at - 0.5f) continue;
-    if (const ConnectionBranches* cb = cp->object().get<ConnectionBranches>()) {
-      branch = branchToward(*cb, next);
-      break;
-    }
+  for (const auto& [i, cb] : junctionsOf(*path)) {
+    if (!cb || !path->controlPoint(i) || path->distanceOfControlPoint(i) < at - 0.5f) continue;
+    branch = branchToward(*cb, next);
+    break;
   }
   if (ControlPointSelector* sel = ControlPointSelector::instance.get();
       sel && sel->selectedBranch != branch) {
@@ -296,6 +345,7 @@ const std::vector<std::string>& autopilotMilestones() {
 
 void resetAutopilotRoad() {
   g_road = Road{};
+  g_route = {};
 }
 
 void installAutopilot() {

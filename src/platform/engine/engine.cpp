@@ -204,8 +204,7 @@ void Engine::destroyRoots(std::vector<std::unique_ptr<SceneObject>> roots) {
   for (Behaviour* b : all)
     if (b->awakened_) guarded(*b, "onDestroy", [&] { b->onDestroy(); });
   std::unordered_set<Behaviour*> dying(all.begin(), all.end());
-  for (auto& [order, vec] : groups_)
-    std::erase_if(vec, [&](Behaviour* b) { return dying.count(b) != 0; });
+  forgetBehaviours(dying);
   for (auto& r : running_)
     if (!detail::lookup(r->owner) || dying.count(static_cast<Behaviour*>(detail::lookup(r->owner))))
       r->stopped = true;
@@ -311,7 +310,11 @@ void Engine::enableBehaviour(Behaviour& b) {
     b.awakened_ = true;
     if (!b.registered_) {
       b.registered_ = true;
-      groups_[b.order()].push_back(&b);
+      const int order = b.order();
+      unstarted_[order].push_back(&b);
+      if (b.callbacks_ & kFixedUpdateCallback) fixedUpdates_[order].push_back(&b);
+      if (b.callbacks_ & kUpdateCallback) updates_[order].push_back(&b);
+      if (b.callbacks_ & kLateUpdateCallback) lateUpdates_[order].push_back(&b);
     }
     guarded(b, "awake", [&] { b.awake(); });
   }
@@ -337,9 +340,15 @@ void Engine::reportError(Behaviour& b, const char* what, const std::exception& e
   log::error(b.typeName() + " on '" + b.object().path() + "': " + what + " failed: " + e.what());
 }
 
+void Engine::forgetBehaviours(const std::unordered_set<Behaviour*>& dying) {
+  for (Groups* g : {&unstarted_, &fixedUpdates_, &updates_, &lateUpdates_})
+    for (auto& [order, vec] : *g)
+      std::erase_if(vec, [&](Behaviour* b) { return dying.count(b) != 0; });
+}
+
 template <class F>
-void Engine::eachLive(F&& f) {
-  for (auto& [order, vec] : groups_) {
+void Engine::eachLive(Groups& groups, F&& f) {
+  for (auto& [order, vec] : groups) {
     const size_t n = vec.size();  // components made during this walk start next frame
     for (size_t i = 0; i < n && i < vec.size(); ++i) {
       Behaviour* b = vec[i];
@@ -349,16 +358,22 @@ void Engine::eachLive(F&& f) {
 }
 
 void Engine::runStarts() {
-  for (auto& [order, vec] : groups_) {
+  bool any = false;
+  for (auto& [order, vec] : unstarted_) {
     const size_t n = vec.size();
     for (size_t i = 0; i < n && i < vec.size(); ++i) {
       Behaviour* b = vec[i];
       if (b->live_ && !b->destroyed_ && !b->started_) {
         b->started_ = true;
+        any = true;
         guarded(*b, "start", [&] { b->start(); });
       }
     }
   }
+  // Started ones leave the list; disabled ones wait in it for their first enable.
+  if (any)
+    for (auto& [order, vec] : unstarted_)
+      std::erase_if(vec, [](Behaviour* b) { return b->started_; });
 }
 
 void Engine::frame(double unscaledDt) {
@@ -371,18 +386,19 @@ void Engine::frame(double unscaledDt) {
   while (clock_.fixedAccumulator >= clock_.fixedDeltaTime - 1e-9) {
     clock_.fixedAccumulator -= clock_.fixedDeltaTime;
     clock_.inFixedStep = true;
-    eachLive([&](Behaviour& b) { guarded(b, "fixedUpdate", [&] { b.fixedUpdate(); }); });
+    eachLive(fixedUpdates_,
+             [&](Behaviour& b) { guarded(b, "fixedUpdate", [&] { b.fixedUpdate(); }); });
     for (System* s : systems_) s->fixedStep();
     clock_.inFixedStep = false;
   }
 
   runStarts();
-  eachLive([&](Behaviour& b) { guarded(b, "update", [&] { b.update(); }); });
+  eachLive(updates_, [&](Behaviour& b) { guarded(b, "update", [&] { b.update(); }); });
 
   runDueSequences();
   runDueInvokes();
 
-  eachLive([&](Behaviour& b) { guarded(b, "lateUpdate", [&] { b.lateUpdate(); }); });
+  eachLive(lateUpdates_, [&](Behaviour& b) { guarded(b, "lateUpdate", [&] { b.lateUpdate(); }); });
   for (System* s : systems_) s->afterLateUpdate();
 
   endOfFrame();
@@ -409,8 +425,7 @@ void Engine::endOfFrame() {
       if (dying.insert(b).second) ordered.push_back(b);
     for (Behaviour* b : ordered)
       if (b->awakened_) guarded(*b, "onDestroy", [&] { b->onDestroy(); });
-    for (auto& [order, vec] : groups_)
-      std::erase_if(vec, [&](Behaviour* b) { return dying.count(b) != 0; });
+    forgetBehaviours(dying);
     for (Behaviour* b : comps) {
       auto& list = b->object_->components_;
       std::erase_if(list, [&](const std::unique_ptr<Behaviour>& c) { return c.get() == b; });

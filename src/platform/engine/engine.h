@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <typeindex>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/engine/clock.h"
@@ -214,8 +215,11 @@ class Engine {
   void runDueInvokes();
   void sweepSequences();
   void runStarts();
+  // Components in update-group order, registration order inside a group.
+  using Groups = std::map<int, std::vector<Behaviour*>>;
   template <class F>
-  void eachLive(F&& f);
+  void eachLive(Groups& groups, F&& f);
+  void forgetBehaviours(const std::unordered_set<Behaviour*>& dying);
   void endOfFrame();
   void unloadActive();
   void activateScene(Scene& s);
@@ -227,7 +231,12 @@ class Engine {
   std::vector<SceneEntry> sceneList_;
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
-  std::map<int, std::vector<Behaviour*>> groups_;
+  // One list per callback, holding only the components whose type takes it, so a scene full of
+  // passive components (texts, colliders, control points) costs nothing per frame.
+  Groups unstarted_;  // awakened, start() not yet run
+  Groups fixedUpdates_;
+  Groups updates_;
+  Groups lateUpdates_;
   std::vector<Behaviour*> pendingDestroyComponents_;
   std::vector<SceneObject*> pendingDestroyObjects_;
   bool needsCompact_ = false;

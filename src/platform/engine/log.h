@@ -7,10 +7,14 @@
 namespace sw::log {
 
 /// Off is only a minimum level: setMinLevel(Level::Off) silences stderr (fuzzers).
-enum class Level { Info, Warn, Error, Off };
+enum class Level { Debug, Info, Warn, Error, Off };
 
 /// Writes one line; every line also reaches the capture when one is installed.
 void write(Level level, const std::string& line);
+/// Lines that would flood the terminal every frame; shown only with --verbose.
+inline void debug(const std::string& line) {
+  write(Level::Debug, line);
+}
 inline void info(const std::string& line) {
   write(Level::Info, line);
 }
@@ -21,7 +25,8 @@ inline void error(const std::string& line) {
   write(Level::Error, line);
 }
 
-/// Silences stderr output below the given level (tests and the script runner keep it quiet).
+/// Silences stderr output below the given level (Info by default; tests and the script runner keep
+/// it quieter, --verbose shows Debug too).
 void setMinLevel(Level level);
 
 /// Collects every line written while alive; used by tests to assert on log output.

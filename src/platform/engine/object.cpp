@@ -131,9 +131,13 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
   }
 }
 
+glm::mat4 SceneObject::localMatrix() const {
+  return glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation) *
+         glm::scale(glm::mat4(1), localScale);
+}
+
 glm::mat4 SceneObject::localToWorld() const {
-  glm::mat4 m = glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation) *
-                glm::scale(glm::mat4(1), localScale);
+  const glm::mat4 m = localMatrix();
   return parent_ ? parent_->localToWorld() * m : m;
 }
 

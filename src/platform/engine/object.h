@@ -1,5 +1,6 @@
 // Scene objects with transforms and hierarchy, and the Behaviour base of every component.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@ class SceneObject;
 class Scene;
 class Sequence;
 struct TypeDesc;
+template <class T>
+constexpr uint8_t callbacksOf();
 
 /// What a trigger callback learns about the other side of a contact.
 struct TriggerContact {
@@ -72,6 +75,8 @@ class SceneObject final : public Entity {
   Vec3 right() const { return rotation() * kRight; }
   Vec3 up() const { return rotation() * kUp; }
   glm::mat4 localToWorld() const;
+  /// Translation × rotation × scale of the local pose (localToWorld is the parents' times this).
+  glm::mat4 localMatrix() const;
   Vec3 transformPoint(const Vec3& p) const;
   Vec3 inverseTransformPoint(const Vec3& p) const;
   Vec3 transformDirection(const Vec3& d) const { return rotation() * d; }
@@ -112,6 +117,7 @@ class SceneObject final : public Entity {
   template <class T>
   T* add() {
     auto owned = std::make_unique<T>();
+    owned->takeCallbacks(callbacksOf<T>());
     T* raw = owned.get();
     attach(std::move(owned));
     return raw;
@@ -135,6 +141,18 @@ class SceneObject final : public Entity {
   std::vector<std::unique_ptr<Behaviour>> components_;
   bool activeSelf_ = true;
   bool destroyed_ = false;
+};
+
+/// The per-step and trigger callbacks a component type overrides; the engine walks only the
+/// components that take each one.
+enum CallbackBits : uint8_t {
+  kFixedUpdateCallback = 1,
+  kUpdateCallback = 2,
+  kLateUpdateCallback = 4,
+  kTriggerEnterCallback = 8,
+  kTriggerStayCallback = 16,
+  kTriggerExitCallback = 32,
+  kAllCallbacks = 63,
 };
 
 /// Base of every component. The engine calls the callbacks in the order of the design notes.
@@ -179,6 +197,12 @@ class Behaviour : public Entity {
   /// Number of sequences of this component still running.
   int runningSequences() const;
 
+  /// Which per-step and trigger callbacks the engine delivers (every one unless the type was seen
+  /// at compile time by add<T>() or the registry).
+  uint8_t callbacks() const { return callbacks_; }
+  /// Set by add<T>() and the registry before the component is attached.
+  void takeCallbacks(uint8_t bits) { callbacks_ = bits; }
+
  private:
   friend class SceneObject;
   friend class Engine;
@@ -190,6 +214,28 @@ class Behaviour : public Entity {
   bool live_ = false;  // onEnable delivered and not yet matched by onDisable
   bool destroyed_ = false;
   bool registered_ = false;
+  uint8_t callbacks_ = kAllCallbacks;
 };
+
+/// The callbacks T overrides (a type that inherits one from a component base that
+/// overrides it counts as overriding it too).
+template <class T>
+constexpr uint8_t callbacksOf() {
+  uint8_t bits = 0;
+  if constexpr (!std::is_same_v<decltype(&T::fixedUpdate), void (Behaviour::*)()>)
+    bits |= kFixedUpdateCallback;
+  if constexpr (!std::is_same_v<decltype(&T::update), void (Behaviour::*)()>)
+    bits |= kUpdateCallback;
+  if constexpr (!std::is_same_v<decltype(&T::lateUpdate), void (Behaviour::*)()>)
+    bits |= kLateUpdateCallback;
+  using TriggerFn = void (Behaviour::*)(const TriggerContact&);
+  if constexpr (!std::is_same_v<decltype(&T::onTriggerEnter), TriggerFn>)
+    bits |= kTriggerEnterCallback;
+  if constexpr (!std::is_same_v<decltype(&T::onTriggerStay), TriggerFn>)
+    bits |= kTriggerStayCallback;
+  if constexpr (!std::is_same_v<decltype(&T::onTriggerExit), TriggerFn>)
+    bits |= kTriggerExitCallback;
+  return bits;
+}
 
 }  // namespace sw

@@ -173,7 +173,11 @@ class Registry {
     auto d = std::make_unique<TypeDesc>();
     d->name = name;
     d->type = typeid(T);
-    d->create = [] { return std::unique_ptr<Behaviour>(new T()); };
+    d->create = [] {
+      auto b = std::unique_ptr<Behaviour>(new T());
+      b->takeCallbacks(callbacksOf<T>());
+      return b;
+    };
     TypeInfo<T> info(*d);
     T::describe(info);
     TypeDesc* raw = d.get();

@@ -53,6 +53,9 @@ class Collider : public Behaviour {
   Bounds bounds() const { return worldShape().bounds; }
   /// The shape placed by a given local-to-world matrix (the world computes matrices in bulk).
   virtual WorldShape shapeAt(const glm::mat4& localToWorld) const = 0;
+  /// The size fields shapeAt reads besides center (the world keeps a shape while they and the
+  /// transform stay as they were).
+  virtual glm::vec4 shapeSize() const = 0;
   /// The body this collider belongs to: the nearest Rigidbody on its object or an ancestor, or
   /// null.
   Rigidbody* attachedRigidbody() const;
@@ -76,6 +79,7 @@ class BoxCollider : public Collider {
  public:
   Vec3 size{1, 1, 1};
   WorldShape shapeAt(const glm::mat4& localToWorld) const override;
+  glm::vec4 shapeSize() const override { return glm::vec4(size, 0); }
   void awake() override;
   static void describe(TypeInfo<BoxCollider>& t);
 };
@@ -85,6 +89,7 @@ class SphereCollider : public Collider {
  public:
   float radius = 0.5f;
   WorldShape shapeAt(const glm::mat4& localToWorld) const override;
+  glm::vec4 shapeSize() const override { return glm::vec4(radius, 0, 0, 0); }
   void awake() override;
   static void describe(TypeInfo<SphereCollider>& t);
 };

@@ -1,5 +1,5 @@
-// Trigger contacts per fixed step (sorted sweep over collider boxes), body integration and line
-// casts.
+// Trigger contacts per fixed step (bodies searched against an index of the static zones), body
+// integration and line casts.
 #include "platform/physics/physics_world.h"
 
 #include <algorithm>
@@ -38,8 +38,11 @@ void PhysicsWorld::addCollider(Collider& c) {
   c.world_ = this;
   c.slot_ = static_cast<uint32_t>(colliders_.size());
   c.serial_ = nextSerial_++;
-  colliders_.push_back({&c, c.worldShape(), nullptr});
-  orderDirty_ = true;
+  Slot slot;
+  slot.c = &c;
+  slot.shape = c.worldShape();
+  colliders_.push_back(slot);
+  staticsDirty_ = true;
 }
 
 void PhysicsWorld::removeCollider(Collider& c) {
@@ -61,16 +64,19 @@ void PhysicsWorld::removeCollider(Collider& c) {
   }
   colliders_.pop_back();
   c.world_ = nullptr;
-  orderDirty_ = true;
+  staticsDirty_ = true;
   drain();
 }
 
 void PhysicsWorld::addBody(Rigidbody& b) {
-  if (std::find(bodies_.begin(), bodies_.end(), &b) == bodies_.end()) bodies_.push_back(&b);
+  if (std::find(bodies_.begin(), bodies_.end(), &b) == bodies_.end()) {
+    bodies_.push_back(&b);
+    ++bodiesVersion_;
+  }
 }
 
 void PhysicsWorld::removeBody(Rigidbody& b) {
-  std::erase(bodies_, &b);
+  if (std::erase(bodies_, &b)) ++bodiesVersion_;
   if (b.world_ == this) b.world_ = nullptr;
 }
 
@@ -104,103 +110,145 @@ void PhysicsWorld::sceneUnloading(Scene& s) {
     b->world_ = nullptr;
     return true;
   });
-  orderDirty_ = true;
+  ++bodiesVersion_;
+  frames_.clear();  // the scene's objects are about to be freed
+  ++framesGeneration_;
+  staticsDirty_ = true;
 }
 
 // ---------------- the fixed step ----------------
 
-SceneObject* PhysicsWorld::bodyObjectOf(const Collider& c) const {
-  for (SceneObject* o = &c.object(); o; o = o->parent())
-    if (std::binary_search(bodyObjects_.begin(), bodyObjects_.end(), o)) return o;
-  return nullptr;
+PhysicsWorld::Frame& PhysicsWorld::frameOf(const SceneObject& o, Frame*& known,
+                                           uint64_t& knownGeneration) {
+  // Map entries keep their address until frames_ is cleared, so callers keep a pointer to the
+  // one they use and look it up again only when the generation moved on.
+  if (!known || knownGeneration != framesGeneration_ || known->self != &o) {
+    known = &frames_[&o];
+    known->self = &o;
+    knownGeneration = framesGeneration_;
+  }
+  Frame& f = *known;
+  if (f.version && f.checkedStep == step_) return f;
+  f.checkedStep = step_;
+  const SceneObject* parent = o.parent();
+  if (parent != f.parent) f.parentFrame = nullptr;
+  uint64_t parentGeneration = framesGeneration_;
+  const Frame* pf = parent ? &frameOf(*parent, f.parentFrame, parentGeneration) : nullptr;
+  const Pose pose{o.localPosition, o.localRotation, o.localScale};
+  const uint64_t pv = pf ? pf->version : 0;
+  if (f.version && f.parent == parent && f.parentVersion == pv &&
+      f.bodiesVersion == bodiesVersion_ && f.pose == pose)
+    return f;
+  f.parent = parent;
+  f.parentVersion = pv;
+  f.bodiesVersion = bodiesVersion_;
+  f.pose = pose;
+  f.world = pf ? pf->world * localMatrix(o) : localMatrix(o);
+  SceneObject* self = const_cast<SceneObject*>(&o);
+  f.body = std::binary_search(bodyObjects_.begin(), bodyObjects_.end(), self) ? self
+           : pf                                                               ? pf->body
+                                                                              : nullptr;
+  f.version = nextFrameVersion_++;
+  return f;
 }
 
 void PhysicsWorld::refreshShapes() {
-  bodyObjects_.clear();
-  for (Rigidbody* b : bodies_) bodyObjects_.push_back(&b->object());
-  std::sort(bodyObjects_.begin(), bodyObjects_.end());
-  // Zones are usually siblings under a level root: memoising parent matrices for the step
-  // keeps a thousand of them from each walking the chain.
-  matrixMemo_.clear();
-  auto world = [&](auto& self, const SceneObject& o) -> glm::mat4 {
-    if (auto it = matrixMemo_.find(&o); it != matrixMemo_.end()) return it->second;
-    glm::mat4 m = localMatrix(o);
-    if (o.parent()) m = self(self, *o.parent()) * m;
-    matrixMemo_.emplace(&o, m);
-    return m;
-  };
+  if (builtBodiesVersion_ != bodiesVersion_) {
+    bodyObjects_.clear();
+    for (Rigidbody* b : bodies_) bodyObjects_.push_back(&b->object());
+    std::sort(bodyObjects_.begin(), bodyObjects_.end());
+    builtBodiesVersion_ = bodiesVersion_;
+  }
+  // Frames of objects long gone are dropped now and then; a fresh frame never matches a slot.
+  if (frames_.size() > 4 * colliders_.size() + 64) {
+    frames_.clear();
+    ++framesGeneration_;
+  }
   for (Slot& s : colliders_) {
-    const SceneObject& o = s.c->object();
-    const glm::mat4 m = o.parent() ? world(world, *o.parent()) * localMatrix(o) : localMatrix(o);
-    s.shape = s.c->shapeAt(m);
-    s.body = bodyObjectOf(*s.c);
+    SceneObject& o = s.c->object();
+    const SceneObject* parent = o.parent();
+    const Frame* pf = parent ? &frameOf(*parent, s.frame, s.framesGeneration) : nullptr;
+    const Pose pose{o.localPosition, o.localRotation, o.localScale};
+    const uint64_t pv = pf ? pf->version : 0;
+    const glm::vec4 size = s.c->shapeSize();
+    if (s.cached && s.parent == parent && s.parentVersion == pv &&
+        s.bodiesVersion == bodiesVersion_ && s.pose == pose && s.center == s.c->center &&
+        s.size == size)
+      continue;
+    if (s.cached && !s.body) staticsDirty_ = true;  // a zone moved or changed its size
+    s.shape = s.c->shapeAt(pf ? pf->world * localMatrix(o) : localMatrix(o));
+    s.body = std::binary_search(bodyObjects_.begin(), bodyObjects_.end(), &o) ? &o
+             : pf                                                             ? pf->body
+                                                                              : nullptr;
+    if (!s.body) staticsDirty_ = true;
+    s.cached = true;
+    s.parent = parent;
+    s.parentVersion = pv;
+    s.bodiesVersion = bodiesVersion_;
+    s.pose = pose;
+    s.center = s.c->center;
+    s.size = size;
   }
 }
 
-void PhysicsWorld::findOverlaps(std::vector<std::pair<uint32_t, uint32_t>>& out) {
-  out.clear();
-  const size_t n = colliders_.size();
-  std::vector<uint32_t> bodied;
-  for (uint32_t i = 0; i < n; ++i)
-    if (colliders_[i].body) bodied.push_back(i);
-  if (bodied.empty()) return;
-
+void PhysicsWorld::indexStatics() {
+  staticsDirty_ = false;
+  staticOrder_.clear();
+  staticMin_.clear();
+  staticBig_.clear();
+  staticMaxSmall_ = 0;
   // Sweep along the axis where the boxes spread most: a track laid along z would put every
   // zone into the same x interval and turn an x sweep into a brute-force test.
   Vec3 lo(1e30f), hi(-1e30f);
   float meanExtent = 0;
-  for (const Slot& s : colliders_) {
-    lo = glm::min(lo, s.shape.bounds.center());
-    hi = glm::max(hi, s.shape.bounds.center());
-  }
+  size_t statics = 0;
+  for (const Slot& s : colliders_)
+    if (!s.body) {
+      lo = glm::min(lo, s.shape.bounds.center());
+      hi = glm::max(hi, s.shape.bounds.center());
+      ++statics;
+    }
+  if (statics == 0) return;
   const Vec3 spread = hi - lo;
   int axis = axis_;
   for (int a = 0; a < 3; ++a)
     if (spread[a] > 1.5f * spread[axis]) axis = a;
-  if (axis != axis_) {
-    axis_ = axis;
-    orderDirty_ = true;
-  }
-  keyMin_.resize(n);
-  for (uint32_t i = 0; i < n; ++i) {
-    const Bounds& b = colliders_[i].shape.bounds;
-    keyMin_[i] = b.min[axis];
-    meanExtent += b.max[axis] - b.min[axis];
-  }
-  meanExtent /= static_cast<float>(n);
-
-  // Insertion sort keeps last step's order: zones do not move and bodies move a little.
-  auto less = [&](uint32_t a, uint32_t b) { return keyMin_[a] < keyMin_[b]; };
-  if (orderDirty_ || order_.size() != n) {
-    order_.resize(n);
-    std::iota(order_.begin(), order_.end(), 0u);
-    std::sort(order_.begin(), order_.end(), less);
-    orderDirty_ = false;
-  } else {
-    for (size_t i = 1; i < n; ++i) {
-      const uint32_t v = order_[i];
-      size_t j = i;
-      while (j > 0 && keyMin_[order_[j - 1]] > keyMin_[v]) {
-        order_[j] = order_[j - 1];
-        --j;
-      }
-      order_[j] = v;
-    }
-  }
-
+  axis_ = axis;
+  for (const Slot& s : colliders_)
+    if (!s.body) meanExtent += s.shape.bounds.max[axis] - s.shape.bounds.min[axis];
+  meanExtent /= static_cast<float>(statics);
   // Few very long boxes (a ground plane, a tunnel) would widen every search window; they are
   // tested one by one instead.
   const float bigLimit = 8 * meanExtent + 1e-3f;
-  std::vector<uint32_t> big;
-  float maxSmall = 0;
-  for (uint32_t i = 0; i < n; ++i) {
-    const Bounds& b = colliders_[i].shape.bounds;
-    const float ext = b.max[axis] - b.min[axis];
-    if (ext > bigLimit)
-      big.push_back(i);
-    else
-      maxSmall = std::max(maxSmall, ext);
+  for (uint32_t i = 0; i < colliders_.size(); ++i) {
+    const Slot& s = colliders_[i];
+    if (s.body) continue;
+    const float ext = s.shape.bounds.max[axis] - s.shape.bounds.min[axis];
+    if (ext > bigLimit) {
+      staticBig_.push_back(i);
+    } else {
+      staticOrder_.push_back(i);
+      staticMaxSmall_ = std::max(staticMaxSmall_, ext);
+    }
   }
+  std::sort(staticOrder_.begin(), staticOrder_.end(), [&](uint32_t a, uint32_t b) {
+    return colliders_[a].shape.bounds.min[axis] < colliders_[b].shape.bounds.min[axis];
+  });
+  for (uint32_t i : staticOrder_) staticMin_.push_back(colliders_[i].shape.bounds.min[axis]);
+}
+
+void PhysicsWorld::findOverlaps(std::vector<std::pair<uint32_t, uint32_t>>& out) {
+  out.clear();
+  bodied_.clear();
+  bodiedTriggers_.clear();
+  const uint32_t n = static_cast<uint32_t>(colliders_.size());
+  for (uint32_t i = 0; i < n; ++i)
+    if (colliders_[i].body) {
+      bodied_.push_back(i);
+      if (colliders_[i].c->isTrigger) bodiedTriggers_.push_back(i);
+    }
+  if (bodied_.empty()) return;
+  if (staticsDirty_) indexStatics();
 
   auto consider = [&](uint32_t i, uint32_t j) {
     if (i == j) return;
@@ -215,15 +263,20 @@ void PhysicsWorld::findOverlaps(std::vector<std::pair<uint32_t, uint32_t>>& out)
     out.emplace_back(std::min(i, j), std::max(i, j));
   };
 
-  for (uint32_t bi : bodied) {
+  const int axis = axis_;
+  for (uint32_t bi : bodied_) {
     const Bounds& b = colliders_[bi].shape.bounds;
-    const float from = b.min[axis] - maxSmall;
+    const float from = b.min[axis] - staticMaxSmall_;
     const float to = b.max[axis];
-    auto first = std::lower_bound(order_.begin(), order_.end(), from,
-                                  [&](uint32_t s, float v) { return keyMin_[s] < v; });
-    for (auto it = first; it != order_.end() && keyMin_[*it] <= to; ++it) consider(bi, *it);
-    for (uint32_t g : big) consider(bi, g);
+    const size_t first =
+        std::lower_bound(staticMin_.begin(), staticMin_.end(), from) - staticMin_.begin();
+    for (size_t k = first; k < staticOrder_.size() && staticMin_[k] <= to; ++k)
+      consider(bi, staticOrder_[k]);
+    for (uint32_t g : staticBig_) consider(bi, g);
   }
+  // Bodies against bodies: a pair needs a trigger on one side.
+  for (uint32_t ti : bodiedTriggers_)
+    for (uint32_t bj : bodied_) consider(ti, bj);
   std::sort(out.begin(), out.end());
   out.erase(std::unique(out.begin(), out.end()), out.end());
 }
@@ -277,15 +330,17 @@ void PhysicsWorld::fixedStep() {
   for (Rigidbody* b : bodies_) b->integrate(dt);
 
   refreshShapes();
-  std::vector<std::pair<uint32_t, uint32_t>> found;
+  std::vector<std::pair<uint32_t, uint32_t>>& found = found_;
   findOverlaps(found);
 
   // Opens are counted before closes so a body passing from one collider of a zone to another
   // within one step stays inside; the events still go out as all exits, then all enters, then
   // all stays. A stay goes to contacts that began in an earlier step: the step that opens a
   // contact reports only its enter.
-  std::vector<Pair> opened;
-  std::vector<Pair> closed;
+  std::vector<Pair>& opened = opened_;
+  std::vector<Pair>& closed = closed_;
+  opened.clear();
+  closed.clear();
   for (auto [i, j] : found) {
     Collider* a = colliders_[i].c;
     Collider* b = colliders_[j].c;
@@ -350,6 +405,8 @@ void PhysicsWorld::deliver(const Event& e) {
   }
   SceneObject* r = e.receiver;
   if (r->destroyed() || !r->activeInHierarchy()) return;
+  static constexpr uint8_t kBit[] = {kTriggerExitCallback, kTriggerEnterCallback,
+                                     kTriggerStayCallback};  // by EventKind
   const TriggerContact contact{e.other, e.body};
   const Scene* scene = r->scene();
   const uint64_t unloadsBefore = unloads_;
@@ -357,7 +414,7 @@ void PhysicsWorld::deliver(const Event& e) {
   const size_t n = comps.size();  // components added by a callback hear the next contact
   for (size_t i = 0; i < n && i < comps.size(); ++i) {
     Behaviour* b = comps[i].get();
-    if (!b->isActiveAndEnabled()) continue;
+    if (!(b->callbacks() & kBit[static_cast<int>(e.kind)]) || !b->isActiveAndEnabled()) continue;
     switch (e.kind) {
       case EventKind::Exit:
         engine_.guarded(*b, "onTriggerExit", [&] { b->onTriggerExit(contact); });

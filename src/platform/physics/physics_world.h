@@ -57,10 +57,42 @@ class PhysicsWorld : public System {
   void removeBody(Rigidbody& b);
 
  private:
+  // A local pose as scene objects hold it; shapes are kept while the poses they came from stay.
+  struct Pose {
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+    Vec3 scale{1};
+    bool operator==(const Pose& o) const {
+      return position == o.position && rotation == o.rotation && scale == o.scale;
+    }
+  };
+  // An object above colliders: its world matrix and the body it belongs to, checked once a step.
+  struct Frame {
+    const SceneObject* self = nullptr;
+    const SceneObject* parent = nullptr;
+    Frame* parentFrame = nullptr;  // frames_ entry of parent, once looked up
+    Pose pose;
+    glm::mat4 world{1};
+    SceneObject* body = nullptr;
+    uint64_t version = 0;  // changes whenever world or body change
+    uint64_t parentVersion = 0;
+    uint64_t bodiesVersion = 0;
+    uint64_t checkedStep = 0;
+  };
   struct Slot {
     Collider* c = nullptr;
     WorldShape shape;
     SceneObject* body = nullptr;  // object of the attached Rigidbody, or null
+    // What `shape` and `body` were worked out from.
+    bool cached = false;
+    const SceneObject* parent = nullptr;
+    Frame* frame = nullptr;  // frames_ entry of parent, once looked up
+    uint64_t framesGeneration = 0;
+    uint64_t parentVersion = 0;
+    uint64_t bodiesVersion = 0;
+    Pose pose;
+    Vec3 center{0};
+    glm::vec4 size{0};
   };
   // One overlapping collider pair (a registered before b).
   struct Pair {
@@ -91,6 +123,8 @@ class PhysicsWorld : public System {
   using ContactKey = std::pair<uint64_t, uint64_t>;
 
   void refreshShapes();
+  Frame& frameOf(const SceneObject& o, Frame*& known, uint64_t& knownGeneration);
+  void indexStatics();
   void findOverlaps(std::vector<std::pair<uint32_t, uint32_t>>& out);
   void openPair(const Pair& p);
   void closePair(const Pair& p, bool silent = false);
@@ -98,7 +132,6 @@ class PhysicsWorld : public System {
   void dropContact(SceneObject* receiver, SceneObject* body, Collider* other, bool silent);
   void drain();
   void deliver(const Event& e);
-  SceneObject* bodyObjectOf(const Collider& c) const;
   bool castAll(const Vec3& origin, const Vec3& dir, float maxDistance, RaycastHit& hit,
                uint32_t layerMask) const;
 
@@ -115,13 +148,24 @@ class PhysicsWorld : public System {
   uint64_t step_ = 0;
   uint64_t nextSerial_ = 1;
   uint64_t nextContactId_ = 1;
-  // Sweep state reused between steps.
-  std::vector<uint32_t> order_;  // slots sorted by their box minimum on the sweep axis
-  std::vector<float> keyMin_;    // per slot
-  bool orderDirty_ = true;
+  // Zones do not move: colliders without a body are indexed once, sorted by their box minimum on
+  // the axis they spread along most, and only the few colliders of bodies search that index. A
+  // static collider that moves all the same just rebuilds the index on that step.
+  std::vector<uint32_t> staticOrder_;  // static slots by box minimum on axis_
+  std::vector<float> staticMin_;       // their minima, in the same order
+  std::vector<uint32_t> staticBig_;    // very long static boxes, tested one by one
+  float staticMaxSmall_ = 0;
+  bool staticsDirty_ = true;
   int axis_ = 0;
-  std::vector<SceneObject*> bodyObjects_;
-  std::unordered_map<const SceneObject*, glm::mat4> matrixMemo_;
+  std::vector<uint32_t> bodied_, bodiedTriggers_;  // reused each step
+  std::vector<std::pair<uint32_t, uint32_t>> found_;
+  std::vector<Pair> opened_, closed_;
+  std::vector<SceneObject*> bodyObjects_;  // sorted
+  uint64_t bodiesVersion_ = 1;             // raised whenever the set of bodies changes
+  uint64_t builtBodiesVersion_ = 0;
+  uint64_t nextFrameVersion_ = 1;
+  std::unordered_map<const SceneObject*, Frame> frames_;
+  uint64_t framesGeneration_ = 1;  // raised whenever frames_ is cleared
 };
 
 namespace Physics {

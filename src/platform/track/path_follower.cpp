@@ -46,18 +46,31 @@ void PathFollower::place(SplinePath& p, float d) {
 
 Vec3 PathFollower::worldPosition() const {
   SplinePath* p = path.get();
-  return p ? p->positionAt(distance) : object().position();
+  return p ? p->positionAt(distance, hint_) : object().position();
 }
 
 Vec3 PathFollower::forwardDirection() const {
   SplinePath* p = path.get();
-  return p ? p->tangentAt(distance) * static_cast<float>(pathSign_) : object().forward();
+  return p ? p->tangentAt(distance, hint_) * static_cast<float>(pathSign_) : object().forward();
 }
 
 void PathFollower::notify(ControlPoint& cp) {
-  // A handler may subscribe or drop subscriptions; it sees this pass either way.
-  auto subs = subscribers_;
-  for (auto& s : subs) s.second(cp);
+  if (subscribers_.empty()) return;
+  // A handler may subscribe or drop subscriptions; it sees this pass either way. The copy goes to
+  // a kept buffer so passing a point allocates nothing, except when a handler moves this follower
+  // on and it reports again from inside.
+  if (notifying_) {
+    auto subs = subscribers_;
+    for (auto& s : subs) s.second(cp);
+    return;
+  }
+  notifying_ = true;
+  passing_.assign(subscribers_.begin(), subscribers_.end());
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{notifying_};
+  for (auto& s : passing_) s.second(cp);
 }
 
 ControlPoint* PathFollower::choose(ControlPoint& cp, bool ascending) {

@@ -80,6 +80,9 @@ class PathFollower : public Behaviour {
   std::vector<std::pair<int, ControlPointReached>> subscribers_;
   int nextId_ = 1;
   Ref<TrackTrain> rig_;
+  mutable int hint_ = 0;  // where on its path's arc-length table it last looked
+  std::vector<std::pair<int, ControlPointReached>> passing_;  // subscribers of the pass under way
+  bool notifying_ = false;
 };
 
 /// The link a follower takes at a control point that is not a marked junction: followUp, else a

@@ -33,6 +33,19 @@ void SplinePath::ensure() const {
     }
   cpDistance_.assign(pos_.size(), 0.0f);
   table_.clear();
+  segments_.clear();
+  // The ends get mirrored neighbours so the curve runs straight out of its first and last points.
+  for (size_t seg = 0; seg + 1 < pos_.size(); ++seg) {
+    Segment g;
+    g.p1 = pos_[seg];
+    g.p2 = pos_[seg + 1];
+    g.p0 = seg > 0 ? pos_[seg - 1] : g.p1 * 2.0f - g.p2;
+    g.p3 = seg + 2 < pos_.size() ? pos_[seg + 2] : g.p2 * 2.0f - g.p1;
+    g.k01 = knot(g.p0, g.p1);
+    g.k12 = knot(g.p1, g.p2);
+    g.k23 = knot(g.p2, g.p3);
+    segments_.push_back(g);
+  }
   if (pos_.size() < 2) {
     table_.push_back({0.0f, 0.0f});
     return;
@@ -55,16 +68,15 @@ void SplinePath::ensure() const {
 }
 
 Vec3 SplinePath::evaluate(int seg, float u) const {
-  const size_t n = pos_.size();
-  const Vec3& p1 = pos_[seg];
-  const Vec3& p2 = pos_[seg + 1];
-  // The ends get mirrored neighbours so the curve runs straight out of its first and last points.
-  const Vec3 p0 = seg > 0 ? pos_[seg - 1] : p1 * 2.0f - p2;
-  const Vec3 p3 = static_cast<size_t>(seg) + 2 < n ? pos_[seg + 2] : p2 * 2.0f - p1;
+  const Segment& g = segments_[seg];
+  const Vec3& p0 = g.p0;
+  const Vec3& p1 = g.p1;
+  const Vec3& p2 = g.p2;
+  const Vec3& p3 = g.p3;
   const float t0 = 0;
-  const float t1 = t0 + knot(p0, p1);
-  const float t2 = t1 + knot(p1, p2);
-  const float t3 = t2 + knot(p2, p3);
+  const float t1 = t0 + g.k01;
+  const float t2 = t1 + g.k12;
+  const float t3 = t2 + g.k23;
   const float t = t1 + (t2 - t1) * u;
   const Vec3 a1 = p0 * ((t1 - t) / (t1 - t0)) + p1 * ((t - t0) / (t1 - t0));
   const Vec3 a2 = p1 * ((t2 - t) / (t2 - t1)) + p2 * ((t - t1) / (t2 - t1));
@@ -74,14 +86,30 @@ Vec3 SplinePath::evaluate(int seg, float u) const {
   return b1 * ((t2 - t) / (t2 - t1)) + b2 * ((t - t1) / (t2 - t1));
 }
 
-void SplinePath::locate(float d, int& seg, float& u) const {
+void SplinePath::locate(float d, int& seg, float& u, int& hint) const {
   const float param = [&] {
     if (d <= 0) return 0.0f;
     if (d >= table_.back().distance) return table_.back().param;
-    auto it = std::upper_bound(table_.begin(), table_.end(), d,
-                               [](float v, const Sample& s) { return v < s.distance; });
-    const Sample& hi = *it;
-    const Sample& lo = *(it - 1);
+    // The first sample beyond d: where the caller last looked or next to it, else a search.
+    const int n = static_cast<int>(table_.size());
+    auto fits = [&](int i) {
+      return i > 0 && i < n && !(d < table_[i - 1].distance) && d < table_[i].distance;
+    };
+    int i = hint;
+    if (!fits(i)) {
+      if (fits(i + 1))
+        ++i;
+      else if (fits(i - 1))
+        --i;
+      else
+        i = static_cast<int>(
+            std::upper_bound(table_.begin(), table_.end(), d,
+                             [](float v, const Sample& s) { return v < s.distance; }) -
+            table_.begin());
+    }
+    hint = i;
+    const Sample& hi = table_[i];
+    const Sample& lo = table_[i - 1];
     const float span = hi.distance - lo.distance;
     const float f = span > 0 ? (d - lo.distance) / span : 0.0f;
     return lo.param + (hi.param - lo.param) * f;
@@ -97,23 +125,33 @@ float SplinePath::length() const {
 }
 
 Vec3 SplinePath::positionAt(float d) const {
+  int hint = 0;
+  return positionAt(d, hint);
+}
+
+Vec3 SplinePath::positionAt(float d, int& hint) const {
   ensure();
   if (pos_.empty()) return object().position();
   if (pos_.size() == 1) return pos_[0];
   int seg = 0;
   float u = 0;
-  locate(d, seg, u);
+  locate(d, seg, u, hint);
   return evaluate(seg, u);
 }
 
 Vec3 SplinePath::tangentAt(float d) const {
+  int hint = 0;
+  return tangentAt(d, hint);
+}
+
+Vec3 SplinePath::tangentAt(float d, int& hint) const {
   ensure();
   if (pos_.size() < 2) return kForward;
   const float len = length();
   const float h = std::min(0.05f, len * 0.5f);
   const float a = std::clamp(d - h, 0.0f, len);
   const float b = std::clamp(d + h, 0.0f, len);
-  const Vec3 dir = positionAt(b) - positionAt(a);
+  const Vec3 dir = positionAt(b, hint) - positionAt(a, hint);
   const float l = glm::length(dir);
   if (l > 1e-6f) return dir / l;
   const Vec3 chord = pos_.back() - pos_.front();

@@ -22,6 +22,10 @@ class SplinePath : public Behaviour {
   Vec3 positionAt(float distance) const;
   /// Unit direction of increasing distance at a distance along the path.
   Vec3 tangentAt(float distance) const;
+  /// positionAt and tangentAt for a rider: `hint` is its memory of where on the arc-length table
+  /// it last looked (any value is safe), so moving a little each frame needs no search.
+  Vec3 positionAt(float distance, int& hint) const;
+  Vec3 tangentAt(float distance, int& hint) const;
   /// Number of control points.
   int controlPointCount() const;
   /// Distance of control point i along the path.
@@ -39,8 +43,8 @@ class SplinePath : public Behaviour {
  private:
   void ensure() const;
   Vec3 evaluate(int segment, float t) const;
-  /// Segment and local curve parameter at a distance.
-  void locate(float distance, int& segment, float& t) const;
+  /// Segment and local curve parameter at a distance; `hint` as for the rider's positionAt.
+  void locate(float distance, int& segment, float& t, int& hint) const;
 
   struct Sample {
     float distance;  // arc length at this sample
@@ -51,6 +55,12 @@ class SplinePath : public Behaviour {
   mutable std::vector<Vec3> pos_;
   mutable std::vector<float> cpDistance_;
   mutable std::vector<Sample> table_;
+  // Per segment: its four curve points (ends mirrored) and knot gaps, worked out once per refresh.
+  struct Segment {
+    Vec3 p0, p1, p2, p3;
+    float k01, k12, k23;
+  };
+  mutable std::vector<Segment> segments_;
 };
 
 }  // namespace sw

@@ -190,17 +190,66 @@ ControlPoint* TrackTrain::chooseAt(PathFollower& f, ControlPoint& cp, bool ascen
 }
 
 void TrackTrain::poseCars() {
+  // The cars usually share one parent that no car moves: its pose is worked out once per call,
+  // and each car's once for its three followers. The sums are the ones setPosition and
+  // setRotation do, so the poses come out the same to the bit.
+  struct Frame {
+    const SceneObject* object = nullptr;
+    glm::mat4 world{1}, toLocal{1};
+    Quat rotation{1, 0, 0, 0}, toLocalRotation{1, 0, 0, 0};
+  };
+  auto frameOf = [](const SceneObject* o, const glm::mat4& world, const Quat& rotation) {
+    return Frame{o, world, glm::inverse(world), rotation, glm::inverse(rotation)};
+  };
+  auto movedHere = [&](const SceneObject* o) {
+    for (const auto& c : Cars)
+      if (c.get() == o) return true;
+    for (const auto& car : followers_)
+      for (const auto& f : car)
+        if (f && &f->object() == o) return true;
+    return false;
+  };
+  Frame shared;
+  bool sharedMoves = false;  // the shared parent is itself a car or follower moved in this loop
   for (size_t i = 0; i < followers_.size() && i < Cars.size(); ++i) {
     SceneObject* car = Cars[i].get();
     auto& fs = followers_[i];
-    if (!car || !fs[0] || !fs[1] || !fs[2]) continue;
-    Vec3 along = fs[1]->worldPosition() - fs[2]->worldPosition();
-    if (glm::length(along) < 1e-5f) along = fs[0]->forwardDirection();
-    car->setPosition(fs[0]->worldPosition());
-    car->setRotation(lookRotation(glm::normalize(along)));
-    for (auto& f : fs) {
-      f->object().setPosition(f->worldPosition());
-      f->object().setRotation(lookRotation(f->forwardDirection()));
+    PathFollower* f[3] = {fs[0].get(), fs[1].get(), fs[2].get()};
+    if (!car || !f[0] || !f[1] || !f[2]) continue;
+    const Vec3 at[3] = {f[0]->worldPosition(), f[1]->worldPosition(), f[2]->worldPosition()};
+    Vec3 along = at[1] - at[2];
+    if (glm::length(along) < 1e-5f) along = f[0]->forwardDirection();
+    const Quat facing = lookRotation(glm::normalize(along));
+    glm::mat4 carWorld;
+    Quat carRotation;
+    if (const SceneObject* parent = car->parent()) {
+      if (shared.object != parent) {
+        shared = frameOf(parent, parent->localToWorld(), parent->rotation());
+        sharedMoves = movedHere(parent);
+      } else if (sharedMoves) {
+        shared = frameOf(parent, parent->localToWorld(), parent->rotation());
+      }
+      car->localPosition = Vec3(shared.toLocal * glm::vec4(at[0], 1));
+      car->localRotation = glm::normalize(shared.toLocalRotation * facing);
+      carWorld = shared.world * car->localMatrix();
+      carRotation = shared.rotation * car->localRotation;
+    } else {
+      car->localPosition = at[0];
+      car->localRotation = facing;
+      carWorld = car->localMatrix();
+      carRotation = car->localRotation;
+    }
+    const Frame carFrame = frameOf(car, carWorld, carRotation);
+    for (int k = 0; k < 3; ++k) {
+      SceneObject& o = f[k]->object();
+      const Quat heading = lookRotation(f[k]->forwardDirection());
+      if (o.parent() == car) {
+        o.localPosition = Vec3(carFrame.toLocal * glm::vec4(at[k], 1));
+        o.localRotation = glm::normalize(carFrame.toLocalRotation * heading);
+      } else {
+        o.setPosition(at[k]);
+        o.setRotation(heading);
+      }
     }
   }
 }

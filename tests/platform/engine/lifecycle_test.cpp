@@ -164,6 +164,42 @@ TEST_F(LifecycleTest, CallbacksRunInEngineOrderOverFrames) {
   EXPECT_EQ(engine.findObject("/A"), nullptr);
 }
 
+// Components that take only some callbacks: one of each kind, an override inherited from a base
+// component, and a type attached without the engine seeing it (which gets every callback).
+class LcUpdateOnly : public Behaviour {
+ public:
+  std::string who;
+  void update() override { journal().push_back(who + ".update"); }
+};
+class LcInherits : public LcUpdateOnly {};
+class LcLateOnly : public Behaviour {
+ public:
+  void lateUpdate() override { journal().push_back("late.lateUpdate"); }
+  int order() const override { return 50; }
+};
+class LcStartOnly : public Behaviour {
+ public:
+  void start() override { journal().push_back("start.start"); }
+};
+
+TEST_F(LifecycleTest, EachCallbackReachesTheTypesThatTakeItInRegistrationOrder) {
+  EXPECT_EQ(callbacksOf<LcStartOnly>(), 0);
+  EXPECT_EQ(callbacksOf<LcInherits>(), kUpdateCallback);
+  EXPECT_EQ(callbacksOf<LcLateOnly>(), kLateUpdateCallback);
+  EXPECT_EQ(callbacksOf<LcProbe>(), kFixedUpdateCallback | kUpdateCallback | kLateUpdateCallback);
+  engine.createObject("L").add<LcLateOnly>();
+  engine.createObject("A").add<LcUpdateOnly>()->who = "a";
+  engine.createObject("S").add<LcStartOnly>();
+  engine.createObject("B").add<LcInherits>()->who = "b";
+  auto* raw = new LcInherits();
+  raw->who = "raw";
+  engine.createObject("R").attach(std::unique_ptr<Behaviour>(raw));
+  EXPECT_EQ(raw->callbacks(), kAllCallbacks);
+  engine.frame();
+  EXPECT_EQ(journal(), (std::vector<std::string>{"start.start", "a.update", "b.update",
+                                                 "raw.update", "late.lateUpdate"}));
+}
+
 TEST_F(LifecycleTest, SeveralFixedStepsRunBeforeUpdateInALongFrame) {
   engine.createObject("A").add<LcProbe>();
   engine.frame();

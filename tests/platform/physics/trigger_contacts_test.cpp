@@ -2,6 +2,7 @@
 // sides.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -272,6 +273,71 @@ TEST_F(TriggerFixture, SceneLoadedFromInsideACallbackEndsTheStepSafely) {
   EXPECT_EQ(world().colliderCount(), 0u);
   EXPECT_EQ(world().contactCount(), 0u);
   world().fixedStep();
+}
+
+// Zones are indexed once and kept, so each way a zone can change under a standing train must
+// still reach the index: moved itself, moved with its parent, resized, moved onto the train.
+TEST_F(TriggerFixture, ZonesThatChangeAfterIndexingAreSeenWhereTheyAreNow) {
+  struct Case {
+    const char* name;
+    std::function<void(SceneObject& zone, SceneObject& group, SceneObject& train)> change;
+  };
+  const Case cases[] = {
+      {"moved", [](SceneObject& z, SceneObject&, SceneObject&) { z.localPosition.z = 0; }},
+      {"parent moved", [](SceneObject&, SceneObject& g, SceneObject&) { g.localPosition.z = -40; }},
+      {"resized",
+       [](SceneObject& z, SceneObject&, SceneObject&) { z.get<BoxCollider>()->size.z = 100; }},
+      {"recentred",
+       [](SceneObject& z, SceneObject&, SceneObject&) {
+         z.get<BoxCollider>()->center = {0, 0, -40};
+       }},
+      {"parent turned",
+       [](SceneObject&, SceneObject& g, SceneObject&) {
+         g.localRotation = glm::angleAxis(glm::radians(180.0f), kUp);
+         g.localPosition.z = 40;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    Engine fresh;  // the fixture's engine keeps its objects; each case starts a clean world
+    PhysicsWorld& w = fresh.service<PhysicsWorld>();
+    SceneObject& group = fresh.createObject("Group");
+    for (int i = 0; i < 50; ++i) {  // enough zones that the index, not a scan, finds them
+      SceneObject& other = fresh.createObject("Far" + std::to_string(i), &group);
+      other.localPosition = {0, 0, 100.0f + 10 * i};
+      auto* b = other.add<BoxCollider>();
+      b->isTrigger = true;
+    }
+    SceneObject& z = fresh.createObject("Zone", &group);
+    z.localPosition = {0, 0, 40};
+    auto* box = z.add<BoxCollider>();
+    box->isTrigger = true;
+    box->size = {4, 4, 4};
+    z.add<Recorder>()->log = &log;
+    SceneObject& t = fresh.createObject("Train");
+    t.add<Rigidbody>()->setKinematic(true);
+    SceneObject& car = fresh.createObject("Car0", &t);
+    car.add<BoxCollider>()->size = {1, 1, 1};
+    w.fixedStep();
+    w.fixedStep();
+    EXPECT_TRUE(heardBy("Zone").empty());
+    c.change(z, group, t);
+    w.fixedStep();
+    EXPECT_EQ(heardBy("Zone"), (std::vector<std::string>{"enter:Car0:Train:"}));
+  }
+}
+
+TEST_F(TriggerFixture, AZoneReparentedOntoTheTrainBecomesPartOfIt) {
+  SceneObject& z = zone("Zone", {0, 0, 0}, {4, 4, 4});
+  SceneObject& t = train(1);
+  world().fixedStep();
+  ASSERT_EQ(heardBy("Zone").front(), "enter:Car0:Train:SpeedLimiter");
+  // Parts of one body never touch each other: riding on the train ends the contact.
+  z.setParent(&t);
+  world().fixedStep();
+  EXPECT_EQ(heardBy("Zone").back(), "exit:Car0:Train:SpeedLimiter");
+  EXPECT_EQ(world().contactCount(), 0u);
 }
 
 }  // namespace

@@ -62,6 +62,25 @@ TEST_F(SplinePathTest, CurveRunsThroughEveryPointWithArcLengthSpacing) {
   }
 }
 
+// A rider's remembered place on the table is only a shortcut: whatever it holds, and however the
+// rider jumps, the answers are the plain look-up's to the bit.
+TEST_F(SplinePathTest, ARidersHintNeverChangesTheAnswer) {
+  engine.loadSceneJson(pathScene("[[0,0,0], [10,0,20], [0,0,40], [0,0,40], [-30,5,90]]"), "t",
+                       "hint.json");
+  SplinePath& p = test::pathAt(engine, "/Track/P");
+  const float len = p.length();
+  int hint = 0;
+  const float walk[] = {-1, 0,       0.01f,       3,   3.02f,   2.9f, 40,
+                        41, len / 2, len - 0.01f, len, len + 5, 0.5f};
+  for (int start : {0, 1, 7, 1000, -3}) {
+    hint = start;
+    for (float d : walk) {
+      EXPECT_EQ(p.positionAt(d, hint), p.positionAt(d)) << d;
+      EXPECT_EQ(p.tangentAt(d, hint), p.tangentAt(d)) << d;
+    }
+  }
+}
+
 TEST_F(SplinePathTest, RefreshFollowsMovedPoints) {
   engine.loadSceneJson(pathScene("[[0,0,0], [0,0,10]]"), "t", "move.json");
   SplinePath& p = test::pathAt(engine, "/Track/P");

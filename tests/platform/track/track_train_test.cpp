@@ -72,6 +72,42 @@ TEST_F(TrackTrainTest, SetupPlacesCarsBackFromPosition) {
   EXPECT_EQ(rig->headPath(), &path("Main"));
 }
 
+// The rig poses cars and their followers with shortcuts of its own; under a turned, scaled and
+// moved train root they must land exactly where setPosition and setRotation put them.
+TEST_F(TrackTrainTest, CarAndFollowerPosesMatchTheTransformCallsToTheBit) {
+  engine.loadSceneJson(test::junctionScene(test::trainObject(3, 60, false, false)), "t",
+                       "track_test.json");
+  SceneObject& root = *engine.findObject("/Train");
+  root.localPosition = {3, -2, 7};
+  root.localRotation = glm::angleAxis(0.7f, glm::normalize(Vec3(0.2f, 1, 0.1f)));
+  root.localScale = {1.5f, 0.5f, 2};
+  engine.frame();
+  rig = TrackTrain::instance.get();
+  rig->Speed = 9;
+  for (int f = 0; f < 5; ++f) engine.frame();
+  ASSERT_EQ(rig->carCount(), 3);
+  for (int i = 0; i < rig->carCount(); ++i) {
+    SCOPED_TRACE(i);
+    SceneObject& car = *rig->Cars[i];
+    PathFollower* fs[3] = {rig->follower(i, 0), rig->follower(i, 1), rig->follower(i, 2)};
+    std::vector<std::pair<Vec3, Quat>> posed;
+    posed.emplace_back(car.localPosition, car.localRotation);
+    for (PathFollower* f : fs)
+      posed.emplace_back(f->object().localPosition, f->object().localRotation);
+    car.setPosition(fs[0]->worldPosition());
+    car.setRotation(lookRotation(glm::normalize(fs[1]->worldPosition() - fs[2]->worldPosition())));
+    EXPECT_EQ(car.localPosition, posed[0].first);
+    EXPECT_EQ(car.localRotation, posed[0].second);
+    for (int k = 0; k < 3; ++k) {
+      SceneObject& o = fs[k]->object();
+      o.setPosition(fs[k]->worldPosition());
+      o.setRotation(lookRotation(fs[k]->forwardDirection()));
+      EXPECT_EQ(o.localPosition, posed[k + 1].first) << k;
+      EXPECT_EQ(o.localRotation, posed[k + 1].second) << k;
+    }
+  }
+}
+
 TEST_F(TrackTrainTest, CarsOfDifferentLengthsKeepTheGapBetweenTheirEnds) {
   json scene = test::junctionScene(test::trainObject(2, 60, false, false));
   // A short head car and a long second car: end to end they stay CarGap apart.

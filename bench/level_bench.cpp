@@ -1,0 +1,90 @@
+// What the game's own simulation costs: a minute of a level under the autopilot, and the load of
+// the gameplay scene.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+
+#include "app/register_all.h"
+#include "core/level_selection.h"
+#include "driving/timer.h"
+#include "level/autopilot.h"
+#include "platform/headless/automation.h"
+
+namespace sw {
+namespace {
+
+// A throwaway data folder so a run never touches the player's progress.
+struct Session {
+  std::filesystem::path dir;
+  std::unique_ptr<GameSession> game;
+  Session() {
+    dir = std::filesystem::temp_directory_path() / ("steelway-bench-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    log::setMinLevel(log::Level::Warn);
+    game = std::make_unique<GameSession>(dir);
+    game->store->setFloat("TrainSpeed", 20);
+  }
+  ~Session() {
+    game.reset();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  Engine& engine() { return *game->engine; }
+  void startLevel(int mode, int index) {
+    LevelSelection::reset();
+    if (mode == 1) LevelSelection::selectClassic(index);
+    if (mode == 2) LevelSelection::selectCargo(index);
+    Timer::timeRemaining = Timer::levelTime = 0;
+    Timer::timerIsRunning = false;
+    engine().loadSceneNow("Train simulation");
+    engine().frame();
+  }
+};
+
+// One simulated minute of a level driven by the autopilot (the level restarts when it ends, as the
+// autopilot's road does). The ratio counter is simulated seconds per wall second.
+void BM_AutopilotMinute(benchmark::State& state) {
+  const int mode = static_cast<int>(state.range(0));
+  const int index = static_cast<int>(state.range(1));
+  Session s;
+  installAutopilot();
+  constexpr int kFrames = 60 * 60;
+  double wall = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    resetAutopilotRoad();
+    Automation::autopilot = false;
+    s.startLevel(mode, index);
+    Automation::autopilot = true;
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+      s.engine().frame();
+      Automation::afterFrame(s.engine());
+    }
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  }
+  Automation::autopilot = false;
+  const double simulated = 60.0 * static_cast<double>(state.iterations());
+  state.counters["x_realtime"] = simulated / wall;
+  state.counters["us_per_frame"] = wall * 1e6 / (kFrames * static_cast<double>(state.iterations()));
+}
+BENCHMARK(BM_AutopilotMinute)
+    ->Args({1, 9})
+    ->Args({1, 0})
+    ->Args({2, 9})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
+// Loading the gameplay scene for a level: parse, create, resolve and the first frame's awakes.
+void BM_LoadGameplayScene(benchmark::State& state) {
+  Session s;
+  for (auto _ : state) s.startLevel(1, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_LoadGameplayScene)->Arg(9)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace sw
