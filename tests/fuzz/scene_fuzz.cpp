@@ -64,9 +64,10 @@ struct World {
   }
 };
 
+// Never destroyed: the engine must not outlive the engine's own statics at exit.
 World& world() {
-  static World w;
-  return w;
+  static World* w = new World;
+  return *w;
 }
 
 }  // namespace

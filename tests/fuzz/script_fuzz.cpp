@@ -18,8 +18,9 @@ namespace {
 namespace fs = std::filesystem;
 using namespace sw;
 
-// Enough frames for a level to start and a few seconds to pass, few enough for quick inputs.
-constexpr long kFrameBudget = 600;
+// Enough frames for a level to start and its completion wait to pass, few enough for quick
+// inputs even in the gameplay scene.
+constexpr long kFrameBudget = 240;
 
 struct World {
   fs::path data;
@@ -35,9 +36,10 @@ struct World {
   }
 };
 
+// Never destroyed: the store must not outlive the engine's own statics at exit.
 World& world() {
-  static World w;
-  return w;
+  static World* w = new World;
+  return *w;
 }
 
 }  // namespace

@@ -298,6 +298,7 @@ Opened openFile(const std::string& name, int busyMs) {
   o.conn.writable = true;
   o.rows = loadRows(db, o.conn.select.get());
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);  // from here on it is the frames that wait
   return o;
 }
 
