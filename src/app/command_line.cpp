@@ -130,6 +130,7 @@ const std::vector<OptionSpec>& commandLineOptions() {
        [](LaunchOptions& o, const OptionValue& v) {
          o.desktop.width = v.width;
          o.desktop.height = v.height;
+         o.desktop.sizeGiven = true;
        }},
       {"--fullscreen",
        K::None,
@@ -139,7 +140,22 @@ const std::vector<OptionSpec>& commandLineOptions() {
        {},
        "start fullscreen",
        true,
-       [](LaunchOptions& o, const OptionValue&) { o.desktop.fullscreen = true; }},
+       [](LaunchOptions& o, const OptionValue&) {
+         o.desktop.fullscreen = true;
+         o.desktop.modeGiven = true;
+       }},
+      {"--windowed",
+       K::None,
+       "",
+       0,
+       0,
+       {},
+       "start in a window (whatever the settings say)",
+       true,
+       [](LaunchOptions& o, const OptionValue&) {
+         o.desktop.fullscreen = false;
+         o.desktop.modeGiven = true;
+       }},
       {"--screenshot",
        K::Path,
        "FILE",

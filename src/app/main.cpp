@@ -11,6 +11,7 @@
 #include "platform/headless/automation.h"
 #include "platform/headless/script.h"
 #ifdef STEELWAY_HAS_DESKTOP
+#include "app/desktop_settings.h"
 #include "platform/desktop/desktop.h"
 #endif
 
@@ -53,6 +54,7 @@ int play(sw::LaunchOptions& o) {
 #ifdef STEELWAY_HAS_DESKTOP
   if (!o.headless) {
     o.desktop.script = o.script;
+    applyStoredDesktopSettings(o.desktop);
     if (!first.empty() && o.script.empty())
       engine.loadSceneNow(first);
     else if (!o.scene.empty())

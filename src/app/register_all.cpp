@@ -4,6 +4,7 @@
 #include "app/sandbox_demo.h"
 #include "cameras/cameras.h"
 #include "core/core.h"
+#include "core/stored_bindings.h"
 #include "driving/driving.h"
 #include "driving/zones.h"
 #include "frontend/frontend.h"
@@ -14,6 +15,7 @@
 #include "platform/render/render.h"
 #include "platform/track/track.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/key_bindings.h"
 #include "services/services.h"
 
 namespace sw {
@@ -44,6 +46,14 @@ GameSession::GameSession(const std::filesystem::path& dataDir) {
   SettingsStore::setCurrent(store.get());
   engine = std::make_unique<Engine>();
   engine->loadSceneList(contentDir() / "scenes" / "list.json");
+  // The player's key choices hold in every front end: the settings panel shows and saves them.
+  try {
+    auto& bindings = engine->service<KeyBindings>();
+    bindings.loadFile(contentDir() / "input_map.json");
+    restoreKeyBindings(bindings);
+  } catch (const std::exception& e) {
+    log::error(std::string("keys: ") + e.what());
+  }
 }
 
 GameSession::~GameSession() {

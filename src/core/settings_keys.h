@@ -26,28 +26,58 @@ enum class KeyType { Int, Float };
 struct KeyInfo {
   const char* name;
   KeyType type;
-  bool indexed;      ///< true for "UnlockedTrain" + index
-  StoreMerge merge;  ///< how a change meets one another copy of the game saved meanwhile
+  bool indexed;        ///< true for "UnlockedTrain" + index
+  bool named = false;  ///< true for a family followed by an action name ("Key_" + "horn")
+  StoreMerge merge = StoreMerge::Latest;  ///< how a change meets another copy's, saved meanwhile
 };
 
 // Coins earned or spent in two copies all count; progress and owned trains only grow; choices
 // and volumes go to the copy that set them last.
 inline constexpr KeyInfo kAll[] = {
-    {TotalScore, KeyType::Int, false, StoreMerge::Add},
-    {CurrentLevel, KeyType::Int, false, StoreMerge::Max},
-    {CurrentLevelmode2, KeyType::Int, false, StoreMerge::Max},
-    {TrainChosen, KeyType::Int, false, StoreMerge::Latest},
-    {TrainSpeed, KeyType::Float, false, StoreMerge::Latest},
-    {UnlockedTrainPrefix, KeyType::Int, true, StoreMerge::Max},
-    {Music, KeyType::Float, false, StoreMerge::Latest},
-    {Sound, KeyType::Float, false, StoreMerge::Latest},
-    {Day, KeyType::Int, false, StoreMerge::Latest},
-    {LastLogIn, KeyType::Int, false, StoreMerge::Latest},
+    {TotalScore, KeyType::Int, false, false, StoreMerge::Add},
+    {CurrentLevel, KeyType::Int, false, false, StoreMerge::Max},
+    {CurrentLevelmode2, KeyType::Int, false, false, StoreMerge::Max},
+    {TrainChosen, KeyType::Int, false, false, StoreMerge::Latest},
+    {TrainSpeed, KeyType::Float, false, false, StoreMerge::Latest},
+    {UnlockedTrainPrefix, KeyType::Int, true, false, StoreMerge::Max},
+    {Music, KeyType::Float, false, false, StoreMerge::Latest},
+    {Sound, KeyType::Float, false, false, StoreMerge::Latest},
+    {Day, KeyType::Int, false, false, StoreMerge::Latest},
+    {LastLogIn, KeyType::Int, false, false, StoreMerge::Latest},
 };
+
+// The player's settings of the desktop game, kept beside the game's own keys; absent (0) reads as
+// the default each names.
+inline constexpr const char* Fullscreen = "Fullscreen";      ///< int: 1 fullscreen, 0 windowed
+inline constexpr const char* WindowWidth = "WindowWidth";    ///< int: window width, 0 default
+inline constexpr const char* WindowHeight = "WindowHeight";  ///< int: window height, 0 default
+inline constexpr const char* UiScale = "UiScale";            ///< int: UI scale in percent, 0 = 100
+inline constexpr const char* PadAnalogThrottle =
+    "PadAnalogThrottle";  ///< int: 1 when the left stick moves the throttle
+inline constexpr const char* PadAnalogBrake =
+    "PadAnalogBrake";  ///< int: 1 when the left trigger brakes by its travel
+inline constexpr const char* StripMapHidden =
+    "StripMapHidden";  ///< int: 1 while the strip map is off
+inline constexpr const char* KeyBindPrefix =
+    "Key_";  ///< int family + action id: the key, 0 default
+inline constexpr const char* PadBindPrefix =
+    "Pad_";  ///< int family + action id: the pad button, 0 default
+
+inline constexpr KeyInfo kSettings[] = {
+    {Fullscreen, KeyType::Int, false},          {WindowWidth, KeyType::Int, false},
+    {WindowHeight, KeyType::Int, false},        {UiScale, KeyType::Int, false},
+    {PadAnalogThrottle, KeyType::Int, false},   {PadAnalogBrake, KeyType::Int, false},
+    {StripMapHidden, KeyType::Int, false},      {KeyBindPrefix, KeyType::Int, false, true},
+    {PadBindPrefix, KeyType::Int, false, true},
+};
+
+/// "Key_" or "Pad_" followed by a key-table action id ("throttle_up").
+std::string keyBinding(std::string_view actionId);
+std::string padBinding(std::string_view actionId);
 
 /// "UnlockedTrain" followed by the train index in decimal, no leading zeros.
 std::string unlockedTrain(int index);
-/// The key's family, or nullptr when the name is not one of the game's keys.
+/// The key's family, or nullptr when the name is not one of the game's keys or settings.
 const KeyInfo* find(std::string_view key);
 /// True for the float keys ("TrainSpeed", "Music", "Sound").
 bool isFloat(std::string_view key);

@@ -6,7 +6,12 @@
 #include "driving/control_point_selector.h"
 #include "driving/custom_train_controller.h"
 #include "driving/follower.h"
+#include "driving/hud_junction_sign.h"
+#include "driving/hud_speed.h"
+#include "driving/hud_stop_distance.h"
+#include "driving/hud_strip_map.h"
 #include "driving/on_pointer_downscript.h"
+#include "driving/stop_mark.h"
 
 namespace sw {
 
@@ -17,6 +22,11 @@ void registerDrivingTypes(Registry& r) {
   r.add<Follower>("Follower");
   r.add<BreakTrigger>("BreakTrigger");
   r.add<OnPointerDownscript>("OnPointerDownscript");
+  r.add<StopMark>("StopMark");
+  r.add<HudSpeed>("HudSpeed");
+  r.add<HudStopDistance>("HudStopDistance");
+  r.add<HudJunctionSign>("HudJunctionSign");
+  r.add<HudStripMap>("HudStripMap");
 }
 
 }  // namespace sw

@@ -4,6 +4,6 @@
 
 namespace sw {
 /// Registers CustomTrainController, ControlPointSelector, ConnectionBranches, Follower,
-/// BreakTrigger, OnPointerDownscript.
+/// BreakTrigger, OnPointerDownscript, the stop marks and the driver's HUD.
 void registerDrivingTypes(Registry& r);
 }  // namespace sw

@@ -2,6 +2,8 @@
 #include "frontend/frontend.h"
 
 #include "frontend/cam_train_sel.h"
+#include "frontend/controls_settings.h"
+#include "frontend/display_settings.h"
 #include "frontend/level_clicked.h"
 #include "frontend/main_menu.h"
 #include "frontend/splash_screen.h"
@@ -13,6 +15,8 @@ void registerFrontendTypes(Registry& r) {
   r.add<MainMenu>("MainMenu");
   r.add<LevelClicked>("LevelClicked");
   r.add<CamTrainSel>("CamTrainSel");
+  r.add<DisplaySettings>("DisplaySettings");
+  r.add<ControlsSettings>("ControlsSettings");
 }
 
 }  // namespace sw

@@ -23,12 +23,14 @@
 #include "platform/desktop/inspector.h"
 #include "platform/desktop/openal_backend.h"
 #include "platform/desktop/overlay.h"
+#include "platform/desktop/screenshot_overlay.h"
 #include "platform/desktop/store_notice.h"
 #include "platform/desktop/ui_painter.h"
 #include "platform/desktop/window_script.h"
 #include "platform/headless/automation.h"
 #include "platform/render/light.h"
 #include "platform/store/settings_store.h"
+#include "platform/ui/ui_focus.h"
 
 namespace sw {
 namespace {
@@ -48,10 +50,17 @@ class DesktopLoop {
     overlays_.add(std::make_unique<HelpOverlay>(painter_, input_.keys()));
     overlays_.add(std::make_unique<Inspector>());
     overlays_.add(std::make_unique<StoreNotice>(window.fonts()));
+    auto shots = std::make_unique<ScreenshotOverlay>(window.fonts().bold);
+    shots_ = shots.get();
+    overlays_.add(std::move(shots));
+    layout_.setScale(opt.uiScale);
+    input_.keys().setAnalog("throttle", opt.padAnalogThrottle);
+    input_.keys().setAnalog("brake", opt.padAnalogBrake);
     hook_ = engine.sceneLoaded.size();
     engine.sceneLoaded.push_back([this](Scene&) {
       input_.releaseAll();
       renderer_.clearCache();
+      engine_.service<UiFocus>().clear();
     });
     registerWindowScriptCommands();
     if (!opt.script.empty()) script_ = std::make_unique<WindowScript>(engine, opt.script);
@@ -129,6 +138,9 @@ class DesktopLoop {
     t.sceneDone = SteadyClock::now();
     window_.beginImGuiFrame();
     painter_.paint(layout_, input_.router(), *ImGui::GetBackgroundDrawList());
+    if (const UiFocus& focus = engine_.service<UiFocus>(); focus.visible())
+      painter_.paintFocus(layout_, focus.focused(), engine_.clock().realTime,
+                          *ImGui::GetBackgroundDrawList());
     overlays_.draw(
         OverlayFrame{engine_, static_cast<float>(winW_), static_cast<float>(winH_), lastStats_});
     uiCalls_ = window_.endImGuiFrame();
@@ -138,7 +150,20 @@ class DesktopLoop {
 
   void finishFrame(FrameTimes& t) {
     ++rendered_;
-    if (std::string shot = takeRequestedScreenshot(); !shot.empty()) window_.saveScreenshot(shot);
+    if (std::string shot = takeRequestedScreenshot(); !shot.empty()) {
+      if (shot != shots_->pending()) {
+        window_.saveScreenshot(shot);
+      } else {
+        // A player's F12 that cannot be saved says so on screen; the game goes on.
+        std::string error;
+        try {
+          window_.saveScreenshot(shot);
+        } catch (const std::exception& e) {
+          error = e.what();
+        }
+        shots_->saved(error);
+      }
+    }
     // A script with --screenshot saves the last frame it drew.
     if (!opt_.screenshot.empty() && (script_ ? !running_ : rendered_ >= std::max(1, opt_.frames))) {
       window_.saveScreenshot(opt_.screenshot);
@@ -168,6 +193,7 @@ class DesktopLoop {
   DesktopInput input_;
   OverlayStack overlays_;
   std::unique_ptr<WindowScript> script_;
+  ScreenshotOverlay* shots_ = nullptr;
   FrameBench bench_;
   size_t hook_ = 0;
   bool running_ = true;

@@ -10,10 +10,15 @@ struct DesktopOptions {
   int width = 1280;
   int height = 720;
   bool fullscreen = false;
+  bool sizeGiven = false;  ///< the command line chose the size: the stored one does not apply
+  bool modeGiven = false;  ///< the command line chose fullscreen or windowed
   std::string screenshot;  ///< save a PNG after `frames` frames, then exit
   int frames = 0;          ///< with a screenshot or a script: frames to render
   int benchFrames = 0;     ///< render this many frames and print frame-time figures
   std::string script;      ///< automation script to play in the window
+  float uiScale = 1;       ///< the player's UI scale (1: the canvas's own)
+  bool padAnalogThrottle = false;  ///< the left stick moves the throttle
+  bool padAnalogBrake = false;     ///< the left trigger brakes by its travel
 };
 
 /// True when a display can be opened (X11 or Wayland).

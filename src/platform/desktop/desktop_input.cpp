@@ -8,6 +8,7 @@
 #include "platform/desktop/overlay.h"
 #include "platform/engine/content.h"
 #include "platform/ui/input.h"
+#include "platform/ui/ui_focus.h"
 
 namespace sw {
 
@@ -32,6 +33,10 @@ void DesktopInput::releaseAll() {
 bool DesktopInput::pump(DesktopWindow& window, const UiLayout& layout, OverlayStack& overlays) {
   int winW = 0, winH = 0;
   window.pointSize(winW, winH);
+  // Keys see the controls as the pointer does, and focus lands on what is open now.
+  UiFocus& focus = engine_.service<UiFocus>();
+  focus.refresh(layout);
+  keys_.setLayout(&layout);
   bool open = true;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
@@ -70,6 +75,7 @@ bool DesktopInput::pump(DesktopWindow& window, const UiLayout& layout, OverlaySt
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
             !overlays.capturesPointer()) {
+          focus.hide();  // a pointer player needs no focus ring
           router_.down(layout, 0, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
           Input::setPointerHeld(true);
         }
@@ -96,6 +102,7 @@ bool DesktopInput::pump(DesktopWindow& window, const UiLayout& layout, OverlaySt
         const int id = 1 + static_cast<int>(e.tfinger.fingerId & 0xFFFF);
         Input::setPointerPosition(Vec2(x, y));
         if (e.type == SDL_FINGERDOWN) {
+          focus.hide();
           router_.down(layout, id, x, y);
           Input::setPointerHeld(true);
         } else if (e.type == SDL_FINGERUP) {

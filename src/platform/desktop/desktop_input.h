@@ -32,6 +32,7 @@ class DesktopInput {
 
   PointerRouter& router() { return router_; }
   const InputMap& keys() const { return keys_; }
+  InputMap& keys() { return keys_; }
 
  private:
   Engine& engine_;

@@ -12,20 +12,11 @@
 #include <filesystem>
 #include <vector>
 
+#include "platform/desktop/text_metrics.h"
 #include "platform/engine/log.h"
 #include "platform/render/png.h"
 
 namespace sw {
-namespace {
-
-ImFont* loadFont(const char* file, float px) {
-  const std::filesystem::path p = std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file;
-  if (!std::filesystem::exists(p)) return nullptr;
-  static const ImWchar ranges[] = {0x0020, 0x00FF, 0x2013, 0x2026, 0};
-  return ImGui::GetIO().Fonts->AddFontFromFileTTF(p.string().c_str(), px, nullptr, ranges);
-}
-
-}  // namespace
 
 bool DesktopWindow::open(int width, int height, bool fullscreen, bool vsync) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are routed as touches, not as a mouse
@@ -63,9 +54,7 @@ bool DesktopWindow::open(int width, int height, bool fullscreen, bool vsync) {
   imgui_ = true;
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
-  fonts_.regular = loadFont("DejaVuSans.ttf", 40);
-  fonts_.bold = loadFont("DejaVuSans-Bold.ttf", 40);
-  fonts_.small = loadFont("DejaVuSans.ttf", 15);
+  fonts_ = loadUiFonts();
   if (!fonts_.regular) log::warn("DejaVu fonts not found; drawing text with the built-in font");
   if (fonts_.small) io.FontDefault = fonts_.small;
   ImGui::StyleColorsDark();

@@ -11,8 +11,11 @@ namespace sw {
 HelpOverlay::HelpOverlay(const UiPainter& painter, const InputMap& keys) : painter_(painter) {
   lines_ = {"Keys"};
   for (auto& l : keys.helpLines()) lines_.push_back(l);
-  lines_.insert(lines_.end(), {"Mouse / touch\tpress the on-screen controls, drag to look",
-                               "F1\tinspector", "F2 / ?\tthis help", "F11\tfullscreen"});
+  lines_.insert(
+      lines_.end(),
+      {"Arrows / Tab / Return\tmenus: move the focus, press\tpad d-pad, RB / LB, A",
+       "Mouse / touch\tpress the on-screen controls, drag to look", "F1\tinspector",
+       "F2 / ?\tthis help", "F11\tfullscreen", "F12\tscreenshot into the pictures folder"});
 }
 
 bool HelpOverlay::handleEvent(const SDL_Event& e) {

@@ -1,4 +1,5 @@
-// The key table: keys and pad buttons press, hold and step the same controls a finger would.
+// The key table: keys and pad buttons press, hold and step the same controls a finger would, and
+// move the focus through menus and panels.
 #include "platform/desktop/input_map.h"
 
 #include <algorithm>
@@ -8,7 +9,10 @@
 #include "platform/engine/json_read.h"
 #include "platform/headless/script.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/key_bindings.h"
+#include "platform/ui/key_names.h"
 #include "platform/ui/pointer_router.h"
+#include "platform/ui/ui_focus.h"
 
 namespace sw {
 namespace {
@@ -47,12 +51,30 @@ std::vector<std::string>& triggersDown() {
   static std::vector<std::string> v;
   return v;
 }
+
+bool isAxisAction(const std::string& a) {
+  return a == "slider_axis" || a == "hold_axis";
+}
+
+FocusMove focusMove(const std::string& dir) {
+  if (dir == "up") return FocusMove::Up;
+  if (dir == "down") return FocusMove::Down;
+  if (dir == "left") return FocusMove::Left;
+  if (dir == "right") return FocusMove::Right;
+  if (dir == "previous") return FocusMove::Previous;
+  return FocusMove::Next;
+}
+
+// Stick and trigger travel below this reads as rest.
+constexpr float kDeadZone = 0.15f;
 }  // namespace
 
 std::string inputKeyName(const SDL_Event& e) {
   switch (e.type) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+      // Shift+Tab walks the focus backwards; it is the one chord the table knows.
+      if (e.key.keysym.sym == SDLK_TAB && (e.key.keysym.mod & KMOD_SHIFT)) return "Shift+Tab";
       return SDL_GetKeyName(e.key.keysym.sym);
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
@@ -99,19 +121,42 @@ void InputMap::load(const json& data, const std::string& file) {
         if (!v.is_number()) fail(jp + "/" + k, "expected a number");
         dst = v.get<float>();
       };
+      auto text = [&](std::string& dst) {
+        if (!v.is_string()) fail(jp + "/" + k, "expected a string");
+        dst = v.get<std::string>();
+      };
       if (k == "keys")
         strings(b.keys);
       else if (k == "target")
         strings(b.targets);
-      else if (k == "action" || k == "op" || k == "help") {
-        if (!v.is_string()) fail(jp + "/" + k, "expected a string");
-        (k == "action" ? b.action : k == "op" ? b.op : b.help) = v.get<std::string>();
-      } else if (k == "step")
+      else if (k == "fields")
+        strings(b.fields);
+      else if (k == "action")
+        text(b.action);
+      else if (k == "op")
+        text(b.op);
+      else if (k == "help")
+        text(b.help);
+      else if (k == "label")
+        text(b.label);
+      else if (k == "id")
+        text(b.id);
+      else if (k == "group")
+        text(b.group);
+      else if (k == "dir")
+        text(b.dir);
+      else if (k == "analog")
+        text(b.analog);
+      else if (k == "step")
         number(b.step);
       else if (k == "value")
         number(b.value);
       else if (k == "repeat")
         number(b.repeat);
+      else if (k == "rate")
+        number(b.rate);
+      else if (k == "strength")
+        number(b.strength);
       else
         fail(jp + "/" + k, "unknown field '" + k + "'");
     }
@@ -122,37 +167,61 @@ void InputMap::load(const json& data, const std::string& file) {
         if (SDL_GameControllerGetButtonFromString(n.c_str()) == SDL_CONTROLLER_BUTTON_INVALID &&
             SDL_GameControllerGetAxisFromString(n.c_str()) == SDL_CONTROLLER_AXIS_INVALID)
           fail(jp + "/keys", "unknown gamepad button '" + n + "'");
-      } else if (SDL_GetKeyFromName(key.c_str()) == SDLK_UNKNOWN) {
+      } else if (key != "Shift+Tab" && SDL_GetKeyFromName(key.c_str()) == SDLK_UNKNOWN) {
         fail(jp + "/keys", "unknown key '" + key + "'");
       }
     }
-    static const char* kActions[] = {"click", "hold", "slider_step", "slider_set", "call"};
+    static const char* kActions[] = {"click", "hold",    "slider_step", "slider_set", "call",
+                                     "focus", "confirm", "slider_axis", "hold_axis"};
     if (std::none_of(std::begin(kActions), std::end(kActions),
                      [&](const char* a) { return b.action == a; }))
-      fail(jp + "/action",
-           "unknown action '" + b.action + "' (click, hold, slider_step, slider_set, call)");
+      fail(jp + "/action", "unknown action '" + b.action +
+                               "' (click, hold, slider_step, slider_set, call, focus, confirm, "
+                               "slider_axis, hold_axis)");
+    if (b.group != "drive" && b.group != "menu")
+      fail(jp + "/group", "unknown group '" + b.group + "' (drive, menu)");
     if (b.action == "call") {
       if (b.op.find('.') == std::string::npos) fail(jp + "/op", "a call needs \"op\": \"Type.Op\"");
       const TypeDesc* d = registry().find(b.op.substr(0, b.op.find('.')));
       if (!d) fail(jp + "/op", "unknown component type in '" + b.op + "'");
       if (!d->op(b.op.substr(b.op.find('.') + 1))) fail(jp + "/op", "no operation '" + b.op + "'");
-    } else if (b.targets.empty()) {
+    } else if (b.action == "focus") {
+      static const char* kDirs[] = {"up", "down", "left", "right", "next", "previous"};
+      if (std::none_of(std::begin(kDirs), std::end(kDirs),
+                       [&](const char* d) { return b.dir == d; }))
+        fail(jp + "/dir", "a focus binding needs \"dir\": up, down, left, right, next or previous");
+    } else if (b.action != "confirm" && b.targets.empty()) {
       fail(jp + "/target", "a " + b.action + " binding needs a target");
     }
+    if (isAxisAction(b.action) && b.analog.empty())
+      fail(jp + "/analog", "an axis binding names the gamepad setting that switches it on");
+    for (const InputBinding& o : out)
+      if (!b.id.empty() && o.id == b.id) fail(jp + "/id", "a second binding named '" + b.id + "'");
     out.push_back(std::move(b));
   }
   bindings_ = std::move(out);
+  seenVersion_ = -1;
 }
 
 void InputMap::loadFile(const std::filesystem::path& file) {
   load(readJsonFile(file, "key table " + file.string()), file.string());
 }
 
-int InputMap::find(const std::string& key) const {
-  for (size_t i = 0; i < bindings_.size(); ++i)
-    for (const auto& k : bindings_[i].keys)
-      if (sameKey(k, key)) return static_cast<int>(i);
-  return -1;
+void InputMap::setAnalog(const std::string& kind, bool on) {
+  std::erase(analogOn_, kind);
+  if (on) analogOn_.push_back(kind);
+}
+
+void InputMap::sync(Engine& engine) {
+  const KeyBindings* kb = engine.findService<KeyBindings>();
+  if (!kb || kb->version() == seenVersion_) return;
+  seenVersion_ = kb->version();
+  for (InputBinding& b : bindings_) {
+    if (b.id.empty() || !kb->find(b.id)) continue;
+    std::vector<std::string> keys = kb->keysOf(b.id);
+    for (auto& p : kb->padsOf(b.id)) keys.push_back(p);
+    b.keys = std::move(keys);
+  }
 }
 
 SceneObject* InputMap::resolve(const InputBinding& b, Engine& engine) {
@@ -186,6 +255,27 @@ SceneObject* InputMap::resolveTarget(const InputBinding& b, Engine& engine) {
   return c ? &c->object() : nullptr;
 }
 
+bool InputMap::applies(size_t i, Engine& engine) {
+  const InputBinding& b = bindings_[i];
+  if (!b.analog.empty() &&
+      std::find(analogOn_.begin(), analogOn_.end(), b.analog) == analogOn_.end())
+    return false;
+  if (b.action == "focus") return !engine.service<UiFocus>().controls().empty();
+  if (b.action == "confirm") return engine.service<UiFocus>().focused() != nullptr;
+  SceneObject* o = resolveTarget(b, engine);
+  if (!o || !o->activeInHierarchy()) return false;
+  if (b.action == "call" || !layout_) return true;
+  // A control under a panel is out of reach of keys as it is of fingers.
+  if (const UiNode* n = layout_->find(o); n && pointerRefusal(*o).empty()) {
+    const float x = n->rect.x + n->rect.w / 2, y = n->rect.y + n->rect.h / 2;
+    SceneObject* top = PointerRouter::hit(*layout_, x, y);
+    for (SceneObject* p = top; p; p = p->parent())
+      if (p == o) return true;
+    return false;
+  }
+  return true;
+}
+
 void InputMap::stepSlider(SceneObject& o, float step) {
   Slider* s = o.get<Slider>();
   if (!s || !pointerRefusal(o).empty()) return;
@@ -203,6 +293,18 @@ void InputMap::stepSlider(SceneObject& o, float step) {
 
 void InputMap::press(size_t i, const std::string& key, Engine& engine) {
   const InputBinding& b = bindings_[i];
+  UiFocus& focus = engine.service<UiFocus>();
+  if (b.action == "focus") {
+    // The first move after pointer use only shows where the focus is.
+    if (focus.visible()) focus.move(focusMove(b.dir));
+    focus.show();
+    return;
+  }
+  focus.show();
+  if (b.action == "confirm") {
+    focus.confirm();
+    return;
+  }
   if (b.action == "call") {
     const size_t dot = b.op.find('.');
     const TypeDesc* d = registry().find(b.op.substr(0, dot));
@@ -212,15 +314,7 @@ void InputMap::press(size_t i, const std::string& key, Engine& engine) {
     return;
   }
   SceneObject* o = resolve(b, engine);
-  if (!o) {
-    const std::string tag =
-        b.keys.front() + "@" + (engine.activeScene() ? engine.activeScene()->name : "");
-    if (std::find(warned_.begin(), warned_.end(), tag) == warned_.end()) {
-      warned_.push_back(tag);
-      log::info("key " + key + ": none of its targets is in this scene");
-    }
-    return;
-  }
+  if (!o) return;
   // A refused control ignores the key exactly as it ignores a finger.
   if (!pointerRefusal(*o).empty()) return;
   if (b.action == "click") {
@@ -238,7 +332,7 @@ void InputMap::press(size_t i, const std::string& key, Engine& engine) {
   }
 }
 
-void InputMap::release(const std::string& key, Engine&) {
+void InputMap::release(const std::string& key, Engine& engine) {
   for (size_t k = 0; k < held_.size();) {
     if (!sameKey(held_[k].key, key)) {
       ++k;
@@ -246,23 +340,71 @@ void InputMap::release(const std::string& key, Engine&) {
     }
     Held h = held_[k];
     held_.erase(held_.begin() + static_cast<long>(k));
-    if (bindings_[h.binding].action == "hold")
+    const InputBinding& b = bindings_[h.binding];
+    if (b.action == "hold" || b.action == "hold_axis")
       if (SceneObject* o = h.target.get()) sendPointerUp(*o);
+    if (b.action == "hold_axis") {
+      ScriptRunner runner(engine);
+      for (const auto& f : b.fields) runner.writeField(f, "1");
+    }
   }
+}
+
+// Sticks and triggers: a stick moves a slider at a rate while deflected; a trigger holds a brake
+// with a strength that follows its travel.
+bool InputMap::handleAxis(const std::string& key, float v, Engine& engine) {
+  for (size_t i = 0; i < bindings_.size(); ++i) {
+    const InputBinding& b = bindings_[i];
+    if (!isAxisAction(b.action) ||
+        std::find(analogOn_.begin(), analogOn_.end(), b.analog) == analogOn_.end() ||
+        std::none_of(b.keys.begin(), b.keys.end(), [&](const auto& k) { return sameKey(k, key); }))
+      continue;
+    auto held = std::find_if(held_.begin(), held_.end(),
+                             [&](const Held& h) { return h.binding == i && sameKey(h.key, key); });
+    if (std::abs(v) < kDeadZone) {
+      if (held != held_.end()) release(key, engine);
+      return true;
+    }
+    if (held == held_.end()) {
+      if (!applies(i, engine)) return true;
+      SceneObject* o = resolve(b, engine);
+      if (!o || !pointerRefusal(*o).empty()) return true;
+      if (b.action == "hold_axis") sendPointerDown(*o);
+      held_.push_back({i, key, o, 0, v});
+      held = held_.end() - 1;
+    }
+    held->axis = v;
+    if (b.action == "hold_axis") {
+      ScriptRunner runner(engine);
+      const float travel = (std::abs(v) - kDeadZone) / (1 - kDeadZone);
+      for (const auto& f : b.fields)
+        runner.writeField(f, std::to_string(std::max(0.05f, travel * b.strength)));
+    }
+    return true;
+  }
+  return false;
 }
 
 bool InputMap::handle(const SDL_Event& e, Engine& engine) {
   const std::string key = inputKeyName(e);
   if (key.empty()) return false;
+  sync(engine);
   bool down = false, up = false;
   if (e.type == SDL_KEYDOWN) {
-    if (e.key.repeat) return find(key) >= 0;  // the map repeats slider steps itself
+    if (e.key.repeat) {
+      for (const InputBinding& b : bindings_)
+        for (const auto& k : b.keys)
+          if (sameKey(k, key)) return true;  // the map repeats slider steps itself
+      return false;
+    }
     down = true;
   } else if (e.type == SDL_KEYUP || e.type == SDL_CONTROLLERBUTTONUP) {
     up = true;
   } else if (e.type == SDL_CONTROLLERBUTTONDOWN) {
     down = true;
   } else if (e.type == SDL_CONTROLLERAXISMOTION) {
+    const float v = std::clamp(e.caxis.value / 32767.0f, -1.0f, 1.0f);
+    if (!analogOn_.empty() && handleAxis(key, v, engine)) return true;
     auto& t = triggersDown();
     const bool was = std::find(t.begin(), t.end(), key) != t.end();
     if (!was && e.caxis.value > 16000) {
@@ -273,20 +415,60 @@ bool InputMap::handle(const SDL_Event& e, Engine& engine) {
       up = true;
     }
   }
-  const int i = find(key);
-  if (i < 0) return false;
+  if (down)
+    if (KeyBindings* kb = engine.findService<KeyBindings>(); kb && kb->offerCapture(key))
+      return true;
+  const bool known = std::any_of(bindings_.begin(), bindings_.end(), [&](const InputBinding& b) {
+    return !isAxisAction(b.action) && std::any_of(b.keys.begin(), b.keys.end(),
+                                                  [&](const auto& k) { return sameKey(k, key); });
+  });
+  if (!known) return false;
+  const int chosen = down ? choose(key, engine) : -1;
   if (down) {
     // A second down without an up (focus games) ends the first hold before starting over.
     release(key, engine);
-    press(static_cast<size_t>(i), key, engine);
+    if (chosen >= 0) {
+      press(static_cast<size_t>(chosen), key, engine);
+    } else {
+      const std::string tag = key + "@" + (engine.activeScene() ? engine.activeScene()->name : "");
+      if (std::find(warned_.begin(), warned_.end(), tag) == warned_.end()) {
+        warned_.push_back(tag);
+        log::info("key " + key + ": nothing here answers to it");
+      }
+    }
   }
   if (up) release(key, engine);
   return true;
 }
 
+int InputMap::choose(const std::string& key, Engine& engine) {
+  for (size_t i = 0; i < bindings_.size(); ++i) {
+    const InputBinding& b = bindings_[i];
+    if (isAxisAction(b.action) ||
+        std::none_of(b.keys.begin(), b.keys.end(), [&](const auto& k) { return sameKey(k, key); }))
+      continue;
+    if (applies(i, engine)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+const InputBinding* InputMap::answering(const std::string& key, Engine& engine) {
+  sync(engine);
+  const int i = choose(key, engine);
+  return i < 0 ? nullptr : &bindings_[static_cast<size_t>(i)];
+}
+
 void InputMap::frame(Engine&, double dt) {
   for (Held& h : held_) {
     const InputBinding& b = bindings_[h.binding];
+    if (b.action == "slider_axis") {
+      // Stick up reads negative; the throttle goes up with it.
+      if (SceneObject* o = h.target.get()) {
+        const float travel = (std::abs(h.axis) - kDeadZone) / (1 - kDeadZone);
+        stepSlider(*o, (h.axis < 0 ? 1.0f : -1.0f) * travel * b.rate * static_cast<float>(dt));
+      }
+      continue;
+    }
     if (b.action != "slider_step" || b.repeat <= 0) continue;
     h.untilRepeat -= dt;
     while (h.untilRepeat <= 0) {
@@ -315,7 +497,7 @@ std::vector<std::string> InputMap::helpLines() const {
     }
     std::string pads;
     for (const auto& k : b.keys)
-      if (k.rfind("pad:", 0) == 0) pads += (pads.empty() ? "" : ", ") + k.substr(4);
+      if (k.rfind("pad:", 0) == 0) pads += (pads.empty() ? "" : ", ") + keyLabel(k).substr(4);
     out.push_back(keys + "\t" + b.help + (pads.empty() ? "" : "\tpad " + pads));
   }
   return out;

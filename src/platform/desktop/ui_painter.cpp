@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/desktop/text_metrics.h"
 #include "platform/ui/controls.h"
 
 namespace sw {
@@ -91,6 +92,25 @@ void icon(ImDrawList& dl, const std::string& name, ImVec2 a, ImVec2 b, ImU32 c) 
     dl.AddTriangleFilled(P(-0.16f, -0.12f), P(0.08f, 0.32f), P(-0.16f, 0.12f), c);
     dl.PathArcTo(P(0.08f, 0), s * 0.2f, -0.8f, 0.8f, 8);
     dl.PathStroke(c, 0, lineW(th * 0.8f));
+  } else if (name == "map") {
+    // A folded route map: three leaves, a dashed way across them.
+    const ImVec2 pts[] = {P(-0.34f, -0.26f), P(-0.11f, -0.34f), P(0.11f, -0.26f), P(0.34f, -0.34f),
+                          P(0.34f, 0.26f),   P(0.11f, 0.34f),   P(-0.11f, 0.26f), P(-0.34f, 0.34f)};
+    dl.AddQuadFilled(pts[0], pts[1], pts[6], pts[7], c);
+    dl.AddQuadFilled(pts[1], pts[2], pts[5], pts[6],
+                     (c & 0x00FFFFFF) | (((c >> 24) * 3 / 4) << 24));
+    dl.AddQuadFilled(pts[2], pts[3], pts[4], pts[5], c);
+  } else if (name == "keyboard") {
+    dl.AddRect(P(-0.36f, -0.22f), P(0.36f, 0.22f), c, s * 0.05f, 0, lineW(th));
+    for (int r = 0; r < 2; ++r)
+      for (int k = 0; k < 4; ++k)
+        dl.AddRectFilled(P(-0.26f + k * 0.14f, -0.12f + r * 0.12f),
+                         P(-0.18f + k * 0.14f, -0.04f + r * 0.12f), c);
+    dl.AddRectFilled(P(-0.18f, 0.1f), P(0.18f, 0.15f), c);
+  } else if (name == "display") {
+    dl.AddRect(P(-0.34f, -0.26f), P(0.34f, 0.16f), c, s * 0.03f, 0, lineW(th));
+    dl.AddRectFilled(P(-0.05f, 0.16f), P(0.05f, 0.28f), c);
+    dl.AddRectFilled(P(-0.18f, 0.26f), P(0.18f, 0.31f), c);
   } else if (name == "settings") {
     dl.AddCircle(m, s * 0.22f, c, 0, lineW(th * 1.6f));
     for (int i = 0; i < 8; ++i) {
@@ -201,39 +221,22 @@ void drawText(ImDrawList& dl, const Text& t, const UiNode& n, const UiFonts& fon
   if (t.text.empty() || t.color.a <= 0.001f) return;
   ImFont* font = t.bold && fonts.bold ? fonts.bold : fonts.regular;
   if (!font) font = ImGui::GetFont();
-  const float size = std::max(6.0f, t.fontSize * n.scale);
-  const float wrap = std::max(size, n.rect.w);
-  // Break into lines that fit the rect, honouring explicit newlines, then align each line.
-  std::vector<std::pair<const char*, const char*>> lines;
-  const char* s = t.text.c_str();
-  const char* end = s + t.text.size();
-  while (s < end) {
-    const char* nl = std::find(s, end, '\n');
-    const char* p = s;
-    while (p < nl) {
-      const char* e = font->CalcWordWrapPositionA(size / font->FontSize, p, nl, wrap);
-      if (e == p) e = p + 1;
-      lines.emplace_back(p, e);
-      p = e;
-      while (p < nl && *p == ' ') ++p;
-    }
-    if (nl == s) lines.emplace_back(s, s);
-    s = nl + 1;
-  }
-  const float lineH = size * 1.15f;
-  float y = n.rect.y + (n.rect.h - lineH * lines.size()) / 2;
+  const TextBlock block = layoutText(fonts, t, n.scale, n.rect.w);
+  float y = n.rect.y + (n.rect.h - block.height) / 2;
   const bool light = t.color.r + t.color.g + t.color.b > 1.5f;
-  for (auto [b, e] : lines) {
-    const ImVec2 sz = font->CalcTextSizeA(size, FLT_MAX, 0, b, e);
+  const float size = block.size;
+  for (const TextBlock::Line& line : block.lines) {
+    const char* b = t.text.c_str() + line.begin;
+    const char* e = t.text.c_str() + line.end;
     float x = n.rect.x;
-    if (t.alignment == 1) x += (n.rect.w - sz.x) / 2;
-    if (t.alignment == 2) x += n.rect.w - sz.x;
+    if (t.alignment == 1) x += (n.rect.w - line.width) / 2;
+    if (t.alignment == 2) x += n.rect.w - line.width;
     // Light text gets a soft shadow so HUD labels read over a bright sky.
     if (light)
       dl.AddText(font, size, ImVec2(x + size * 0.06f, y + size * 0.07f),
                  IM_COL32(0, 0, 0, static_cast<int>(150 * t.color.a)), b, e);
     dl.AddText(font, size, ImVec2(x, y), col(t.color), b, e);
-    y += lineH;
+    y += block.lineHeight;
   }
 }
 }  // namespace
@@ -257,6 +260,24 @@ void UiPainter::paint(const UiLayout& layout, const PointerRouter& router, ImDra
     }
     if (const Text* t = o.get<Text>(); t && t->enabled()) drawText(dl, *t, n, fonts_);
   }
+}
+
+void UiPainter::paintFocus(const UiLayout& layout, const SceneObject* focused, double seconds,
+                           ImDrawList& dl) const {
+  const UiNode* n = focused ? layout.find(focused) : nullptr;
+  if (!n) return;
+  const float pad = 4 * n->scale, w = lineW(3.5f * n->scale);
+  const int alpha = 170 + static_cast<int>(85 * (0.5 + 0.5 * std::sin(seconds * 5.0)));
+  const ImU32 ring = IM_COL32(255, 214, 90, alpha);
+  const Image* img = focused->get<Image>();
+  if (img && (img->sprite == "round" || img->sprite == "circle")) {
+    const ImVec2 m(n->rect.x + n->rect.w / 2, n->rect.y + n->rect.h / 2);
+    dl.AddCircle(m, std::min(n->rect.w, n->rect.h) / 2 + pad, ring, 0, w);
+    return;
+  }
+  const ImVec2 a(n->rect.x - pad, n->rect.y - pad),
+      b(n->rect.x + n->rect.w + pad, n->rect.y + n->rect.h + pad);
+  dl.AddRect(a, b, ring, std::min(14.0f * n->scale, (b.y - a.y) * 0.3f), 0, w);
 }
 
 void UiPainter::paintHelp(const std::vector<std::string>& lines, float w, float h,
@@ -289,6 +310,10 @@ void UiPainter::paintHelp(const std::vector<std::string>& lines, float w, float 
   float pw = measure(size, cols);
   if (pw > w * 0.96f) {  // a narrow (phone) window: shrink the type until the table fits
     size = std::max(9.0f, size * w * 0.96f / pw);
+    pw = measure(size, cols);
+  }
+  if (const float tall = size * 1.35f * (rows.size() + 1.2f); tall > h * 0.96f) {
+    size = std::max(9.0f, size * h * 0.96f / tall);  // a long table in a short window
     pw = measure(size, cols);
   }
   const float lineH = size * 1.35f, ph = lineH * (rows.size() + 1.2f);

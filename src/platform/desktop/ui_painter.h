@@ -23,6 +23,9 @@ class UiPainter {
  public:
   explicit UiPainter(UiFonts fonts) : fonts_(fonts) {}
   void paint(const UiLayout& layout, const PointerRouter& router, ImDrawList& dl) const;
+  /// The keyboard focus: a bright ring around the focused control, breathing with `seconds`.
+  void paintFocus(const UiLayout& layout, const SceneObject* focused, double seconds,
+                  ImDrawList& dl) const;
   /// A centred panel listing key lines, scaled for the screen height.
   void paintHelp(const std::vector<std::string>& lines, float screenW, float screenH,
                  ImDrawList& dl) const;

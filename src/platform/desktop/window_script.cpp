@@ -48,6 +48,10 @@ bool WindowScript::step(std::string& failure, bool& gameFrame) {
   return false;
 }
 
+void requestScreenshot(const std::string& file) {
+  g_requestedShot = file;
+}
+
 std::string takeRequestedScreenshot() {
   return std::exchange(g_requestedShot, {});
 }

@@ -28,6 +28,8 @@ class WindowScript {
 
 /// Adds `screenshot FILE` and `key NAME [down|up]` to the script player (window only).
 void registerWindowScriptCommands();
+/// Asks the window to save its next frame to a file (what a `screenshot` line does).
+void requestScreenshot(const std::string& file);
 /// The file a `screenshot` line asked for since the last call (empty when none), cleared.
 std::string takeRequestedScreenshot();
 

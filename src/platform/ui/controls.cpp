@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/focus_scope.h"
 #include "platform/ui/input.h"
 #include "platform/ui/rect_transform.h"
 
@@ -119,6 +120,7 @@ void registerUiTypes(Registry& r) {
   r.add<PointerEvents>("PointerEvents");
   r.add<RectTransform>("RectTransform");
   r.add<Canvas>("Canvas");
+  r.add<FocusScope>("FocusScope");
   registerInputCommands();
 }
 

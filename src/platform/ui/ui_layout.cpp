@@ -24,7 +24,7 @@ UiRect layoutInParent(const RectTransform* rt, const UiRect& p) {
 
 void UiLayout::visit(SceneObject& o, const UiRect& parentCanvasRect, float scale, int parent,
                      std::vector<UiNode>& out) const {
-  if (!o.activeSelf() || o.destroyed()) return;
+  if ((!o.activeSelf() && !includeHidden_) || o.destroyed()) return;
   const RectTransform* rt = o.get<RectTransform>();
   // A canvas root spans the whole canvas whatever its own rect says.
   const UiRect cr =
@@ -42,13 +42,13 @@ void UiLayout::visit(SceneObject& o, const UiRect& parentCanvasRect, float scale
 
 void UiLayout::findRoots(SceneObject& o,
                          std::vector<std::pair<int, std::vector<UiNode>>>& trees) const {
-  if (!o.activeSelf() || o.destroyed()) return;
+  if ((!o.activeSelf() && !includeHidden_) || o.destroyed()) return;
   if (isUiObject(o)) {
     static const Canvas kDefault;
     const Canvas* c = o.get<Canvas>();
     if (c && !c->enabled()) c = nullptr;
     const Canvas& cv = c ? *c : kDefault;
-    const float scale = cv.scaleFor(w_, h_);
+    const float scale = cv.scaleFor(w_, h_) * scale_;
     std::vector<UiNode> nodes;
     visit(o, UiRect{0, 0, w_ / scale, h_ / scale}, scale, -1, nodes);
     trees.emplace_back(cv.sortingOrder, std::move(nodes));

@@ -38,6 +38,11 @@ class UiLayout {
   const std::vector<UiNode>& nodes() const { return nodes_; }
   /// The node of an object, or nullptr when it is not laid out (hidden, not UI).
   const UiNode* find(const SceneObject* o) const;
+  /// The player's UI scale (1: the canvas's own): controls grow, the canvas spans fewer units.
+  void setScale(float s) { scale_ = s > 0 ? s : 1; }
+  float scale() const { return scale_; }
+  /// Lays hidden subtrees out as well (for checks that look at every panel); off by default.
+  void setIncludeHidden(bool on) { includeHidden_ = on; }
   float screenWidth() const { return w_; }
   float screenHeight() const { return h_; }
 
@@ -47,6 +52,8 @@ class UiLayout {
   void findRoots(SceneObject& o, std::vector<std::pair<int, std::vector<UiNode>>>& trees) const;
   std::vector<UiNode> nodes_;
   float w_ = 0, h_ = 0;
+  float scale_ = 1;
+  bool includeHidden_ = false;
 };
 
 /// True when an object carries a component the UI draws or routes to.

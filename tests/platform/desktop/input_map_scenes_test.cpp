@@ -9,6 +9,7 @@
 #include "platform/desktop/input_map.h"
 #include "platform/engine/content.h"
 #include "platform/headless/script.h"
+#include "platform/ui/ui_focus.h"
 
 namespace sw {
 namespace {
@@ -18,14 +19,6 @@ struct SceneCase {
   const char* setup;              ///< automation lines that bring the scene to the state
   std::vector<std::string> keys;  ///< keys that must reach a control there
 };
-
-// The first key of each binding names it; the table's other keys share its targets.
-const InputBinding* bindingOf(const InputMap& m, const std::string& key) {
-  for (const InputBinding& b : m.bindings())
-    for (const auto& k : b.keys)
-      if (k == key) return &b;
-  return nullptr;
-}
 
 TEST(InputMapScenes, EveryKeyReachesAControlWhereItMeansSomething) {
   registerAllTypes();
@@ -54,12 +47,13 @@ TEST(InputMapScenes, EveryKeyReachesAControlWhereItMeansSomething) {
     ScriptRunner runner(*session.engine);
     auto fail = runner.runText(c.setup, c.what);
     ASSERT_FALSE(fail) << c.what << ":" << fail->line << ": " << fail->message;
+    UiLayout layout;
+    layout.build(*session.engine, 1280, 720);
+    session.engine->service<UiFocus>().refresh(layout);
+    map.setLayout(&layout);
     std::string missing;
-    for (const std::string& key : c.keys) {
-      const InputBinding* b = bindingOf(map, key);
-      ASSERT_TRUE(b) << "no binding for " << key;
-      if (!map.resolveTarget(*b, *session.engine)) missing += " " + key;
-    }
+    for (const std::string& key : c.keys)
+      if (!map.answering(key, *session.engine)) missing += " " + key;
     EXPECT_TRUE(missing.empty()) << c.what << ": these keys reach nothing:" << missing;
   }
 }

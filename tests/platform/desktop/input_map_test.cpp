@@ -42,8 +42,19 @@ const char* kMap = R"({"bindings": [
 class Driver : public Behaviour {
  public:
   Ref<Slider> throttle;
-  static void describe(TypeInfo<Driver>& t) { t.field("throttle", &Driver::throttle); }
+  float strength = 1;
+  static void describe(TypeInfo<Driver>& t) {
+    t.field("throttle", &Driver::throttle).field("strength", &Driver::strength);
+  }
 };
+
+SDL_Event axis(SDL_GameControllerAxis a, int value) {
+  SDL_Event e{};
+  e.type = SDL_CONTROLLERAXISMOTION;
+  e.caxis.axis = static_cast<Uint8>(a);
+  e.caxis.value = static_cast<Sint16>(value);
+  return e;
+}
 
 struct InputMapTest : ::testing::Test {
   void SetUp() override {
@@ -153,6 +164,40 @@ TEST_F(InputMapTest, AHeldKeyIsReleasedWhenFocusGoes) {
   EXPECT_EQ(probe().ups, 1);
   map.handle(key(SDLK_SPACE, false), engine);
   EXPECT_EQ(probe().ups, 1) << "the late key-up finds nothing held";
+}
+
+TEST_F(InputMapTest, TheAnalogueStickAndTriggerWorkOnlyWhenSwitchedOn) {
+  map.load(json::parse(R"({"bindings": [
+    {"keys": ["pad:lefty"], "action": "slider_axis", "analog": "throttle", "target": "Driver.throttle", "rate": 0.5},
+    {"keys": ["pad:lefttrigger"], "action": "hold_axis", "analog": "brake", "target": "/Canvas/Brake",
+     "strength": 3, "fields": ["Driver.strength"]}
+  ]})"),
+           "analog.json");
+  Driver& d = *engine.findObject("/Probe")->get<Driver>();
+  auto second = [&] {
+    for (int i = 0; i < 60; ++i) map.frame(engine, 1.0 / 60);
+  };
+  map.handle(axis(SDL_CONTROLLER_AXIS_LEFTY, -32767), engine);
+  second();
+  EXPECT_EQ(slider("/Canvas/Throttle").value, 0) << "off: the stick does nothing";
+  map.setAnalog("throttle", true);
+  map.setAnalog("brake", true);
+  map.handle(axis(SDL_CONTROLLER_AXIS_LEFTY, -32767), engine);  // full forward
+  second();
+  EXPECT_NEAR(slider("/Canvas/Throttle").value, 0.5f, 0.02f) << "half the range in a second";
+  map.handle(axis(SDL_CONTROLLER_AXIS_LEFTY, 1000), engine);  // back to rest: the lever stays
+  second();
+  EXPECT_NEAR(slider("/Canvas/Throttle").value, 0.5f, 0.02f);
+  // The trigger holds the brake with a strength that follows its travel, and lets go at rest.
+  map.handle(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767), engine);
+  EXPECT_EQ(probe().downs, 1);
+  EXPECT_NEAR(d.strength, 3, 1e-3);
+  map.handle(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 16000), engine);
+  EXPECT_EQ(probe().downs, 1) << "still the same hold";
+  EXPECT_NEAR(d.strength, 3 * (16000 / 32767.0 - 0.15) / 0.85, 0.01);
+  map.handle(axis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 0), engine);
+  EXPECT_EQ(probe().ups, 1);
+  EXPECT_EQ(d.strength, 1) << "a button's strength again";
 }
 
 TEST(InputMapLoad, BadTablesNameTheFileAndTheEntry) {

@@ -1,0 +1,175 @@
+// Strip map markers, made once per level from the route and moved every frame.
+#include "driving/hud_strip_map.h"
+
+#include <algorithm>
+
+#include "core/settings_keys.h"
+#include "core/stored.h"
+#include "driving/control_point_selector.h"
+#include "driving/stop_mark.h"
+#include "level/game_manger.h"
+#include "platform/track/track_train.h"
+#include "platform/ui/rect_transform.h"
+
+namespace sw {
+namespace {
+const Color kRoute{0.62f, 0.70f, 0.78f, 1};
+const Color kDone{0.18f, 0.77f, 0.43f, 1};
+const Color kAmber{1, 0.62f, 0.11f, 1};
+const Color kGold{1, 0.78f, 0.24f, 1};
+const Color kDark{0.04f, 0.07f, 0.13f, 1};
+
+const char* arrowFor(int branch) {
+  return branch == 0 ? "icon:left" : branch == 2 ? "icon:right" : "icon:up";
+}
+}  // namespace
+
+void HudStripMap::Toggle() {
+  if (!map) return;
+  map->setActive(!map->activeSelf());
+  stored::setInt(keys::StripMapHidden, map->activeSelf() ? 0 : 1);
+}
+
+void HudStripMap::start() {
+  if (map) map->setActive(stored::getInt(keys::StripMapHidden) == 0);
+  build();
+}
+
+SceneObject& HudStripMap::marker(const std::string& name, float at, Vec2 size,
+                                 const std::string& sprite, const Color& color) {
+  SceneObject& o = engine().createObject(name, track.checked());
+  auto* rt = o.add<RectTransform>();
+  rt->anchorMin = rt->anchorMax = Vec2(at, 0.5f);
+  rt->sizeDelta = size;
+  auto* img = o.add<Image>();
+  img->sprite = sprite;
+  img->color = color;
+  img->raycastTarget = false;
+  return o;
+}
+
+void HudStripMap::build() {
+  route_ = layoutRoute(engine());
+  if (!track || route_.length <= 0) return;
+  built_ = true;
+  const float len = route_.length;
+  SceneObject& line = engine().createObject("Line", track.get());
+  auto* lr = line.add<RectTransform>();
+  lr->anchorMin = Vec2(0, 0.5f);
+  lr->anchorMax = Vec2(1, 0.5f);
+  lr->sizeDelta = Vec2(0, 6);
+  auto* li = line.add<Image>();
+  li->sprite = "bar";
+  li->color = kRoute;
+  li->raycastTarget = false;
+  SceneObject& done = engine().createObject("Done", track.get());
+  done_ = done.add<RectTransform>();
+  done_->anchorMin = Vec2(0, 0.5f);
+  done_->anchorMax = Vec2(0, 0.5f);
+  done_->sizeDelta = Vec2(0, 6);
+  auto* di = done.add<Image>();
+  di->sprite = "bar";
+  di->color = kDone;
+  di->raycastTarget = false;
+  int station = 0;
+  for (size_t k = 0; k < route_.stops.size(); ++k) {
+    const auto& s = route_.stops[k];
+    const float t = std::clamp(s.at / len, 0.0f, 1.0f);
+    // A last platform that ends at the goal is the goal: one marker, not two on top of each other.
+    const bool goalHere = !s.mark || (k + 1 < route_.stops.size() && !route_.stops[k + 1].mark &&
+                                      route_.stops[k + 1].at - s.at < 10);
+    if (s.mark && goalHere) ++station;
+    if (!s.mark && k > 0 && route_.stops[k - 1].mark && s.at - route_.stops[k - 1].at < 10)
+      continue;
+    if (goalHere) {
+      SceneObject& g = marker("Goal", t, Vec2(30, 30), "round", kGold);
+      SceneObject& star = engine().createObject("Star", &g);
+      auto* sr = star.add<RectTransform>();
+      sr->anchorMin = Vec2(0.12f, 0.12f);
+      sr->anchorMax = Vec2(0.88f, 0.88f);
+      sr->sizeDelta = Vec2(0, 0);
+      auto* si = star.add<Image>();
+      si->sprite = "icon:star";
+      si->color = Color{1, 1, 1, 1};
+      si->raycastTarget = false;
+      continue;
+    }
+    SceneObject& m =
+        marker("Stop" + std::to_string(++station), t, Vec2(24, 24), "round", Color{1, 1, 1, 1});
+    stopDots_.push_back(m.get<Image>());
+    SceneObject& n = engine().createObject("Number", &m);
+    auto* nr = n.add<RectTransform>();
+    nr->anchorMin = Vec2(0, 0);
+    nr->anchorMax = Vec2(1, 1);
+    nr->sizeDelta = Vec2(0, 0);
+    auto* nt = n.add<Text>();
+    nt->text = std::to_string(station);
+    nt->fontSize = 15;
+    nt->bold = true;
+    nt->color = kDark;
+  }
+  for (size_t i = 0; i < route_.junctions.size(); ++i) {
+    const float t = std::clamp(route_.junctions[i].at / len, 0.0f, 1.0f);
+    SceneObject& j = marker("Junction" + std::to_string(i + 1), t, Vec2(28, 28), "round", kDark);
+    SceneObject& a = engine().createObject("Arrow", &j);
+    auto* ar = a.add<RectTransform>();
+    ar->anchorMin = Vec2(0.15f, 0.15f);
+    ar->anchorMax = Vec2(0.85f, 0.85f);
+    ar->sizeDelta = Vec2(0, 0);
+    auto* ai = a.add<Image>();
+    ai->sprite = "icon:up";
+    ai->raycastTarget = false;
+    junctionArrows_.push_back(ai);
+  }
+  SceneObject& train = marker("Train", 0, Vec2(22, 22), "icon:down", Color{1, 1, 1, 1});
+  train_ = train.get<RectTransform>();
+  train_->anchorMin = train_->anchorMax = Vec2(0, 1);
+  train_->pivot = Vec2(0.5f, 0);
+  trainLook_ = train.get<Image>();
+}
+
+void HudStripMap::lateUpdate() {
+  if (!built_ && ++retry_ % 60 == 0) build();
+  const TrackTrain* rig = TrackTrain::instance.get();
+  if (!built_ || !rig) return;
+  const TrainFront front = trainFront(*rig);
+  const float at = route_.locate(front.path, front.distance);
+  offRoute = at < 0;
+  if (!offRoute) progress = std::clamp(at / route_.length, 0.0f, 1.0f);
+  if (train_) train_->anchorMin = train_->anchorMax = Vec2(progress, 1);
+  if (done_) done_->anchorMax = Vec2(progress, 0.5f);
+  if (trainLook_) trainLook_->color = offRoute ? Color{0.9f, 0.28f, 0.3f, 1} : Color{1, 1, 1, 1};
+  const GameManger* gm = GameManger::gm.get();
+  for (size_t i = 0; i < stopDots_.size(); ++i)
+    if (stopDots_[i])
+      stopDots_[i]->color =
+          gm && static_cast<int>(i) < gm->reached_Stations ? kDone : Color{1, 1, 1, 1};
+  // The player's choice holds for the next junction only; the rig resets it after each.
+  const ControlPointSelector* sel = ControlPointSelector::instance.get();
+  const float here = progress * route_.length;
+  bool next = true;
+  for (size_t i = 0; i < junctionArrows_.size(); ++i) {
+    Image* a = junctionArrows_[i].get();
+    if (!a) continue;
+    const auto& j = route_.junctions[i];
+    if (j.at < here - 0.5f) {
+      a->sprite = arrowFor(j.routeWay);
+      a->color = Color{1, 1, 1, 0.45f};
+      continue;
+    }
+    const int way = next && sel ? sel->selectedBranch : 1;
+    next = false;
+    a->sprite = arrowFor(way);
+    a->color = way == j.routeWay ? kDone : kAmber;
+  }
+}
+
+void HudStripMap::describe(TypeInfo<HudStripMap>& t) {
+  t.field("map", &HudStripMap::map)
+      .field("track", &HudStripMap::track)
+      .field("progress", &HudStripMap::progress)
+      .field("offRoute", &HudStripMap::offRoute)
+      .op("Toggle", &HudStripMap::Toggle);
+}
+
+}  // namespace sw

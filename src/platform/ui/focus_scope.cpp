@@ -1,0 +1,10 @@
+// The focus scope's reflection.
+#include "platform/ui/focus_scope.h"
+
+namespace sw {
+
+void FocusScope::describe(TypeInfo<FocusScope>& t) {
+  t.field("first", &FocusScope::first).field("navigable", &FocusScope::navigable);
+}
+
+}  // namespace sw

@@ -1,0 +1,18 @@
+// Marks a panel for keyboard and gamepad focus: where focus lands when it opens, or that it has
+// none.
+#pragma once
+#include "platform/engine/engine.h"
+
+namespace sw {
+
+/// On a panel object: `first` is the control focused when the panel opens (the reading-order
+/// first otherwise); `navigable` false keeps focus out of the panel's subtree (a HUD that the key
+/// table drives directly).
+class FocusScope : public Behaviour {
+ public:
+  Ref<SceneObject> first;
+  bool navigable = true;
+  static void describe(TypeInfo<FocusScope>& t);
+};
+
+}  // namespace sw

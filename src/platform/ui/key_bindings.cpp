@@ -1,0 +1,141 @@
+// Rebinding: effective keys, swaps inside a group, and the one-shot key capture.
+#include "platform/ui/key_bindings.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "platform/ui/key_names.h"
+
+namespace sw {
+
+void KeyBindings::load(const json& data, const std::string& file) {
+  auto fail = [&](const std::string& where, const std::string& msg) {
+    throw std::runtime_error(file + ": " + where + ": " + msg);
+  };
+  if (!data.is_object() || !data.contains("bindings") || !data["bindings"].is_array())
+    fail("/", "expected an object with a \"bindings\" array");
+  std::vector<KeyAction> out;
+  const json& rows = data["bindings"];
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string jp = "/bindings/" + std::to_string(i);
+    const json& r = rows[i];
+    if (!r.is_object() || !r.contains("id")) continue;  // rows without an id are not rebindable
+    if (!r["id"].is_string() || r["id"].get<std::string>().empty())
+      fail(jp + "/id", "expected the action's name");
+    KeyAction a;
+    a.id = r["id"].get<std::string>();
+    if (std::any_of(out.begin(), out.end(), [&](const KeyAction& o) { return o.id == a.id; }))
+      fail(jp + "/id", "a second action named '" + a.id + "'");
+    a.group = r.value("group", std::string("drive"));
+    a.label = r.value("label", r.value("help", a.id));
+    const std::string action = r.value("action", std::string());
+    a.axis = action == "slider_axis" || action == "hold_axis";
+    if (r.contains("keys") && r["keys"].is_array())
+      for (const auto& k : r["keys"])
+        if (k.is_string()) {
+          const std::string name = keyNameOf(keyCode(k.get<std::string>()));
+          if (name.empty()) fail(jp + "/keys", "'" + k.get<std::string>() + "' cannot be bound");
+          (isPadKey(name) ? a.defaultPads : a.defaultKeys).push_back(name);
+        }
+    for (const KeyAction& o : out) {
+      if (o.group != a.group) continue;
+      for (const auto* list : {&a.defaultKeys, &a.defaultPads})
+        for (const auto& k : *list)
+          if (std::find(o.defaultKeys.begin(), o.defaultKeys.end(), k) != o.defaultKeys.end() ||
+              std::find(o.defaultPads.begin(), o.defaultPads.end(), k) != o.defaultPads.end())
+            fail(jp + "/keys",
+                 "'" + k + "' already serves '" + o.id + "' in the " + a.group + " group");
+    }
+    out.push_back(std::move(a));
+  }
+  actions_ = std::move(out);
+  ++version_;
+}
+
+void KeyBindings::loadFile(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error("cannot open key table '" + file.string() + "'");
+  try {
+    load(json::parse(in), file.string());
+  } catch (const json::parse_error& e) {
+    throw std::runtime_error(file.string() + ": " + e.what());
+  }
+}
+
+const KeyAction* KeyBindings::find(const std::string& id) const {
+  for (const KeyAction& a : actions_)
+    if (a.id == id) return &a;
+  return nullptr;
+}
+
+KeyAction* KeyBindings::findMutable(const std::string& id) {
+  return const_cast<KeyAction*>(find(id));
+}
+
+std::vector<std::string> KeyBindings::keysOf(const std::string& id) const {
+  const KeyAction* a = find(id);
+  if (!a) return {};
+  if (a->key == kUnbound) return {};
+  return a->key.empty() ? a->defaultKeys : std::vector<std::string>{a->key};
+}
+
+std::vector<std::string> KeyBindings::padsOf(const std::string& id) const {
+  const KeyAction* a = find(id);
+  if (!a) return {};
+  if (a->pad == kUnbound) return {};
+  return a->pad.empty() ? a->defaultPads : std::vector<std::string>{a->pad};
+}
+
+bool KeyBindings::bind(const std::string& id, const std::string& name) {
+  KeyAction* a = findMutable(id);
+  const int code = keyCode(name);
+  if (!a || !code) return false;
+  const std::string canonical = keyNameOf(code);
+  const bool pad = isPadKey(canonical);
+  // Triggers serve both: a hold row takes one past half travel as a button.
+  const bool stick = isPadAxis(canonical) && canonical.find("trigger") == std::string::npos;
+  if (a->axis ? !isPadAxis(canonical) : stick) return false;
+  const std::vector<std::string> old = pad ? padsOf(id) : keysOf(id);
+  for (KeyAction& other : actions_) {
+    if (other.id == id || other.group != a->group) continue;
+    const std::vector<std::string> theirs = pad ? padsOf(other.id) : keysOf(other.id);
+    if (std::find(theirs.begin(), theirs.end(), canonical) == theirs.end()) continue;
+    // The other action keeps a key of its own if it had another, else takes this one's old key.
+    std::string& slot = pad ? other.pad : other.key;
+    auto keep = std::find_if(theirs.begin(), theirs.end(),
+                             [&](const std::string& k) { return k != canonical; });
+    slot = keep != theirs.end() ? *keep : old.empty() ? std::string(kUnbound) : old.front();
+  }
+  (pad ? a->pad : a->key) = canonical;
+  ++version_;
+  return true;
+}
+
+void KeyBindings::restore(const std::string& id, const std::string& key, const std::string& pad) {
+  KeyAction* a = findMutable(id);
+  if (!a) return;
+  const std::string k = key == kUnbound ? key : keyNameOf(keyCode(key));
+  const std::string p = pad == kUnbound ? pad : keyNameOf(keyCode(pad));
+  a->key = isPadKey(k) ? std::string() : k;
+  a->pad = p == kUnbound || isPadKey(p) ? p : std::string();
+  ++version_;
+}
+
+void KeyBindings::resetAll() {
+  for (KeyAction& a : actions_) a.key.clear(), a.pad.clear();
+  ++version_;
+}
+
+void KeyBindings::beginCapture(std::function<void(const std::string&)> done) {
+  capture_ = std::move(done);
+}
+
+bool KeyBindings::offerCapture(const std::string& name) {
+  if (!capture_) return false;
+  auto done = std::move(capture_);
+  capture_ = nullptr;
+  done(name == "Escape" ? std::string() : name);
+  return true;
+}
+
+}  // namespace sw
