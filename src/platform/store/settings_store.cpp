@@ -158,13 +158,17 @@ struct Opened {
 };
 
 constexpr const char* kSelectAll = "SELECT key, type, value FROM settings";
+// The game's table as SQLite keeps its statement; a table of that name made any other way (other
+// columns, keys or checks) is another program's, and writing to it could fail or mislead.
+constexpr std::string_view kTable =
+    "settings(key TEXT PRIMARY KEY NOT NULL, "
+    "type TEXT NOT NULL CHECK (type IN ('int', 'float')), value) WITHOUT ROWID";
 
 // The file must hold nothing but the game's own table, shaped as the game makes it: another
 // program's database (or a "settings" table of its own) is not ours to add rows to.
 void checkOurs(sqlite3* db) {
-  Stmt schema = prepare(db, "SELECT type, name FROM sqlite_schema", "reading the schema");
-  std::string others;
-  bool ours = false;
+  Stmt schema = prepare(db, "SELECT type, name, sql FROM sqlite_schema", "reading the schema");
+  std::string others, ours;
   int rc;
   while ((rc = sqlite3_step(schema.get())) == SQLITE_ROW) {
     auto text = [&](int col) {
@@ -172,7 +176,7 @@ void checkOurs(sqlite3* db) {
       return std::string(t ? t : "");
     };
     if (text(0) == "table" && text(1) == "settings") {
-      ours = true;
+      ours = text(2);
     } else {
       others += (others.empty() ? "" : ", ") + text(0) + " '" + text(1) + "'";
     }
@@ -180,18 +184,11 @@ void checkOurs(sqlite3* db) {
   if (rc != SQLITE_DONE) fail(db, rc, "reading the schema");
   if (!others.empty())
     throw SqlFailure(SQLITE_NOTADB, "not this game's save: it holds the " + others);
-  if (!ours) return;
-  Stmt columns = prepare(db, "SELECT name, pk FROM pragma_table_info('settings') ORDER BY cid",
-                         "reading the settings table");
-  std::string shape;
-  while ((rc = sqlite3_step(columns.get())) == SQLITE_ROW) {
-    auto* n = reinterpret_cast<const char*>(sqlite3_column_text(columns.get(), 0));
-    shape += std::string(n ? n : "") + (sqlite3_column_int(columns.get(), 1) ? "*" : "") + " ";
+  if (!ours.empty() && ours != "CREATE TABLE " + std::string(kTable)) {
+    std::replace(ours.begin(), ours.end(), '\n', ' ');  // the open message is one line
+    throw SqlFailure(SQLITE_NOTADB,
+                     "not this game's save: its settings table is made as '" + ours + "'");
   }
-  if (rc != SQLITE_DONE) fail(db, rc, "reading the settings table");
-  if (shape != "key* type value ")
-    throw SqlFailure(SQLITE_NOTADB, "not this game's save: its settings table has the columns " +
-                                        shape.substr(0, shape.empty() ? 0 : shape.size() - 1));
 }
 
 // Runs before anything writes to the file, so an unusable file is moved aside exactly as found.
@@ -282,11 +279,7 @@ Opened openFile(const std::string& name, int busyMs) {
   // returns, so a killed game keeps it; only a power cut can drop the last few frames' values,
   // and that costs less than an fsync on every frame that changes a setting.
   exec(db, "PRAGMA synchronous=NORMAL");
-  exec(db,
-       "CREATE TABLE IF NOT EXISTS settings("
-       "key TEXT PRIMARY KEY NOT NULL, "
-       "type TEXT NOT NULL CHECK (type IN ('int', 'float')), "
-       "value) WITHOUT ROWID");
+  exec(db, ("CREATE TABLE IF NOT EXISTS " + std::string(kTable)).c_str());
   o.conn.select = prepare(db, kSelectAll);
   o.conn.selectOne = prepare(db, "SELECT type, value FROM settings WHERE key = ?1");
   o.conn.upsert =

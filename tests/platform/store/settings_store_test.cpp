@@ -476,6 +476,10 @@ INSTANTIATE_TEST_SUITE_P(
                    foreignDb("CREATE TABLE users(name TEXT); INSERT INTO users VALUES('x')")},
         DamageCase{"ForeignSettingsShape",
                    foreignDb("CREATE TABLE settings(key TEXT, type TEXT, value)")},
+        // Found by the store fuzzer: the game's columns, another check; floats could never save.
+        DamageCase{"ForeignSettingsCheck",
+                   foreignDb("CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT "
+                             "NULL CHECK (type IN ('int', 'intat')), value) WITHOUT ROWID")},
         DamageCase{"ForeignSettingsTable",
                    foreignDb("CREATE TABLE settings(name TEXT, data BLOB)")}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -707,6 +711,18 @@ TEST_F(SettingsStoreTest, TwoCopiesOnOneFileMergeByEachKeysRule) {
   EXPECT_EQ(b.getFloat("music"), lastMusic);
   EXPECT_EQ(RawDb(file_).firstText("SELECT value FROM settings WHERE key = 'coins'"),
             std::to_string(1000 + earned));
+}
+
+TEST_F(SettingsStoreTest, NoUsableFileRunsInMemoryAndSaysSo) {
+  writeBytes(dir_ / "plain", "a file where the data folder should be");
+  log::Capture logged;
+  SettingsStore s(dir_ / "plain" / "settings.db");
+  EXPECT_EQ(s.mode(), StoreMode::Memory);
+  EXPECT_NE(s.openMessage().find("Progress cannot be saved this session"), std::string::npos);
+  EXPECT_EQ(logged.count("Progress cannot be saved this session"), 1);
+  s.setInt("coins", 3);
+  s.commit();
+  EXPECT_EQ(s.getInt("coins"), 3) << "the session still keeps its values";
 }
 
 TEST_F(SettingsStoreTest, MergedBalancesSaturate) {
