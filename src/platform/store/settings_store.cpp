@@ -263,6 +263,26 @@ sqlite3* openRaw(Connection& conn, const std::string& name, int flags, int busyM
   return raw;
 }
 
+// A write that is rolled back at once: a file can open read-write and still refuse writes (its
+// header may say it is of a later format), and that must show now, not as a commit failing on
+// every frame of a session that believes it saves.
+void probeWrite(Connection& c) {
+  sqlite3* db = c.db.get();
+  run(db, c.begin.get());
+  try {
+    sqlite3_stmt* up = c.upsert.get();
+    sqlite3_bind_text(up, 1, "\x01write probe", -1, SQLITE_STATIC);
+    sqlite3_bind_text(up, 2, "int", 3, SQLITE_STATIC);
+    sqlite3_bind_int(up, 3, 0);
+    run(db, up);
+  } catch (const SqlFailure&) {
+    sqlite3_step(c.rollback.get());
+    sqlite3_reset(c.rollback.get());
+    throw;
+  }
+  run(db, c.rollback.get());
+}
+
 // Throws SqlFailure; nothing is kept from a failed attempt.
 Opened openFile(const std::string& name, int busyMs) {
   Opened o;
@@ -290,6 +310,7 @@ Opened openFile(const std::string& name, int busyMs) {
   o.conn.dataVersion = prepare(db, "PRAGMA data_version");
   o.conn.writable = true;
   o.rows = loadRows(db, o.conn.select.get());
+  probeWrite(o.conn);
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
   sqlite3_busy_timeout(db, kBusyTimeoutMs);  // from here on it is the frames that wait
   return o;

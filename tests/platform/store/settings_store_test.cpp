@@ -667,6 +667,26 @@ INSTANTIATE_TEST_SUITE_P(SettingsStore, SettingsStoreReadOnly,
                                            ReadOnlyCase{"EverythingAfterAKill", true, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Found by the store fuzzer: a header that names a later write format opens, reads, and refuses
+// every write; the session says so at once instead of failing each commit.
+TEST_F(SettingsStoreTest, AFileThatRefusesWritesIsOpenedReadOnly) {
+  { SettingsStore(file_).setInt("coins", 700); }
+  std::string bytes = readBytes(file_);
+  bytes[18] = 3;  // the file format's write version
+  writeBytes(file_, bytes);
+  log::Capture logged;
+  {
+    SettingsStore s(file_);
+    EXPECT_EQ(s.mode(), StoreMode::ReadOnly);
+    EXPECT_NE(s.openMessage().find("can be read but not written"), std::string::npos);
+    EXPECT_EQ(s.getInt("coins"), 700);
+    s.setInt("coins", 800);
+  }
+  EXPECT_EQ(logged.count("commit to"), 0) << "no commit was tried";
+  EXPECT_EQ(readBytes(file_), bytes) << "the file is as it was";
+  EXPECT_TRUE(movedFiles().empty());
+}
+
 TEST_F(SettingsStoreTest, TwoCopiesOnOneFileMergeByEachKeysRule) {
   MergeRules rules;
   { SettingsStore(file_).setInt("coins", 1000); }
