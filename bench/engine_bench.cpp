@@ -43,6 +43,22 @@ void BM_FramePerComponent(benchmark::State& state) {
 }
 BENCHMARK(BM_FramePerComponent)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
+// A component that takes no per-frame callback, like most of a level's (texts, colliders, control
+// points): a frame over N of them should cost next to nothing.
+class BenchPassive : public Behaviour {
+ public:
+  int value = 0;
+};
+
+void BM_FramePassiveComponents(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  Engine engine;
+  for (int i = 0; i < n; ++i) engine.createObject("P" + std::to_string(i)).add<BenchPassive>();
+  engine.frame();  // starts
+  for (auto _ : state) engine.frame();
+}
+BENCHMARK(BM_FramePassiveComponents)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
 // A menu-sized scene: 40 panels of 12 controls each (about 520 objects, 1000 components), with
 // references and button bindings for the resolve pass.
 json mediumScene() {

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 
 #ifndef STEELWAY_VERSION
@@ -193,6 +194,26 @@ const std::vector<OptionSpec>& commandLineOptions() {
        true,
        [](LaunchOptions& o, const OptionValue& v) {
          o.desktop.benchFrames = static_cast<int>(v.integer);
+       }},
+      {"--render-scale",
+       K::Text,
+       "S|auto",
+       0,
+       0,
+       {},
+       "draw the 3D view at S (0.25 to 1) of the window's size and scale it up; auto (the "
+       "default) tries a smaller view on a software renderer and keeps it when it draws faster",
+       true,
+       [](LaunchOptions& o, const OptionValue& v) {
+         if (v.text == "auto") {
+           o.desktop.renderScale = 0;
+           return;
+         }
+         char* end = nullptr;
+         const float s = std::strtof(v.text.c_str(), &end);
+         if (!end || *end || !(s >= 0.25f && s <= 1.0f))
+           throw OptionRefused("expects a number from 0.25 to 1, or auto; got '" + v.text + "'");
+         o.desktop.renderScale = s;
        }},
       {"--help",
        K::None,

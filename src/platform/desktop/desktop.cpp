@@ -23,6 +23,7 @@
 #include "platform/desktop/inspector.h"
 #include "platform/desktop/openal_backend.h"
 #include "platform/desktop/overlay.h"
+#include "platform/desktop/render_scale_picker.h"
 #include "platform/desktop/screenshot_overlay.h"
 #include "platform/desktop/store_notice.h"
 #include "platform/desktop/ui_painter.h"
@@ -63,6 +64,9 @@ class DesktopLoop {
       engine_.service<UiFocus>().clear();
     });
     registerWindowScriptCommands();
+    const char* gpu = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    picker_ = RenderScalePicker(isSoftwareRenderer(gpu));
+    log::info(std::string("renderer: ") + (gpu ? gpu : "?"));
     if (!opt.script.empty()) script_ = std::make_unique<WindowScript>(engine, opt.script);
   }
   ~DesktopLoop() {
@@ -84,7 +88,7 @@ class DesktopLoop {
       draw(t);
       finishFrame(t);
     }
-    bench_.print(opt_.width, opt_.height);
+    bench_.print(opt_.width, opt_.height, renderer_.viewWidth(), renderer_.viewHeight());
     return exitCode_;
   }
 
@@ -132,6 +136,11 @@ class DesktopLoop {
     int pxW = 0, pxH = 0;
     window_.pixelSize(pxW, pxH);
     layout_.build(engine_, static_cast<float>(winW_), static_cast<float>(winH_));
+    // The automatic choice needs live frames to time; offline runs draw at full size unless a
+    // scale was asked for, so their pictures stay the same from run to run.
+    renderer_.setRenderScale(opt_.renderScale > 0 ? opt_.renderScale
+                             : offline_           ? 1.0f
+                                                  : picker_.scaleFor(pxW, pxH));
     renderer_.draw(engine_, pxW, pxH);
     // Benches split the frame so each change can be measured where it acts.
     if (opt_.benchFrames > 0) glFinish();
@@ -172,6 +181,13 @@ class DesktopLoop {
     if (opt_.benchFrames > 0) glFinish();  // count the software rasteriser's work in the frame
     window_.present();
     t.end = SteadyClock::now();
+    if (opt_.renderScale <= 0 && !offline_ && !picker_.decided()) {
+      picker_.frameDrawn(msBetween(t.gameDone, t.end));
+      if (picker_.decided())
+        log::info("renderer: the 3D view draws at " +
+                  std::to_string(static_cast<int>(picker_.chosen() * 100 + 0.5f)) +
+                  " % of the window's size");
+    }
     const int calls = renderer_.drawCalls() + uiCalls_;
     char stats[128];
     std::snprintf(stats, sizeof stats, "%.1f ms  %d draw calls (%d 3D, %d UI)",
@@ -197,6 +213,7 @@ class DesktopLoop {
   FrameBench bench_;
   size_t hook_ = 0;
   bool running_ = true;
+  RenderScalePicker picker_{false};
   int exitCode_ = 0;
   int rendered_ = 0;
   int uiCalls_ = 0;

@@ -19,6 +19,7 @@ struct DesktopOptions {
   float uiScale = 1;       ///< the player's UI scale (1: the canvas's own)
   bool padAnalogThrottle = false;  ///< the left stick moves the throttle
   bool padAnalogBrake = false;     ///< the left trigger brakes by its travel
+  float renderScale = 0;  ///< share of the window's size the 3D view is drawn at; 0: automatic
 };
 
 /// True when a display can be opened (X11 or Wayland).

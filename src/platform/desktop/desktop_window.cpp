@@ -93,6 +93,10 @@ void DesktopWindow::toggleFullscreen() {
 }
 
 void DesktopWindow::beginImGuiFrame() {
+  // The first frame uploaded the font atlas; its pixels in our memory (an alpha and an RGBA copy)
+  // are not needed after that, only the glyph metrics are. The atlas is locked inside a frame.
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  if (atlas.TexID && (atlas.TexPixelsAlpha8 || atlas.TexPixelsRGBA32)) atlas.ClearTexData();
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();

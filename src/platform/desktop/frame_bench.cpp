@@ -29,7 +29,7 @@ void FrameBench::record(int frameNumber, const FrameTimes& t, int drawCalls, dou
   vertices_.push_back(vertices);
 }
 
-void FrameBench::print(int width, int height) const {
+void FrameBench::print(int width, int height, int viewWidth, int viewHeight) const {
   if (frameMs_.empty()) return;
   double calls = 0;
   for (int c : drawCalls_) calls += c;
@@ -40,9 +40,9 @@ void FrameBench::print(int width, int height) const {
       percentile(frameMs_, 1.0), calls / drawCalls_.size());
   std::printf(
       "bench: medians: game %.2f ms, 3D %.2f ms, UI %.2f ms, present %.2f ms; %.0fk scene "
-      "vertices per frame\n",
+      "vertices per frame; 3D view %dx%d\n",
       percentile(gameMs_, 0.5), percentile(sceneMs_, 0.5), percentile(uiMs_, 0.5),
-      percentile(presentMs_, 0.5), percentile(vertices_, 0.5) / 1000);
+      percentile(presentMs_, 0.5), percentile(vertices_, 0.5) / 1000, viewWidth, viewHeight);
 }
 
 }  // namespace sw

@@ -17,8 +17,9 @@ class FrameBench {
   /// Skips the first `warmup` frames (they build meshes and fonts).
   explicit FrameBench(int warmup = 5) : warmup_(warmup) {}
   void record(int frameNumber, const FrameTimes& t, int drawCalls, double vertices);
-  /// Prints the two summary lines (nothing when no frame was recorded).
-  void print(int width, int height) const;
+  /// Prints the two summary lines (nothing when no frame was recorded); view is the 3D view's
+  /// pixel size.
+  void print(int width, int height, int viewWidth, int viewHeight) const;
 
  private:
   int warmup_;

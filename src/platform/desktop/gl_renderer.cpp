@@ -12,6 +12,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_shape.h"
+#include "platform/render/render_list.h"
 #include "platform/render/track_view.h"
 
 namespace sw {
@@ -116,6 +117,22 @@ void main() {
   fragColor = vec4(uColor.rgb, a);
 })";
 
+// A scaled view comes back as one triangle over the whole window, sampled with bilinear filtering:
+// a software rasteriser runs this shader path much faster than a scaling framebuffer blit.
+const char* kUpscaleVs = R"(#version 330 core
+out vec2 vUv;
+void main() {
+  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vUv = p * 0.5 + 0.5;
+  gl_Position = vec4(p, 0.0, 1.0);
+})";
+
+const char* kUpscaleFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uView;
+out vec4 fragColor;
+void main() { fragColor = texture(uView, vUv); })";
+
 unsigned compile(GLenum type, const char* src) {
   const GLuint s = glCreateShader(type);
   glShaderSource(s, 1, &src, nullptr);
@@ -185,6 +202,7 @@ GlRenderer::GlRenderer() {
   meshProgram_ = program(kMeshVs, kMeshFs);
   skyProgram_ = program(kSkyVs, kSkyFs);
   particleProgram_ = program(kParticleVs, kParticleFs);
+  upscaleProgram_ = program(kUpscaleVs, kUpscaleFs);
   glGenVertexArrays(1, &skyVao_);
   {
     std::vector<Vec3> dome;
@@ -218,11 +236,89 @@ GlRenderer::GlRenderer() {
   glBindVertexArray(0);
 }
 
+float autoRenderScale(bool software, int width, int height) {
+  if (!software || width <= 0 || height <= 0) return 1;
+  constexpr double kBudget = 1280.0 * 720.0;
+  const double pixels = static_cast<double>(width) * height;
+  if (pixels <= kBudget) return 1;
+  // Whole percent steps keep the view's size stable while a window is dragged a little.
+  return std::max(0.25f, static_cast<float>(std::floor(std::sqrt(kBudget / pixels) * 100) / 100));
+}
+
+bool isSoftwareRenderer(const char* name) {
+  if (!name) return false;
+  const std::string n = name;
+  for (const char* s : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (n.find(s) != std::string::npos) return true;
+  return false;
+}
+
+void GlRenderer::setRenderScale(float scale) {
+  renderScale_ = std::clamp(std::isfinite(scale) ? scale : 1.0f, 0.25f, 1.0f);
+}
+
+void GlRenderer::bindTarget(int width, int height) {
+  viewW_ = width;
+  viewH_ = height;
+  viewScale_ = 1;
+  if (renderScale_ >= 1) {
+    releaseTarget();  // its memory goes back as soon as the view is full size again
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return;
+  }
+  viewW_ = std::max(1, static_cast<int>(std::lround(width * renderScale_)));
+  viewH_ = std::max(1, static_cast<int>(std::lround(height * renderScale_)));
+  if (!fbo_ || fboW_ != viewW_ || fboH_ != viewH_) {
+    releaseTarget();
+    glGenFramebuffers(1, &fbo_);
+    glGenTextures(1, &fboColor_);
+    glGenRenderbuffers(1, &fboDepth_);
+    glBindTexture(GL_TEXTURE_2D, fboColor_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, viewW_, viewH_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, fboDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, viewW_, viewH_);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fboColor_, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fboDepth_);
+    fboW_ = viewW_;
+    fboH_ = viewH_;
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      // Without an offscreen image the view is drawn at full size, as it always can be.
+      log::warn("renderer: no offscreen image for render scale " + std::to_string(renderScale_) +
+                "; drawing at full size");
+      releaseTarget();
+      renderScale_ = 1;
+      viewW_ = width;
+      viewH_ = height;
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return;
+    }
+  }
+  viewScale_ = static_cast<float>(viewW_) / static_cast<float>(std::max(1, width));
+  glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+}
+
+void GlRenderer::releaseTarget() {
+  if (fbo_) glDeleteFramebuffers(1, &fbo_);
+  if (fboColor_) glDeleteTextures(1, &fboColor_);
+  if (fboDepth_) glDeleteRenderbuffers(1, &fboDepth_);
+  fbo_ = fboColor_ = fboDepth_ = 0;
+  fboW_ = fboH_ = 0;
+}
+
 GlRenderer::~GlRenderer() {
+  releaseTarget();
   clearCache();
   glDeleteProgram(meshProgram_);
   glDeleteProgram(skyProgram_);
   glDeleteProgram(particleProgram_);
+  glDeleteProgram(upscaleProgram_);
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteBuffers(1, &skyVbo_);
   glDeleteVertexArrays(1, &particleVao_);
@@ -366,7 +462,8 @@ void GlRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, const 
     glUniform4f(loc(particleProgram_, "uColor"), base.x * tint.r, base.y * tint.g, base.z * tint.b,
                 alpha);
     glUniform1i(loc(particleProgram_, "uRound"), rain ? 0 : 1);
-    glUniform1f(loc(particleProgram_, "uPointSize"), snow ? 60.0f : 90.0f);
+    // Point sizes are in pixels of the view: a scaled view draws them as large on screen.
+    glUniform1f(loc(particleProgram_, "uPointSize"), (snow ? 60.0f : 90.0f) * viewScale_);
     glDrawArrays(rain ? GL_LINES : GL_POINTS, 0, static_cast<GLsizei>(pts.size()));
     ++drawCalls_;
   }
@@ -377,11 +474,42 @@ void GlRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, const 
 void GlRenderer::draw(Engine& engine, int width, int height) {
   drawCalls_ = 0;
   vertices_ = 0;
+  Camera* cam = Camera::current();
+  if (!cam) {  // menus without a camera show their UI over the clear colour
+    viewW_ = width;
+    viewH_ = height;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glClearColor(0.5f, 0.6f, 0.7f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    return;
+  }
+  bindTarget(width, height);
+  drawView(engine, *cam);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(0, 0, width, height);
+  if (viewW_ != width || viewH_ != height) {
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glUseProgram(upscaleProgram_);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fboColor_);
+    glUniform1i(loc(upscaleProgram_, "uView"), 0);
+    glBindVertexArray(skyVao_);  // any VAO: the triangle comes from gl_VertexID
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glUseProgram(0);
+    ++drawCalls_;
+  }
+}
+
+void GlRenderer::drawView(Engine& engine, Camera& camera) {
+  const int width = viewW_, height = viewH_;
   glViewport(0, 0, width, height);
   glClearColor(0.5f, 0.6f, 0.7f, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  Camera* cam = Camera::current();
-  if (!cam) return;  // menus without a camera show their UI over the clear colour
+  Camera* cam = &camera;
 
   const float aspect = height > 0 ? static_cast<float>(width) / height : 1;
   const glm::mat4 view = cam->viewMatrix(), proj = cam->projectionMatrix(aspect), vp = proj * view;
@@ -450,24 +578,22 @@ void GlRenderer::draw(Engine& engine, int width, int height) {
     bool emissive;
   };
   std::vector<Item> items;
-  engine.walk([&](SceneObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (MeshShape* s : o.getAll<MeshShape>()) {
-      if (!s->enabled()) continue;
-      const glm::mat4 model = o.localToWorld();
-      const Vec3 sc = o.lossyScale();
-      const float radius = glm::length(s->size * sc) * 0.75f + 1;
-      const Vec3 centre(model * glm::vec4(0, s->size.y * 0.5f, 0, 1));
-      if (!visible(centre, radius)) continue;
-      const MeshShape& shape = *s;
-      GpuMesh& g = meshFor(keyOf(shape), [&] {
-        return buildShape(shape.shape, shape.size, rgb(shape.color), shape.style, shape.seed);
-      });
-      // Huge shapes (ground, hills) go last whatever their centre says.
-      items.push_back({glm::distance(centre, camPos) - radius + (radius > 150 ? 1e6f : 0.0f), &g,
-                       model, shape.emissive});
-    }
-  });
+  for (MeshShape* s : engine.service<RenderList>().shapes()) {
+    if (!s) continue;
+    const SceneObject& o = s->object();
+    const glm::mat4 model = o.localToWorld();
+    const Vec3 sc = o.lossyScale();
+    const float radius = glm::length(s->size * sc) * 0.75f + 1;
+    const Vec3 centre(model * glm::vec4(0, s->size.y * 0.5f, 0, 1));
+    if (!visible(centre, radius)) continue;
+    const MeshShape& shape = *s;
+    GpuMesh& g = meshFor(keyOf(shape), [&] {
+      return buildShape(shape.shape, shape.size, rgb(shape.color), shape.style, shape.seed);
+    });
+    // Huge shapes (ground, hills) go last whatever their centre says.
+    items.push_back({glm::distance(centre, camPos) - radius + (radius > 150 ? 1e6f : 0.0f), &g,
+                     model, shape.emissive});
+  }
   // Track goes in stretches: those off screen are skipped, and far ones drop the sleepers, which
   // at that range are under a pixel and only shimmer.
   for (const TrackView& t : collectTracks(engine)) {

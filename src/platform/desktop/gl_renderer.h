@@ -10,7 +10,14 @@
 
 namespace sw {
 
+class Camera;
 class SplinePath;
+
+/// The render scale a renderer picks by itself: full size on graphics hardware; on a software
+/// rasteriser, where every pixel costs CPU time, about a 1280×720 view's pixels at most.
+float autoRenderScale(bool softwareRenderer, int width, int height);
+/// True when the GL renderer string names a software rasteriser (llvmpipe, softpipe, swrast).
+bool isSoftwareRenderer(const char* glRendererName);
 
 /// Draws the current camera's view of the loaded scenes. Needs a current GL 3.3 core context.
 class GlRenderer {
@@ -20,8 +27,15 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  /// Draws one frame into the bound framebuffer of the given pixel size.
+  /// Draws one frame into the default framebuffer of the given pixel size.
   void draw(Engine& engine, int width, int height);
+  /// The share of each axis the 3D view is drawn at (0.25 to 1). Below 1 the view goes to an
+  /// offscreen image that is scaled up into the window; what is drawn after (the UI) stays sharp.
+  void setRenderScale(float scale);
+  float renderScale() const { return renderScale_; }
+  /// The pixel size the last draw() rendered the 3D view at.
+  int viewWidth() const { return viewW_; }
+  int viewHeight() const { return viewH_; }
   /// GL draw calls issued by the last draw().
   int drawCalls() const { return drawCalls_; }
   /// Vertices sent by the last draw() (the software rasteriser's per-vertex work).
@@ -46,7 +60,17 @@ class GlRenderer {
   void drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Vec3& camPos);
   void drawParticles(Engine& engine, const glm::mat4& viewProj, const Vec3& camPos);
 
-  unsigned meshProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0;
+  void bindTarget(int width, int height);
+  void drawView(Engine& engine, Camera& camera);
+  float viewScale_ = 1;  // view pixels per window pixel in the last draw()
+  void releaseTarget();
+
+  float renderScale_ = 1;
+  int viewW_ = 0, viewH_ = 0;
+  // The offscreen image of a scaled view: a colour texture and a depth buffer.
+  unsigned fbo_ = 0, fboColor_ = 0, fboDepth_ = 0;
+  int fboW_ = 0, fboH_ = 0;
+  unsigned meshProgram_ = 0, skyProgram_ = 0, particleProgram_ = 0, upscaleProgram_ = 0;
   unsigned skyVao_ = 0, skyVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
   int skyCount_ = 0;
   std::map<std::string, GpuMesh> cache_;

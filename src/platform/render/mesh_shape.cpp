@@ -1,6 +1,8 @@
 // Reflection of the shape and particle components.
 #include "platform/render/mesh_shape.h"
 
+#include "platform/render/render_list.h"
+
 namespace sw {
 
 namespace {
@@ -27,6 +29,19 @@ void Particles::awake() {
   if (kind != "rain" && kind != "snow" && kind != "sand")
     log::warn("Particles on '" + object().path() + "': unknown kind '" + kind +
               "' (rain, snow, sand)");
+}
+
+void MeshShape::onEnable() {
+  engine().service<RenderList>().add(*this);
+}
+void MeshShape::onDisable() {
+  engine().service<RenderList>().remove(*this);
+}
+void Particles::onEnable() {
+  engine().service<RenderList>().add(*this);
+}
+void Particles::onDisable() {
+  engine().service<RenderList>().remove(*this);
 }
 
 void MeshShape::describe(TypeInfo<MeshShape>& t) {

@@ -24,6 +24,8 @@ class MeshShape : public Behaviour {
   int seed = 0;             ///< varies scenery shapes that come in many copies
   bool emissive = false;    ///< drawn at full colour without light (lamps, signals)
   void awake() override;
+  void onEnable() override;
+  void onDisable() override;
   static void describe(TypeInfo<MeshShape>& t);
   /// True for a shape name the renderer knows.
   static bool knownShape(const std::string& name);
@@ -38,6 +40,8 @@ class Particles : public Behaviour {
   bool followCamera = true;   ///< centre the box on the current camera instead of the object
   Color color{1, 1, 1, 1};    ///< tint over the kind's own colour
   void awake() override;
+  void onEnable() override;
+  void onDisable() override;
   static void describe(TypeInfo<Particles>& t);
 };
 

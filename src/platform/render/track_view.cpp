@@ -4,26 +4,25 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/render/render_list.h"
 #include "platform/track/spline_path.h"
 
 namespace sw {
 
 std::vector<TrackView> collectTracks(Engine& engine) {
   std::vector<TrackView> out;
-  engine.walk([&](SceneObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (SplinePath* p : o.getAll<SplinePath>()) {
-      if (!p->enabled() || p->controlPointCount() < 2) continue;
-      // The ends and the length catch a path that moved or was reshaped since it was built.
-      const float len = p->length();
-      const Vec3 a = p->positionAt(0), b = p->positionAt(len), m = p->positionAt(len * 0.5f);
-      char buf[320];
-      std::snprintf(
-          buf, sizeof buf, "track|%s|%u|%.2f|%.2f,%.2f,%.2f|%.2f,%.2f,%.2f|%.2f,%.2f,%.2f",
-          o.path().c_str(), p->handle().index, len, a.x, a.y, a.z, m.x, m.y, m.z, b.x, b.y, b.z);
-      out.push_back({buf, p});
-    }
-  });
+  for (SplinePath* p : engine.service<RenderList>().paths()) {
+    if (!p || p->controlPointCount() < 2) continue;
+    const SceneObject& o = p->object();
+    // The ends and the length catch a path that moved or was reshaped since it was built.
+    const float len = p->length();
+    const Vec3 a = p->positionAt(0), b = p->positionAt(len), m = p->positionAt(len * 0.5f);
+    char buf[320];
+    std::snprintf(buf, sizeof buf, "track|%s|%u|%.2f|%.2f,%.2f,%.2f|%.2f,%.2f,%.2f|%.2f,%.2f,%.2f",
+                  o.path().c_str(), p->handle().index, len, a.x, a.y, a.z, m.x, m.y, m.z, b.x, b.y,
+                  b.z);
+    out.push_back({buf, p});
+  }
   return out;
 }
 

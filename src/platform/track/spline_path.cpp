@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/engine.h"
+#include "platform/render/render_list.h"
+
 namespace sw {
 namespace {
 // Knot spacing of the centripetal form; the floor keeps repeated points from dividing by zero.
@@ -14,6 +17,14 @@ float knot(const Vec3& a, const Vec3& b) {
 
 void SplinePath::awake() {
   dirty_ = true;
+}
+
+void SplinePath::onEnable() {
+  engine().service<RenderList>().add(*this);
+}
+
+void SplinePath::onDisable() {
+  engine().service<RenderList>().remove(*this);
 }
 
 void SplinePath::refresh() {

@@ -38,6 +38,9 @@ class SplinePath : public Behaviour {
   int nextControlPoint(float d, int dir) const;
 
   void awake() override;
+  /// Joins and leaves the render model's list of tracks.
+  void onEnable() override;
+  void onDisable() override;
   static void describe(TypeInfo<SplinePath>& t);
 
  private:

@@ -10,6 +10,7 @@
 #include "platform/render/mesh_builder.h"
 #include "platform/render/mesh_shape.h"
 #include "platform/render/render.h"
+#include "platform/render/render_list.h"
 #include "platform/ui/controls.h"
 
 namespace sw {
@@ -49,6 +50,40 @@ TEST_F(RenderModelTest, TheLastEnabledCameraIsShownAndDepthOutranksIt) {
   load(json::array());
   EXPECT_EQ(Camera::current(), nullptr);
   EXPECT_TRUE(Camera::allCameras().empty());
+}
+
+// The renderer draws what the list holds, so every way a shape leaves view must reach it, and
+// shapes that stay keep their order through the holes others leave.
+TEST_F(RenderModelTest, TheRenderListHoldsExactlyTheLiveShapesInOrder) {
+  json shapes = json::array();
+  for (int i = 0; i < 200; ++i)
+    shapes.push_back(
+        {{"name", "S" + std::to_string(i)}, {"components", {{{"type", "MeshShape"}}}}});
+  load(json::array({{{"name", "Group"}, {"children", shapes}},
+                    {{"name", "Rain"}, {"components", {{{"type", "Particles"}}}}}}));
+  RenderList& list = engine.service<RenderList>();
+  auto live = [&] {
+    std::vector<std::string> names;
+    for (MeshShape* m : list.shapes())
+      if (m) names.push_back(m->object().name);
+    return names;
+  };
+  ASSERT_EQ(live().size(), 200u);
+  EXPECT_EQ(live().front(), "S0");
+  for (int i = 0; i < 150; ++i) engine.findObject("/Group/S" + std::to_string(i))->setActive(false);
+  engine.findObject("/Group/S150")->get<MeshShape>()->setEnabled(false);
+  engine.destroy(*engine.findObject("/Group/S151"));
+  auto left = live();
+  ASSERT_EQ(left.size(), 48u);
+  EXPECT_EQ(left.front(), "S152");
+  EXPECT_EQ(left.back(), "S199");
+  engine.findObject("/Group/S3")->setActive(true);
+  EXPECT_EQ(live().back(), "S3");
+  engine.findObject("/Group")->setActive(false);
+  EXPECT_TRUE(live().empty());
+  ASSERT_EQ(list.particles().size(), 1u);
+  engine.loadSceneJson({{"objects", json::array()}}, "Empty", "empty.json");
+  for (Particles* p : list.particles()) EXPECT_EQ(p, nullptr);
 }
 
 TEST_F(RenderModelTest, CameraMatricesLookAlongForwardWithRightOnTheRight) {
