@@ -129,10 +129,10 @@ def convert_track(track, track_root):
     return paths
 
 
-def track_text(name, track_root, paths):
+def track_text(name, paths):
     """A track file: short point lists four to a line, points with components one to a line."""
     lines = ["{", '  "name": %s,' % json.dumps(name),
-             '  "expand": {"kind": "track", "path": %s, "paths": [' % json.dumps(track_root)]
+             '  "expand": {"kind": "track", "paths": [']
     for pi, p in enumerate(paths):
         lines.append('    {"name": %s, "points": [' % json.dumps(p["name"]))
         rows, run = [], []
@@ -174,7 +174,7 @@ def main():
         root = "/%s/%s" % (args.group, track["name"])
         rel = "tracks/%s.json" % track["name"].lower()
         with open(os.path.join(content, rel), "w") as f:
-            f.write(track_text(track["name"], root, convert_track(track, root)))
+            f.write(track_text(track["name"], convert_track(track, root)))
         node = {"include": rel}
         for k, v in track.items():
             if k not in ("name", "children"):

@@ -8,6 +8,10 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "app/register_all.h"
+#include "level/content_check.h"
+#include "platform/engine/content.h"
+
 #ifndef STEELWAY_VERSION
 #define STEELWAY_VERSION "0.0.0"
 #endif
@@ -23,6 +27,19 @@ constexpr double kMaxFrames = 1'000'000;
 int printAndSucceed(const std::string& text) {
   std::fputs(text.c_str(), stdout);
   return 0;
+}
+
+// --check-content: one line a problem, then the count; non-zero when anything is wrong.
+int checkContentAndReport(const LaunchOptions& o) {
+  if (!o.contentDir.empty()) setContentDir(o.contentDir);
+  registerAllTypes();
+  const ContentReport r = checkContent();
+  for (const auto& p : r.problems) std::printf("%s\n", p.c_str());
+  auto plural = [](size_t n) { return n == 1 ? "" : "s"; };
+  std::printf("content check: %d scene%s, %d level%s, %zu problem%s\n", r.scenes,
+              plural(static_cast<size_t>(r.scenes)), r.levels,
+              plural(static_cast<size_t>(r.levels)), r.problems.size(), plural(r.problems.size()));
+  return r.problems.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -215,6 +232,15 @@ const std::vector<OptionSpec>& commandLineOptions() {
            throw OptionRefused("expects a number from 0.25 to 1, or auto; got '" + v.text + "'");
          o.desktop.renderScale = s;
        }},
+      {"--check-content",
+       K::None,
+       "",
+       0,
+       0,
+       {},
+       "check every scene and level of the content, list each problem, exit 1 if there is one",
+       false,
+       [](LaunchOptions& o, const OptionValue&) { o.instead = checkContentAndReport; }},
       {"--help",
        K::None,
        "",

@@ -17,7 +17,7 @@ void registerCoreTypes(Registry&) {
   ScriptRunner::registerCommand("select", [](ScriptRunner&, const std::vector<std::string>& w) {
     if (w.size() < 3 || (w[1] != "classic" && w[1] != "cargo"))
       return std::string("expected select classic|cargo N");
-    const int n = static_cast<int>(scriptInt(w[2], "select", 0, kLastLevelIndex));
+    const int n = static_cast<int>(scriptInt(w[2], "select", 0, kLastLevel));
     if (w[1] == "classic")
       LevelSelection::selectClassic(n);
     else

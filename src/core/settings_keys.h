@@ -19,6 +19,8 @@ inline constexpr const char* Music = "Music";                        ///< float:
 inline constexpr const char* Sound = "Sound";                        ///< float: sound volume 0..1
 inline constexpr const char* Day = "Day";              ///< int: daily-reward streak day
 inline constexpr const char* LastLogIn = "LastLogIn";  ///< int: day of month of last reward
+/// int: the full local date (YYYYMMDD) of the last reward, written beside "LastLogIn"
+inline constexpr const char* LastLogInDate = "LastLogInDate";
 
 enum class KeyType { Int, Float };
 
@@ -44,6 +46,7 @@ inline constexpr KeyInfo kAll[] = {
     {Sound, KeyType::Float, false, false, StoreMerge::Latest},
     {Day, KeyType::Int, false, false, StoreMerge::Latest},
     {LastLogIn, KeyType::Int, false, false, StoreMerge::Latest},
+    {LastLogInDate, KeyType::Int, false, false, StoreMerge::Latest},
 };
 
 // The player's settings of the desktop game, kept beside the game's own keys; absent (0) reads as

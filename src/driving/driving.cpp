@@ -1,6 +1,7 @@
 // Registration of the drive control, junction choice and brake types.
 #include "driving/driving.h"
 
+#include "driving/autopilot_route.h"
 #include "driving/break_trigger.h"
 #include "driving/connection_branches.h"
 #include "driving/control_point_selector.h"
@@ -17,6 +18,7 @@ namespace sw {
 
 void registerDrivingTypes(Registry& r) {
   r.add<CustomTrainController>("CustomTrainController");
+  r.add<AutopilotRoute>("AutopilotRoute");
   r.add<ControlPointSelector>("ControlPointSelector");
   r.add<ConnectionBranches>("ConnectionBranches");
   r.add<Follower>("Follower");

@@ -3,7 +3,7 @@
 #include "platform/engine/reflection.h"
 
 namespace sw {
-/// Registers CustomTrainController, ControlPointSelector, ConnectionBranches, Follower,
-/// BreakTrigger, OnPointerDownscript, the stop marks and the driver's HUD.
+/// Registers CustomTrainController, AutopilotRoute, ControlPointSelector, ConnectionBranches,
+/// Follower, BreakTrigger, OnPointerDownscript, the stop marks and the driver's HUD.
 void registerDrivingTypes(Registry& r);
 }  // namespace sw

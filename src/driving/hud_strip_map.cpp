@@ -6,8 +6,8 @@
 #include "core/settings_keys.h"
 #include "core/stored.h"
 #include "driving/control_point_selector.h"
+#include "driving/level_link.h"
 #include "driving/stop_mark.h"
-#include "level/game_manger.h"
 #include "platform/track/track_train.h"
 #include "platform/ui/rect_transform.h"
 
@@ -139,7 +139,7 @@ void HudStripMap::lateUpdate() {
   if (train_) train_->anchorMin = train_->anchorMax = Vec2(progress, 1);
   if (done_) done_->anchorMax = Vec2(progress, 0.5f);
   if (trainLook_) trainLook_->color = offRoute ? Color{0.9f, 0.28f, 0.3f, 1} : Color{1, 1, 1, 1};
-  const GameManger* gm = GameManger::gm.get();
+  const LevelLink* gm = LevelLink::running.get();
   for (size_t i = 0; i < stopDots_.size(); ++i)
     if (stopDots_[i])
       stopDots_[i]->color =

@@ -2,20 +2,20 @@
 #include "driving/level_complete.h"
 
 #include "driving/custom_train_controller.h"
-#include "level/game_manger.h"
+#include "driving/level_link.h"
 #include "platform/track/track_train.h"
 
 namespace sw {
 namespace {
 // The passenger view of the level's last station; a level with no stations has none to show.
-SceneObject* passengerView(GameManger& gm) {
+SceneObject* passengerView(LevelLink& gm) {
   const int i = gm.noOfStations - 1;
   if (i < 0 || i >= static_cast<int>(gm.train_passengers.size()))
     throw MissingReference("train_passengers[" + std::to_string(i) + "]");
   return gm.train_passengers[i].checked();
 }
 
-void hideDrivingView(GameManger& gm) {
+void hideDrivingView(LevelLink& gm) {
   if (gm.cam.size() < 4) throw MissingReference("cam[3]");
   gm.cam[3]->setActive(false);
   gm.gamePlayPanel->setActive(false);
@@ -24,7 +24,7 @@ void hideDrivingView(GameManger& gm) {
 }  // namespace
 
 void LevelComplete::onTriggerEnter(const TriggerContact&) {
-  GameManger& gm = *GameManger::gm;
+  LevelLink& gm = *LevelLink::running;
   if (gm.noOfStations != gm.reached_Stations) return;
   gm.trainManager->Speed = 0;
   gm.CustomTrainController->requiredSpeed = 0;
@@ -35,7 +35,7 @@ void LevelComplete::onTriggerEnter(const TriggerContact&) {
 }
 
 void LevelComplete::onTriggerStay(const TriggerContact&) {
-  GameManger& gm = *GameManger::gm;
+  LevelLink& gm = *LevelLink::running;
   if (gm.noOfStations == gm.reached_Stations || gm.trainManager->Speed != 0) return;
   SceneObject* view = passengerView(gm);
   hideDrivingView(gm);
@@ -45,11 +45,11 @@ void LevelComplete::onTriggerStay(const TriggerContact&) {
 }
 
 void LevelComplete::Complete_call() {
-  GameManger::gm->Complete();
+  LevelLink::running->Complete();
 }
 
 void LevelComplete::MOve_to_Next() {
-  GameManger& gm = *GameManger::gm;
+  LevelLink& gm = *LevelLink::running;
   if (gm.cam.size() < 4) throw MissingReference("cam[3]");
   gm.cam[3]->setActive(true);
   gm.gamePlayPanel->setActive(true);

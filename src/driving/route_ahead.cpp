@@ -3,12 +3,12 @@
 
 #include <algorithm>
 
+#include "driving/autopilot_route.h"
 #include "driving/connection_branches.h"
 #include "driving/level_complete.h"
 #include "driving/stop_mark.h"
-#include "level/autopilot.h"
-#include "level/track_anchor.h"
 #include "platform/track/control_point.h"
+#include "platform/track/track_anchor.h"
 #include "platform/track/track_train.h"
 
 namespace sw {

@@ -1,8 +1,8 @@
 // Stop boards: their place along the track and on the platform edge.
 #include "driving/stop_mark.h"
 
-#include "level/track_anchor.h"
 #include "platform/track/spline_path.h"
+#include "platform/track/track_anchor.h"
 
 namespace sw {
 

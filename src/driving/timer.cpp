@@ -3,9 +3,8 @@
 
 #include <cmath>
 
+#include "core/clock_text.h"
 #include "core/level_selection.h"
-#include "level/game_manger.h"
-#include "level/level_tables.h"
 
 namespace sw {
 
@@ -14,12 +13,12 @@ float Timer::levelTime = 0;
 bool Timer::timerIsRunning = false;
 
 namespace {
-constexpr float kClassicTimes[10] = {180, 180, 180, 240, 240, 240, 330, 300, 220, 360};
-constexpr float kCargoTimes[10] = {180, 240, 500, 500, 500, 600, 600, 600, 600, 600};
+constexpr float kClassicTimes[kLevelsPerMode] = {180, 180, 180, 240, 240, 240, 330, 300, 220, 360};
+constexpr float kCargoTimes[kLevelsPerMode] = {180, 240, 500, 500, 500, 600, 600, 600, 600, 600};
 }  // namespace
 
 float Timer::levelTimeFor(int mode, int index) {
-  if (index < 0 || index > 9) return -1;
+  if (index < 0 || index > kLastLevel) return -1;
   if (mode == 1) return kClassicTimes[index];
   if (mode == 2) return kCargoTimes[index];
   return -1;
@@ -29,7 +28,7 @@ std::string Timer::display(float t) {
   const float u = t + 1;
   const int minutes = saturatingInt(std::floor(u / 60));
   const int secs = saturatingInt(std::floor(std::fmod(u, 60.0f)));
-  return level::twoDigitClock(minutes, secs);
+  return twoDigitClock(minutes, secs);
 }
 
 void Timer::start() {

@@ -2,12 +2,11 @@
 #pragma once
 #include <string>
 
+#include "driving/level_link.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/controls.h"
 
 namespace sw {
-
-class GameManger;
 
 /// The countdown. Its values are static, so they outlive the scene.
 class Timer : public Behaviour {
@@ -16,13 +15,14 @@ class Timer : public Behaviour {
   static float levelTime;      ///< the level's full time in seconds
   static bool timerIsRunning;  ///< cleared by the completion to freeze the time left
   Ref<Text> timeText;
-  Ref<sw::GameManger> GameManger;
+  Ref<LevelLink> GameManger;
 
   void start() override;
   void update() override;
   static void describe(TypeInfo<Timer>& t);
 
-  /// The level time in seconds for a mode (1 classic, 2 cargo) and index 0..9; -1 otherwise.
+  /// The level time in seconds for a mode (1 classic, 2 cargo) and index 0..kLastLevel; -1
+  /// otherwise.
   static float levelTimeFor(int mode, int index);
   /// The label for a time left t: "MM:SS" of t + 1 s.
   static std::string display(float t);

@@ -2,7 +2,7 @@
 #include "driving/train_col.h"
 
 #include "core/tags.h"
-#include "level/game_manger.h"
+#include "driving/level_link.h"
 
 namespace sw {
 
@@ -10,7 +10,7 @@ void TrainCol::onTriggerEnter(const TriggerContact& c) {
   if (c.tag() != tags::warningBreak) return;
   // Schedule the close first: the line must close 2.5 s later even if showing it fails.
   invoke("Close_Msg", 2.5f);
-  GameManger& gm = *GameManger::gm;
+  LevelLink& gm = *LevelLink::running;
   if (!gm.messageBox->activeSelf()) {
     gm.messageBox->setActive(true);
     gm.messageTxt->text = "Station Ahead";
@@ -18,7 +18,7 @@ void TrainCol::onTriggerEnter(const TriggerContact& c) {
 }
 
 void TrainCol::Close_Msg() {
-  GameManger::gm->messageBox->setActive(false);
+  LevelLink::running->messageBox->setActive(false);
 }
 
 void TrainCol::describe(TypeInfo<TrainCol>& t) {

@@ -1,8 +1,8 @@
 // Hurdles, stay zones, detector zones and the door controls.
 #include "driving/trigger_detector.h"
 
+#include "driving/level_link.h"
 #include "driving/on_pointer_downscript.h"
-#include "level/game_manger.h"
 
 namespace sw {
 
@@ -24,12 +24,12 @@ void TriggerDetector::onTriggerEnter(const TriggerContact&) {
 }
 
 void TriggerDetector::wait3sec() {
-  GameManger::instance->gotLifePop->setActive(true);
+  LevelLink::enabled->gotLifePop->setActive(true);
 }
 
 void TriggerDetector::onTriggerStay(const TriggerContact&) {
   if (!is_Stay || IsHurdle) return;
-  GameManger::gm->messageBox->setActive(false);
+  LevelLink::running->messageBox->setActive(false);
   event8.invoke();
 }
 

@@ -65,6 +65,7 @@ void MainMenu::update() {
   const std::string coins = std::to_string(stored::getInt(keys::TotalScore));
   for (auto& label : totalScore1)
     if (label && label->isActiveAndEnabled()) label->text = coins;
+  dailyRewardFrame();
 }
 
 // The sliders show the stored volumes, so the menu never writes its scene defaults over a
@@ -288,6 +289,7 @@ void MainMenu::describe(TypeInfo<MainMenu>& t) {
       .op("waitfortwo", &MainMenu::waitfortwo)
       .op("Delay_Scene", &MainMenu::Delay_Scene)
       .op("UnlockNextLevel", &MainMenu::UnlockNextLevel);
+  describeDailyReward(t);
 }
 
 }  // namespace sw

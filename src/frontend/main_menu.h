@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/level_selection.h"
+#include "platform/device/device.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/controls.h"
 
@@ -48,6 +49,20 @@ class MainMenu : public Behaviour {
   Ref<AudioSource> bgMusic;
   Ref<AudioSource> btnSound;
   std::vector<Ref<Text>> totalScore1;
+  // --- daily reward (main_menu_daily_reward.cpp) ---
+  float rewardTimer = 86400;            ///< seconds in a day
+  Ref<Text> rewardTimerText;            ///< the ready message or the countdown
+  int DT_H = 0, DT_M = 0, DT_S = 0;     ///< local hour, minute, second of the last reading
+  float currentTime = 0;                ///< seconds since local midnight at that reading
+  float timeRemaining = 0;              ///< seconds until local midnight
+  bool isRewardActive = false;          ///< a reward can be opened now; recomputed every frame
+  int day = 0;                          ///< the stored streak day, refreshed before each use
+  float dailyRewardCoins = 0;           ///< coins of the day being claimed
+  std::vector<Ref<Button>> rewardBtns;  ///< the seven day tiles, day 1 first
+  std::vector<Ref<SceneObject>> rewardClaimed;  ///< each tile's claimed mark, day 1 first
+  Ref<SceneObject> dailyRewardBtn;              ///< the menu's daily reward button
+  Ref<SceneObject> rewardPanel;                 ///< the panel with the tiles
+  Ref<SceneObject> rewardNotReady;              ///< the message for a reward that is not ready
   // --- store pages (configuration with defaults; scene data may replace them) ---
   std::string rateUrl = "https://store.steelway-games.example/apps/steelway";
   std::string moreGamesUrl = "https://store.steelway-games.example/developer/steelway-games";
@@ -96,11 +111,36 @@ class MainMenu : public Behaviour {
   /// Marks both level panels from the stored progress.
   void UnlockNextLevel();
 
+  /// The daily reward button: a ready reward opens the panel and raises "Day"; else the message.
+  void GetDailyReward();
+  /// A day tile: grants the stored day's prize, once per opening.
+  void ClaimButton();
+  /// The panel's confirm button: closes it and starts SaveLastLoginTime.
+  void RewardOkayBtn();
+  /// The panel's close button.
+  void BackFromDailyReward();
+  /// Makes the tiles of days 1..Day interactable and marks the days already claimed.
+  void DailyRewardsContainers();
+  /// 3 s after it starts, writes today into "LastLogIn"; renews itself while no reward is ready.
+  Sequence SaveLastLoginTime();
+  /// Hides the not-ready message after 1.8 s.
+  Sequence setActiveFalse();
+  /// Writes the date of an opening whose SaveLastLoginTime has not run yet (the menu left early).
+  void onDestroy() override;
+
   static void describe(TypeInfo<MainMenu>& t);
 
  private:
   void click();
   void unlock(SceneObject* container, int stored, const char* field);
+  static void describeDailyReward(TypeInfo<MainMenu>& t);
+  void dailyRewardFrame();
+  LocalDateTime readLocalTime();
+  void markClaims(bool claimedNow);
+  void saveLastLogIn(const LocalDateTime& day);
+  int openedOn_ = 0;        // date of this visit's last opening: no second one that day
+  bool unsaved_ = false;    // that opening is not in "LastLogIn" yet
+  bool claimable_ = false;  // the opening on show has not paid its prize yet
   void showStoredVolumes();
   // The volumes as last stored or shown; only a slider that moves away from them is stored.
   float keptMusic_ = 0, keptSound_ = 0;

@@ -14,9 +14,9 @@
 #include "driving/level_complete.h"
 #include "driving/stations_check.h"
 #include "level/game_manger.h"
-#include "level/track_anchor.h"
 #include "platform/engine/log.h"
 #include "platform/headless/automation.h"
+#include "platform/track/track_anchor.h"
 #include "platform/track/track_train.h"
 #include "platform/ui/controls.h"
 
@@ -350,13 +350,6 @@ void resetAutopilotRoad() {
 
 void installAutopilot() {
   Automation::autopilotStep = autopilotRoadStep;
-}
-
-void AutopilotRoute::describe(TypeInfo<AutopilotRoute>& t) {
-  t.field("paths", &AutopilotRoute::paths)
-      .field("cruise", &AutopilotRoute::cruise)
-      .field("approach", &AutopilotRoute::approach)
-      .field("slowDistance", &AutopilotRoute::slowDistance);
 }
 
 }  // namespace sw

@@ -3,19 +3,10 @@
 #include <string>
 #include <vector>
 
+#include "driving/autopilot_route.h"
 #include "platform/engine/engine.h"
 
 namespace sw {
-
-/// On a level root: the paths a good player drives through, in order (the way to the goal).
-class AutopilotRoute : public Behaviour {
- public:
-  std::vector<Ref<SceneObject>> paths;  ///< objects carrying the SplinePaths of the route
-  float cruise = 1.0f;                  ///< throttle on open track
-  float approach = 0.2f;                ///< throttle when running into a station or the goal
-  float slowDistance = 160;             ///< path units before a stop where slowing starts
-  static void describe(TypeInfo<AutopilotRoute>& t);
-};
 
 /// What the autopilot decided in its last step (for tests and the log).
 struct AutopilotState {

@@ -57,11 +57,13 @@ SceneObject* GameManger::camRig() const {
 
 void GameManger::onEnable() {
   instance = this;
+  LevelLink::enabled = this;
 }
 
 void GameManger::start() {
   engine().clock().timeScale = 1;
   gm = this;
+  LevelLink::running = this;
   UnlockLevel();
   const float sound = stored::getFloat(keys::Sound), music = stored::getFloat(keys::Music);
   btnSound->setVolume(sound);
@@ -338,10 +340,10 @@ Sequence GameManger::Completed() {
   show(CompletePanel);
   engine().clock().timeScale = 0;
   sendModeEvent("_Completed");
-  if (LevelSelection::mode1 == 1 && LevelSelection::currentLevelM1 != 9) {
+  if (LevelSelection::mode1 == 1 && LevelSelection::currentLevelM1 != kLastLevel) {
     const int i = LevelSelection::currentLevelM1;
     if (i >= stored::getInt(keys::CurrentLevel)) stored::setInt(keys::CurrentLevel, i + 1);
-  } else if (LevelSelection::mode2 == 1 && LevelSelection::curren_levelm2 != 9) {
+  } else if (LevelSelection::mode2 == 1 && LevelSelection::curren_levelm2 != kLastLevel) {
     const int i = LevelSelection::curren_levelm2;
     if (i >= stored::getInt(keys::CurrentLevelmode2))
       stored::setInt(keys::CurrentLevelmode2, i + 1);
@@ -379,9 +381,10 @@ void GameManger::TimeBouns() {
 
 void GameManger::Traveldistance() {
   Random& rnd = engine().random();
-  const int km = (LevelSelection::currentLevelM1 < 9 || LevelSelection::curren_levelm2 < 9)
-                     ? rnd.range(1, 255)
-                     : rnd.range(255, 455);
+  const int km =
+      (LevelSelection::currentLevelM1 < kLastLevel || LevelSelection::curren_levelm2 < kLastLevel)
+          ? rnd.range(1, 255)
+          : rnd.range(255, 455);
   distanceTravelled->text = std::to_string(km) + "KM";
 }
 
@@ -433,8 +436,8 @@ void GameManger::next() {
                                             : nullptr;
   if (!index) return;
   // One past the last level means "back to the splash"; nothing further can overflow.
-  *index = std::clamp(*index, -1, kLastLevelIndex) + 1;
-  engine().loadSceneAsync(*index > kLastLevelIndex ? "Splash" : "Train simulation");
+  *index = std::clamp(*index, -1, kLastLevel) + 1;
+  engine().loadSceneAsync(*index > kLastLevel ? "Splash" : "Train simulation");
 }
 
 void GameManger::Home() {

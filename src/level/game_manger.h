@@ -3,30 +3,27 @@
 #include <string>
 #include <vector>
 
+#include "driving/level_link.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/controls.h"
 
 namespace sw {
 
-class TrackTrain;
-class CustomTrainController;
 class AudioSource;
 
 /// One per gameplay scene; its state is which panels show, the time scale and the master volume.
-class GameManger : public Behaviour {
+/// The fields and operations the track rules use come from LevelLink.
+class GameManger : public LevelLink {
  public:
   // --- Level lifecycle ---
-  Ref<SceneObject> gamePlayPanel;     ///< the driving HUD
-  Ref<SceneObject> gotLifePop;        ///< revive offer (option3 / skip)
-  Ref<SceneObject> preFail;           ///< shown 2.2 s after a failure
-  Ref<SceneObject> failedPanel;       ///< shown 7 s after a failure
-  Ref<SceneObject> CompletePanel;     ///< level-complete panel
-  Ref<SceneObject> snowCamera;        ///< front camera while backing up after a revive
-  Ref<SceneObject> winCam;            ///< victory camera of the completion sequence
-  int currentLevel = 0;               ///< classic level index being played
-  int currentLevelscnd = 0;           ///< cargo level index being played
-  std::vector<Ref<SceneObject>> cam;  ///< gameplay cameras; element 3 is the gameplay rig
+  Ref<SceneObject> preFail;        ///< shown 2.2 s after a failure
+  Ref<SceneObject> failedPanel;    ///< shown 7 s after a failure
+  Ref<SceneObject> CompletePanel;  ///< level-complete panel
+  Ref<SceneObject> snowCamera;     ///< front camera while backing up after a revive
+  Ref<SceneObject> winCam;         ///< victory camera of the completion sequence
+  int currentLevel = 0;            ///< classic level index being played
+  int currentLevelscnd = 0;        ///< cargo level index being played
   Ref<SceneObject> pausePanel;
   Ref<AudioSource> brakeAudioSource;  ///< plays brakeAudioClip for the one-shot brake
   Ref<AudioClip> brakeAudioClip;
@@ -36,16 +33,9 @@ class GameManger : public Behaviour {
   std::vector<Ref<SceneObject>> levelsArray;    ///< classic level roots, by index
   std::vector<Ref<SceneObject>> mode_2_leves;   ///< cargo level roots, by index
   std::vector<Ref<SceneObject>> trainSelected;  ///< train bodies, by train index
-  Ref<TrackTrain> trainManager;
-  Ref<sw::CustomTrainController> CustomTrainController;
-  Ref<SceneObject> messageBox;
-  Ref<Text> messageTxt;
-  bool rewardcheck = false;  ///< a revive was granted: failed() backs up instead of failing
-  std::vector<Ref<Text>> totalScore1;  ///< coin labels, refreshed every frame
-  bool oncereward = false;             ///< the video bonus was requested
-  int noOfStations = 0;
+  std::vector<Ref<Text>> totalScore1;           ///< coin labels, refreshed every frame
+  bool oncereward = false;                      ///< the video bonus was requested
   Ref<Text> stationNO;
-  int reached_Stations = 0;
 
   // --- Level start layout ---
   Ref<SceneObject> train;
@@ -60,7 +50,6 @@ class GameManger : public Behaviour {
 
   // --- Scoring and results ---
   Ref<AudioSource> comp_Sound;
-  std::vector<Ref<SceneObject>> train_passengers;
   int timeBonus = 0;
   int levelBonus = 0;
   int timeRemaining = 0;
@@ -102,7 +91,7 @@ class GameManger : public Behaviour {
   /// Records station k as the last one reached.
   void StationReached(int k);
   /// The single entry into failure; backs the train up instead while rewardcheck is set.
-  void failed();
+  void failed() override;
   /// Shows the pre-fail panel.
   void Delay_prefail();
   /// Shows the failed panel unless the failed or complete panel already shows.
@@ -118,7 +107,7 @@ class GameManger : public Behaviour {
   /// Revive offer: decline, ordinary failure.
   void skip();
   /// Starts the completion sequence.
-  void Complete();
+  void Complete() override;
   void BackFromFailed();
   void BackFromComplete();
   /// Reloads the gameplay scene.

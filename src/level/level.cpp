@@ -9,7 +9,6 @@
 #include "level/game_manger.h"
 #include "level/level_expander.h"
 #include "level/level_tables.h"
-#include "level/track_anchor.h"
 #include "platform/headless/script.h"
 #include "platform/store/settings_store.h"
 
@@ -44,7 +43,7 @@ std::string expectResult(ScriptRunner&, const std::vector<std::string>& w) {
   const bool classic = LevelSelection::mode1 == 1;
   const int index = classic ? LevelSelection::currentLevelM1 : LevelSelection::curren_levelm2;
   const int before = static_cast<int>(scriptInt(w[2], "PROGRESS_BEFORE", 0, INT32_MAX));
-  const int progress = index != 9 && index >= before ? index + 1 : before;
+  const int progress = index != kLastLevel && index >= before ? index + 1 : before;
   const char* key = classic ? keys::CurrentLevel : keys::CurrentLevelmode2;
   if (s->getInt(key) != progress)
     return std::string("expected ") + key + " " + std::to_string(progress) + ", got " +
@@ -57,8 +56,6 @@ std::string expectResult(ScriptRunner&, const std::vector<std::string>& w) {
 void registerLevelTypes(Registry& r) {
   r.add<GameManger>("GameManger");
   r.add<BodyMount>("BodyMount");
-  r.add<TrackAnchor>("TrackAnchor");
-  r.add<AutopilotRoute>("AutopilotRoute");
   registerLevelExpander();
   installAutopilot();
   ScriptRunner::registerCommand("expect-result", expectResult);

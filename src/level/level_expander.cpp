@@ -1,10 +1,6 @@
 // Level files: zones, platforms and props placed by distance along a track.
 #include "level/level_expander.h"
 
-#include <fstream>
-
-#include "platform/engine/content.h"
-#include "platform/engine/json_read.h"
 #include "platform/engine/scene_loader.h"
 
 namespace sw {
@@ -63,89 +59,85 @@ bool zoneComponents(const std::string& kind, const json& item, json& obj, json& 
   return true;
 }
 
-json readLevelFile(const std::string& rel, LoadContext& ctx, const std::string& jp) {
-  if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/')) {
-    ctx.error(jp, "'" + rel + "' must be a path inside content/");
-    return nullptr;
-  }
-  const auto file = contentDir() / rel;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    ctx.error(jp, "cannot open level file '" + rel + "'");
-    return nullptr;
-  }
-  try {
-    json level = readJsonFile(file, rel);
-    ctx.readFile(rel);
-    return level;
-  } catch (const JsonReadError& e) {
-    ctx.error(jp, e.what());
-    return nullptr;
-  }
-}
-
 }  // namespace
 
 json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
   const json& ex = node["expand"];
   json out = node;
   out.erase("expand");
-  std::string where = ctx.file + " " + jp;
+  // `at` is where the level's own JSON was written: the level file, or the scene for an inline one.
+  SourceSpot at;
   json level;
   if (ex.contains("file")) {
     if (!ex["file"].is_string()) {
       ctx.error(jp + "/expand/file", "expected a level file name under content/");
-      return out;
+      return nullptr;
     }
-    where = ex["file"].get<std::string>();
-    level = readLevelFile(where, ctx, jp + "/expand/file");
+    const std::string rel = ex["file"].get<std::string>();
+    level = ctx.readContentFile(rel, jp + "/expand/file");
+    if (level.is_null()) return nullptr;
+    const SourceSpot placing = ctx.source(jp);
+    at = {LoadContext::contentFileName(rel), "",
+          placing.text() + (placing.placedAt.empty() ? "" : ", placed at " + placing.placedAt)};
   } else if (ex.contains("level")) {
     level = ex["level"];
+    at = ctx.source(jp + "/expand/level");
   } else {
     ctx.error(jp + "/expand", "a level expansion needs \"file\" or an inline \"level\"");
-    return out;
+    return nullptr;
   }
-  if (level.is_null()) return out;
+  auto spot = [&at](const std::string& pointer) {
+    return SourceSpot{at.file, at.pointer + pointer, at.placedAt};
+  };
   if (!level.is_object() || !level.contains("items") || !level["items"].is_array()) {
-    ctx.error(jp + "/expand", where + ": expected an object with an \"items\" array");
-    return out;
+    ctx.errorIn(spot(""), "expected an object with an \"items\" array");
+    return nullptr;
   }
   const std::string defaultPath = level.value("track", std::string());
   json children = out.contains("children") ? out["children"] : json::array();
   const json& items = level["items"];
   for (size_t i = 0; i < items.size(); ++i) {
     const json& item = items[i];
-    const std::string ip = where + ": /items/" + std::to_string(i);
-    auto fail = [&](const std::string& msg) { ctx.error(jp + "/expand", ip + ": " + msg); };
+    const std::string ip = "/items/" + std::to_string(i);
+    auto fail = [&](const std::string& key, const std::string& msg) {
+      ctx.errorIn(spot(ip + key), msg);
+    };
     if (!item.is_object()) {
-      fail("expected an object");
+      fail("", "expected an object");
       continue;
     }
     if (!item.contains("name") || !item["name"].is_string()) {
-      fail("every item needs a \"name\"");
+      fail("", "every item needs a \"name\"");
       continue;
     }
     const std::string path = item.value("path", defaultPath);
     if (path.empty()) {
-      fail("no \"path\" given and the level names no \"track\"");
+      fail("", "no \"path\" given and the level names no \"track\"");
       continue;
     }
     if (!item.contains("at") || !item["at"].is_number()) {
-      fail("needs \"at\": the distance along the path");
+      fail("", "needs \"at\": the distance along the path");
       continue;
     }
+    // Where the built object's parts were written, so their errors name the level file.
+    const std::string built = jp + "/children/" + std::to_string(children.size());
+    ctx.mapSource(built, spot(ip));
+    ctx.mapSource(built + "/components/0/path",
+                  spot(item.contains("path") ? ip + "/path" : "/track"));
     const json offset = item.value("offset", json::array({0, 0, 0}));
     json obj = {{"name", item["name"]}};
     json comps = json::array();
     comps.push_back(anchor(path, item["at"].get<double>(), offset, item.value("yaw", 0.0)));
     if (item.contains("zone")) {
       if (!item["zone"].is_string()) {
-        fail("\"zone\" must be a zone kind name");
+        fail("/zone", "\"zone\" must be a zone kind name");
         continue;
       }
       const std::string kind = item["zone"].get<std::string>();
       json zone = json::array({trigger(item.value("size", json::array({8, 6, 10})))});
-      if (!zoneComponents(kind, item, obj, zone, fail)) continue;
+      if (!zoneComponents(kind, item, obj, zone,
+                          [&](const std::string& msg) { fail("/zone", msg); }))
+        continue;
       if (kind == "checkpoint") {
         // A checkpoint removes its parent when passed, so it gets a holder of its own.
         obj["children"] = json::array({{{"name", "Zone"}, {"components", zone}}});
@@ -155,10 +147,12 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
     }
     if (item.contains("prefab")) {
       if (!item["prefab"].is_string()) {
-        fail("\"prefab\" must be a file under content/");
+        fail("/prefab", "\"prefab\" must be a file under content/");
         continue;
       }
       if (!obj.contains("children")) obj["children"] = json::array();
+      ctx.mapSource(built + "/children/" + std::to_string(obj["children"].size()),
+                    spot(ip + "/prefab"));
       obj["children"].push_back({{"name", "Look"}, {"include", item["prefab"]}});
     }
     if (item.contains("shape")) {
@@ -169,25 +163,36 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
     }
     if (item.contains("components")) {
       if (!item["components"].is_array()) {
-        fail("\"components\" must be an array");
+        fail("/components", "\"components\" must be an array");
         continue;
       }
-      for (const auto& c : item["components"]) comps.push_back(c);
+      for (size_t k = 0; k < item["components"].size(); ++k) {
+        ctx.mapSource(built + "/components/" + std::to_string(comps.size()),
+                      spot(ip + "/components/" + std::to_string(k)));
+        comps.push_back(item["components"][k]);
+      }
     }
     for (const char* k : {"active", "tag"})
       if (item.contains(k)) obj[k] = item[k];
     if (item.contains("children")) {
       if (!obj.contains("children")) obj["children"] = json::array();
-      for (const auto& c : item["children"]) obj["children"].push_back(c);
+      for (size_t k = 0; k < item["children"].size(); ++k) {
+        ctx.mapSource(built + "/children/" + std::to_string(obj["children"].size()),
+                      spot(ip + "/children/" + std::to_string(k)));
+        obj["children"].push_back(item["children"][k]);
+      }
     }
     obj["components"] = comps;
     children.push_back(obj);
   }
   if (level.contains("route")) {
     if (!level["route"].is_array()) {
-      ctx.error(jp + "/expand", where + ": \"route\" must list path objects in driving order");
+      ctx.errorIn(spot("/route"), "\"route\" must list path objects in driving order");
     } else {
       json comps = out.contains("components") ? out["components"] : json::array();
+      const std::string routeComponent = jp + "/components/" + std::to_string(comps.size());
+      ctx.mapSource(routeComponent, spot("/route"));
+      ctx.mapSource(routeComponent + "/paths", spot("/route"));
       comps.push_back({{"type", "AutopilotRoute"}, {"paths", level["route"]}});
       out["components"] = comps;
     }

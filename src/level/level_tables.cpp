@@ -1,19 +1,19 @@
 // The start layout tables of both modes, the weather looks and the result formulas.
 #include "level/level_tables.h"
 
-#include <cstdio>
+#include "core/level_selection.h"
 
 namespace sw::level {
 namespace {
 // Classic level 2 runs on track 10 and track 2 is unused; level 0's prefix has two spaces.
-constexpr LayoutRow kClassic[10] = {
+constexpr LayoutRow kClassic[kLevelsPerMode] = {
     {1, "/  ", 0, 0, Weather::None}, {1, "/ ", 6, 1, Weather::None},
     {1, "/ ", 5, 10, Weather::None}, {1, "/ ", 3, 3, Weather::None},
     {1, "/ ", 5, 4, Weather::None},  {2, "/ ", 3, 5, Weather::None},
     {2, "/ ", 5, 6, Weather::None},  {3, "/ ", 2, 7, Weather::Snow},
     {3, "/ ", 5, 8, Weather::Sand},  {4, "/ ", 3, 9, Weather::RainClassic},
 };
-constexpr LayoutRow kCargo[10] = {
+constexpr LayoutRow kCargo[kLevelsPerMode] = {
     {1, "/ ", 7, 11, Weather::None},  {2, "/ ", 8, 12, Weather::None},
     {3, "/ ", -1, 13, Weather::None}, {3, "/ ", -1, 14, Weather::None},
     {2, "/ ", -1, 15, Weather::Sand}, {3, "/ ", -1, 16, Weather::None},
@@ -27,7 +27,7 @@ constexpr Color rgba8(int r, int g, int b, int a) {
 }  // namespace
 
 std::optional<LayoutRow> layoutRow(int mode, int index) {
-  if (index < 0 || index > 9) return std::nullopt;
+  if (index < 0 || index > kLastLevel) return std::nullopt;
   if (mode == 1) return kClassic[index];
   if (mode == 2) return kCargo[index];
   return std::nullopt;
@@ -55,12 +55,6 @@ int timeBonusFor(int t) {
   if (t <= 120) return 200;
   if (t <= 240) return 250;
   return 300;
-}
-
-std::string twoDigitClock(int minutes, int seconds) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d:%02d", minutes, seconds);
-  return buf;
 }
 
 }  // namespace sw::level

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/clock_text.h"
 #include "platform/engine/math.h"
 
 namespace sw::level {
@@ -18,7 +19,8 @@ struct LayoutRow {
   Weather weather;
 };
 
-/// The row for a mode (1 classic, 2 cargo) and level index; nullopt outside 0..9 or modes 1, 2.
+/// The row for a mode (1 classic, 2 cargo) and level index; nullopt outside 0..kLastLevel or
+/// modes 1, 2.
 std::optional<LayoutRow> layoutRow(int mode, int index);
 
 /// What a weather setting changes; unset optionals keep the scene's value.
@@ -34,7 +36,7 @@ WeatherLook weatherLook(Weather w);
 
 /// Time bonus for whole seconds taken: 100, 150, 200, 250 or 300.
 int timeBonusFor(int secondsTaken);
-/// "MM:SS" with at least two digits each, for whole minutes and seconds.
-std::string twoDigitClock(int minutes, int seconds);
+/// "MM:SS" with at least two digits each (the countdown's clock text, kept in core).
+using sw::twoDigitClock;
 
 }  // namespace sw::level

@@ -1,4 +1,4 @@
-// The stored keys of the game: exactly ten families, their spellings, types and the train index
+// The stored keys of the game: exactly eleven families, their spellings, types and the train index
 // rule.
 #include "core/settings_keys.h"
 
@@ -32,6 +32,7 @@ const KeyCase kKeys[] = {
     {"Sound", true, true},
     {"Day", true, false},
     {"LastLogIn", true, false},
+    {"LastLogInDate", true, false},
     {"UnlockedTrain", false, false},
     {"UnlockedTrain01", false, false},
     {"UnlockedTrain-1", false, false},
@@ -50,15 +51,15 @@ TEST(SettingsKeysTest, EveryKeyHasItsTypeAndLookalikesAreUnknown) {
   }
 }
 
-TEST(SettingsKeysTest, TheTableHoldsTenDistinctFamiliesWithOneIndexedFamily) {
+TEST(SettingsKeysTest, TheTableHoldsElevenDistinctFamiliesWithOneIndexedFamily) {
   std::set<std::string> names;
   int indexed = 0;
   for (const auto& k : keys::kAll) {
     names.insert(k.name);
     indexed += k.indexed ? 1 : 0;
   }
-  EXPECT_EQ(names.size(), 10u);
-  EXPECT_EQ(std::size(keys::kAll), 10u);
+  EXPECT_EQ(names.size(), 11u);
+  EXPECT_EQ(std::size(keys::kAll), 11u);
   EXPECT_EQ(indexed, 1);
   EXPECT_STREQ(keys::find("UnlockedTrain3")->name, "UnlockedTrain");
 }

@@ -44,7 +44,8 @@ TEST_F(MenuPrefabTest, ErrorsNameTheFileThePathAndTheParameter) {
     std::string message;
   };
   const Case cases[] = {
-      {{{"kind", "menuPrefab"}, {"prefab", "menu_nothing"}}, "cannot open prefab"},
+      {{{"kind", "menuPrefab"}, {"prefab", "menu_nothing"}},
+       "cannot open 'prefabs/menu_nothing.json'"},
       {{{"kind", "menuPrefab"}, {"prefab", "../scenes/list"}}, "must be a plain file name"},
       {{{"kind", "menuPrefab"},
         {"prefab", "menu_icon_button"},

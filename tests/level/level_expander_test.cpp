@@ -9,8 +9,9 @@
 #include "driving/stations_check.h"
 #include "level/autopilot.h"
 #include "level/game_manger.h"
-#include "level/track_anchor.h"
+#include "platform/engine/content.h"
 #include "platform/track/spline_path.h"
+#include "platform/track/track_anchor.h"
 
 namespace sw::test {
 namespace {
@@ -85,6 +86,35 @@ TEST_F(Expander, ErrorsNameTheItemAndWhatIsWrong) {
     EXPECT_NE(err.find(want), std::string::npos) << level << "\n" << err;
     EXPECT_NE(err.find("test.json"), std::string::npos) << err;
   }
+}
+
+TEST_F(Expander, ErrorsInALevelFileNameTheFileAndThePathInsideIt) {
+  dir.write("content/levels/broken.json", R"({"track": "/Nowhere", "items": [
+    {"name": "A", "at": 3},
+    {"name": "B", "at": 5, "path": "/Track/Nope"},
+    {"name": "C", "at": 1, "path": "/Track", "components": [{"type": "Text", "fontSize": "big"}]},
+    {"name": "D", "at": 1, "path": "/Track", "zone": "lava"}]})");
+  setContentDir(dir.path / "content");
+  json s = scene(json::object());
+  s["objects"].back()["expand"] = {{"kind", "level"}, {"file", "levels/broken.json"}};
+  std::vector<std::string> errors;
+  try {
+    session.engine->loadSceneJson(s, "T", "test.json");
+  } catch (const SceneLoadError& e) {
+    errors = e.errors();
+  }
+  setContentDir({});
+  const std::string file = (dir.path / "content/levels/broken.json").string() + ": ";
+  const std::string placed = " (placed at test.json: /objects/2)";
+  EXPECT_EQ(errors, (std::vector<std::string>{
+                        file +
+                            "/items/3/zone: unknown zone kind 'lava' (station, warning, stay, "
+                            "hurdle, detector, fail, goal, checkpoint)" +
+                            placed,
+                        file + "/items/2/components/0/fontSize: expected a number" + placed,
+                        file + "/track: no object at '/Nowhere'" + placed,
+                        file + "/items/1/path: no object at '/Track/Nope'" + placed,
+                    }));
 }
 
 TEST_F(Expander, MissingLevelFileIsALoadError) {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/desktop/gl_program.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_shape.h"
@@ -133,38 +134,6 @@ uniform sampler2D uView;
 out vec4 fragColor;
 void main() { fragColor = texture(uView, vUv); })";
 
-unsigned compile(GLenum type, const char* src) {
-  const GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
-  glCompileShader(s);
-  GLint ok = 0;
-  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetShaderInfoLog(s, sizeof log, nullptr, log);
-    throw std::runtime_error(std::string("shader compile failed: ") + log);
-  }
-  return s;
-}
-
-unsigned program(const char* vs, const char* fs) {
-  const GLuint p = glCreateProgram();
-  const GLuint v = compile(GL_VERTEX_SHADER, vs), f = compile(GL_FRAGMENT_SHADER, fs);
-  glAttachShader(p, v);
-  glAttachShader(p, f);
-  glLinkProgram(p);
-  glDeleteShader(v);
-  glDeleteShader(f);
-  GLint ok = 0;
-  glGetProgramiv(p, GL_LINK_STATUS, &ok);
-  if (!ok) {
-    char log[2048];
-    glGetProgramInfoLog(p, sizeof log, nullptr, log);
-    throw std::runtime_error(std::string("shader link failed: ") + log);
-  }
-  return p;
-}
-
 GLint loc(unsigned p, const char* n) {
   return glGetUniformLocation(p, n);
 }
@@ -199,10 +168,10 @@ std::string keyOf(const MeshShape& s) {
 }  // namespace
 
 GlRenderer::GlRenderer() {
-  meshProgram_ = program(kMeshVs, kMeshFs);
-  skyProgram_ = program(kSkyVs, kSkyFs);
-  particleProgram_ = program(kParticleVs, kParticleFs);
-  upscaleProgram_ = program(kUpscaleVs, kUpscaleFs);
+  meshProgram_ = glProgram(kMeshVs, kMeshFs);
+  skyProgram_ = glProgram(kSkyVs, kSkyFs);
+  particleProgram_ = glProgram(kParticleVs, kParticleFs);
+  upscaleProgram_ = glProgram(kUpscaleVs, kUpscaleFs);
   glGenVertexArrays(1, &skyVao_);
   {
     std::vector<Vec3> dome;
@@ -354,6 +323,7 @@ void GlRenderer::release(GpuMesh& g) {
 }
 
 void GlRenderer::clearCache() {
+  quads_.clearCache();
   for (auto& [k, g] : cache_) release(g);
   cache_.clear();
   for (auto& [k, chunks] : tracks_)
@@ -609,6 +579,7 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
 
   glDisable(GL_CULL_FACE);
   drawSky(vp, sunDir, camPos);
+  drawCalls_ += quads_.draw(engine, vp, camPos);
   drawParticles(engine, vp, camPos);
   glBindVertexArray(0);
   glUseProgram(0);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/desktop/gl_quads.h"
 #include "platform/engine/engine.h"
 #include "platform/render/mesh_builder.h"
 
@@ -76,6 +77,7 @@ class GlRenderer {
   std::map<std::string, GpuMesh> cache_;
   std::map<std::string, std::vector<GpuTrackChunk>> tracks_;
   std::vector<std::string> warned_;
+  GlQuadPass quads_;
   int drawCalls_ = 0;
   long vertices_ = 0;
 };

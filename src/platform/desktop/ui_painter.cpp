@@ -118,9 +118,51 @@ void icon(ImDrawList& dl, const std::string& name, ImVec2 a, ImVec2 b, ImU32 c) 
       dl.AddLine(P(std::cos(an) * 0.26f, std::sin(an) * 0.26f),
                  P(std::cos(an) * 0.36f, std::sin(an) * 0.36f), c, lineW(th * 1.6f));
     }
+  } else if (name == "gift") {
+    const ImU32 ribbon = IM_COL32(0, 0, 0, 70);
+    dl.AddRectFilled(P(-0.3f, -0.06f), P(0.3f, 0.34f), c, s * 0.03f);
+    dl.AddRectFilled(P(-0.36f, -0.2f), P(0.36f, -0.04f), c, s * 0.03f);
+    dl.AddRectFilled(P(-0.05f, -0.2f), P(0.05f, 0.34f), ribbon);
+    dl.AddTriangleFilled(P(0, -0.2f), P(-0.26f, -0.38f), P(-0.2f, -0.2f), c);
+    dl.AddTriangleFilled(P(0, -0.2f), P(0.2f, -0.2f), P(0.26f, -0.38f), c);
+  } else if (name == "check") {
+    dl.PathLineTo(P(-0.3f, 0.02f));
+    dl.PathLineTo(P(-0.08f, 0.24f));
+    dl.PathLineTo(P(0.32f, -0.22f));
+    dl.PathStroke(c, 0, lineW(th * 1.6f));
+  } else if (name == "train") {
+    // A locomotive seen from the side: cab, long hood, windows and three wheels.
+    const ImU32 cut = IM_COL32(0, 0, 0, 110);
+    dl.AddRectFilled(P(-0.4f, -0.22f), P(0.32f, 0.16f), c, s * 0.06f);
+    dl.AddTriangleFilled(P(0.3f, -0.22f), P(0.42f, 0.16f), P(0.3f, 0.16f), c);
+    dl.AddRectFilled(P(-0.32f, -0.15f), P(-0.14f, -0.02f), cut, s * 0.02f);
+    dl.AddRectFilled(P(-0.06f, -0.15f), P(0.12f, -0.02f), cut, s * 0.02f);
+    for (float x : {-0.26f, 0.0f, 0.26f}) dl.AddCircleFilled(P(x, 0.22f), s * 0.08f, c, 12);
   } else {
     dl.AddCircleFilled(m, s * 0.2f, c, 0);
   }
+}
+
+// A quad whose left edge (p0, p3) has colour c0 and right edge (p1, p2) colour c1.
+void gradientQuad(ImDrawList& dl, ImVec2 p0, ImVec2 p1, ImVec2 p2, ImVec2 p3, ImU32 c0, ImU32 c1) {
+  const ImVec2 uv = ImGui::GetFontTexUvWhitePixel();
+  const auto idx = static_cast<ImDrawIdx>(dl._VtxCurrentIdx);
+  dl.PrimReserve(6, 4);
+  for (int k : {0, 1, 2, 0, 2, 3}) dl.PrimWriteIdx(static_cast<ImDrawIdx>(idx + k));
+  dl.PrimWriteVtx(p0, uv, c0);
+  dl.PrimWriteVtx(p1, uv, c1);
+  dl.PrimWriteVtx(p2, uv, c1);
+  dl.PrimWriteVtx(p3, uv, c0);
+}
+
+// The shine stripe: a slanted band, bright in the middle and soft at both edges.
+void shine(ImDrawList& dl, ImVec2 a, ImVec2 b, const Color& color) {
+  const float slant = (b.y - a.y) * 0.35f, mid = (a.x + b.x) / 2;
+  const ImU32 clear = col(Color{color.r, color.g, color.b, 0}), full = col(color);
+  gradientQuad(dl, ImVec2(a.x + slant, a.y), ImVec2(mid + slant, a.y), ImVec2(mid - slant, b.y),
+               ImVec2(a.x - slant, b.y), clear, full);
+  gradientQuad(dl, ImVec2(mid + slant, a.y), ImVec2(b.x + slant, a.y), ImVec2(b.x - slant, b.y),
+               ImVec2(mid - slant, b.y), full, clear);
 }
 
 void fillShape(ImDrawList& dl, const Image& img, ImVec2 a, ImVec2 b, float radius, ImU32 c) {
@@ -150,6 +192,10 @@ void drawImage(ImDrawList& dl, const Image& img, const UiNode& n, float dim) {
   if (img.color.a <= 0.001f) return;
   if (sp.rfind("icon:", 0) == 0) {
     icon(dl, sp.substr(5), a, b, c);
+    return;
+  }
+  if (sp == "shine") {
+    shine(dl, a, b, img.color);
     return;
   }
   if (sp == "round" || sp == "circle") {
@@ -251,6 +297,11 @@ void UiPainter::paint(const UiLayout& layout, const PointerRouter& router, ImDra
       if (h && !h->acceptsPointer()) dim = 0.55f;
     }
     if (held(router, &o)) dim *= 0.78f;
+    if (n.clipped) {
+      if (n.clip.w <= 0 || n.clip.h <= 0) continue;
+      dl.PushClipRect(ImVec2(n.clip.x, n.clip.y), ImVec2(n.clip.x + n.clip.w, n.clip.y + n.clip.h),
+                      true);
+    }
     const Image* img = o.get<Image>();
     if (img && !img->enabled()) img = nullptr;
     if (const Slider* s = o.get<Slider>(); s && s->enabled()) {
@@ -259,6 +310,7 @@ void UiPainter::paint(const UiLayout& layout, const PointerRouter& router, ImDra
       drawImage(dl, *img, n, dim);
     }
     if (const Text* t = o.get<Text>(); t && t->enabled()) drawText(dl, *t, n, fonts_);
+    if (n.clipped) dl.PopClipRect();
   }
 }
 

@@ -388,7 +388,7 @@ void Engine::frame(double unscaledDt) {
     clock_.inFixedStep = true;
     eachLive(fixedUpdates_,
              [&](Behaviour& b) { guarded(b, "fixedUpdate", [&] { b.fixedUpdate(); }); });
-    for (System* s : systems_) s->fixedStep();
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->fixedStep();
     clock_.inFixedStep = false;
   }
 
@@ -397,9 +397,10 @@ void Engine::frame(double unscaledDt) {
 
   runDueSequences();
   runDueInvokes();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterUpdate();
 
   eachLive(lateUpdates_, [&](Behaviour& b) { guarded(b, "lateUpdate", [&] { b.lateUpdate(); }); });
-  for (System* s : systems_) s->afterLateUpdate();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->afterLateUpdate();
 
   endOfFrame();
 }

@@ -41,6 +41,8 @@ class System {
   virtual ~System() = default;
   /// After the fixedUpdate callbacks of one fixed step (trigger detection goes here).
   virtual void fixedStep() {}
+  /// After update, resumed sequences and due delayed calls, before lateUpdate (tweens go here).
+  virtual void afterUpdate() {}
   /// After lateUpdate, before the end of the frame.
   virtual void afterLateUpdate() {}
   /// Before a scene's objects are destroyed.

@@ -1,12 +1,8 @@
-// Prefab templates: parameter substitution over a JSON file under content/prefabs.
+// Prefabs: included files, "$name" parameters, and the placing node laid over the file.
 #include "platform/engine/prefab_template.h"
 
 #include <algorithm>
-#include <fstream>
 #include <regex>
-
-#include "platform/engine/content.h"
-#include "platform/engine/json_read.h"
 
 namespace sw {
 namespace {
@@ -56,7 +52,83 @@ json substitute(const json& v, const json& args, std::vector<std::string>& missi
   return out;
 }
 
+// A prefab's "$name" parameters filled from its "defaults" and the placing node's args; missing
+// and unknown arguments are errors at argsPath, and then the prefab is not built (null).
+json fillParameters(json tmpl, const json* args, const std::string& prefab, LoadContext& ctx,
+                    const std::string& argsPath) {
+  const size_t errorsBefore = ctx.errors.size();
+  json values = tmpl.value("defaults", json::object());
+  tmpl.erase("defaults");
+  if (args) {
+    if (!args->is_object()) {
+      ctx.error(argsPath, "\"args\" must be an object");
+      return nullptr;
+    }
+    for (auto it = args->begin(); it != args->end(); ++it) values[it.key()] = it.value();
+  }
+  std::vector<std::string> missing, used;
+  json out = substitute(tmpl, values, missing, used);
+  for (const auto& m : missing)
+    ctx.error(argsPath, "prefab '" + prefab + "' needs an argument '" + m + "'");
+  if (args)
+    for (auto it = args->begin(); it != args->end(); ++it)
+      if (std::find(used.begin(), used.end(), it.key()) == used.end())
+        ctx.error(argsPath + "/" + it.key(),
+                  "prefab '" + prefab + "' has no parameter '" + it.key() + "'");
+  return ctx.errors.size() == errorsBefore ? out : json();
+}
+
+// The placing node's keys over the prefab's object (children and components appended), with
+// every part mapped to the file it was written in.
+json layOver(json base, const json& node, const std::string& file, LoadContext& ctx,
+             const std::string& jp, std::initializer_list<const char*> skip) {
+  const SourceSpot outer = ctx.source(jp);
+  ctx.mapSource(
+      jp,
+      {file, "", outer.text() + (outer.placedAt.empty() ? "" : ", placed at " + outer.placedAt)});
+  for (auto it = node.begin(); it != node.end(); ++it) {
+    const std::string& key = it.key();
+    if (std::find_if(skip.begin(), skip.end(), [&](const char* s) { return key == s; }) !=
+        skip.end())
+      continue;
+    if ((key == "children" || key == "components") && base.contains(key) && base[key].is_array() &&
+        it.value().is_array()) {
+      for (size_t i = 0; i < it.value().size(); ++i) {
+        ctx.mapSource(
+            jp + "/" + key + "/" + std::to_string(base[key].size()),
+            {outer.file, outer.pointer + "/" + key + "/" + std::to_string(i), outer.placedAt});
+        base[key].push_back(it.value()[i]);
+      }
+    } else {
+      base[key] = it.value();
+      ctx.mapSource(jp + "/" + key, {outer.file, outer.pointer + "/" + key, outer.placedAt});
+    }
+  }
+  return base;
+}
+
 }  // namespace
+
+json includePrefab(const json& node, LoadContext& ctx, const std::string& jp) {
+  if (!node["include"].is_string()) {
+    ctx.error(jp + "/include", "expected a file name under content/");
+    return nullptr;
+  }
+  const std::string rel = node["include"].get<std::string>();
+  json base = ctx.readContentFile(rel, jp + "/include");
+  if (base.is_null()) return nullptr;
+  const std::string file = LoadContext::contentFileName(rel);
+  if (!base.is_object()) {
+    ctx.errorIn({file, "", ctx.source(jp).text()}, "expected an object");
+    return nullptr;
+  }
+  if (node.contains("args") || base.contains("defaults")) {
+    base = fillParameters(std::move(base), node.contains("args") ? &node["args"] : nullptr, rel,
+                          ctx, jp + "/args");
+    if (base.is_null()) return nullptr;
+  }
+  return layOver(std::move(base), node, file, ctx, jp, {"include", "args"});
+}
 
 json expandPrefabTemplate(const json& node, LoadContext& ctx, const std::string& jp) {
   const json& ex = node["expand"];
@@ -67,38 +139,14 @@ json expandPrefabTemplate(const json& node, LoadContext& ctx, const std::string&
   if (prefab.find('/') != std::string::npos || prefab.find("..") != std::string::npos)
     throw std::runtime_error("prefab '" + prefab +
                              "' must be a plain file name in content/prefabs");
-  const auto file = contentDir() / "prefabs" / (prefab + ".json");
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec))
-    throw std::runtime_error("cannot open prefab '" + file.string() + "'");
-  json tmpl = readJsonFile(file, "prefabs/" + prefab + ".json");
-  ctx.readFile("prefabs/" + prefab + ".json");
+  const std::string rel = "prefabs/" + prefab + ".json";
+  json tmpl = ctx.readContentFile(rel, jp + "/expand/prefab");
+  if (tmpl.is_null()) return nullptr;
   if (!tmpl.is_object()) throw std::runtime_error("prefab '" + prefab + "' must be a JSON object");
-  json args = tmpl.value("defaults", json::object());
-  tmpl.erase("defaults");
-  if (ex.contains("args")) {
-    if (!ex["args"].is_object()) throw std::runtime_error("\"args\" must be an object");
-    for (auto it = ex["args"].begin(); it != ex["args"].end(); ++it) args[it.key()] = it.value();
-  }
-  std::vector<std::string> missing, used;
-  json out = substitute(tmpl, args, missing, used);
-  for (const auto& m : missing)
-    ctx.error(jp + "/expand/args", "prefab '" + prefab + "' needs an argument '" + m + "'");
-  if (ex.contains("args"))
-    for (auto it = ex["args"].begin(); it != ex["args"].end(); ++it)
-      if (std::find(used.begin(), used.end(), it.key()) == used.end())
-        ctx.error(jp + "/expand/args/" + it.key(),
-                  "prefab '" + prefab + "' has no parameter '" + it.key() + "'");
-  // The using node's own keys win; its children and components come after the prefab's.
-  for (auto it = node.begin(); it != node.end(); ++it) {
-    if (it.key() == "expand") continue;
-    if ((it.key() == "children" || it.key() == "components") && out.contains(it.key()) &&
-        it.value().is_array())
-      for (const auto& e : it.value()) out[it.key()].push_back(e);
-    else
-      out[it.key()] = it.value();
-  }
-  return out;
+  json out = fillParameters(std::move(tmpl), ex.contains("args") ? &ex["args"] : nullptr, prefab,
+                            ctx, jp + "/expand/args");
+  if (out.is_null()) return nullptr;
+  return layOver(std::move(out), node, LoadContext::contentFileName(rel), ctx, jp, {"expand"});
 }
 
 }  // namespace sw

@@ -1,11 +1,14 @@
 // Registry, field codecs, operation calls and binding lists.
 #include "platform/engine/reflection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
+#include "platform/engine/content.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/json_read.h"
 
 namespace sw {
 namespace {
@@ -103,8 +106,17 @@ std::string argToString(const OpArg& a) {
   return std::visit(V{}, a);
 }
 
+std::string SourceSpot::text() const {
+  return file + ": " + (pointer.empty() ? "/" : pointer);
+}
+
 void LoadContext::error(const std::string& jsonPath, const std::string& message) {
-  errors.push_back(file + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + message);
+  errorIn(source(jsonPath), message);
+}
+
+void LoadContext::errorIn(const SourceSpot& spot, const std::string& message) {
+  errors.push_back(spot.text() + ": " + message +
+                   (spot.placedAt.empty() ? "" : " (placed at " + spot.placedAt + ")"));
 }
 
 void LoadContext::later(std::function<void()> f) {
@@ -114,10 +126,100 @@ void LoadContext::later(std::function<void()> f) {
     f();
 }
 
-SceneObject* LoadContext::object(const std::string& path, const std::string& jsonPath) {
+SceneObject* LoadContext::object(const std::string& path, const std::string& jsonPath,
+                                 const std::string& written) {
   SceneObject* o = resolve ? resolve(path) : nullptr;
-  if (!o) error(jsonPath, "no object at '" + path + "'");
+  if (!o)
+    error(jsonPath, "no object at '" + path + "'" +
+                        (written.empty() || written == path ? "" : " (written '" + written + "')"));
   return o;
+}
+
+std::string LoadContext::absolutePath(const std::string& written, const std::string& jsonPath) {
+  const bool relative = written == "." || written == ".." || written.rfind("./", 0) == 0 ||
+                        written.rfind("../", 0) == 0;
+  if (!relative) return written;
+  std::vector<std::string> parts;
+  auto split = [](const std::string& s, std::vector<std::string>& out) {
+    size_t begin = 0;
+    while (begin <= s.size()) {
+      const size_t end = std::min(s.find('/', begin), s.size());
+      if (end > begin) out.push_back(s.substr(begin, end - begin));
+      begin = end + 1;
+    }
+  };
+  split(prefabRoot, parts);
+  std::vector<std::string> steps;
+  split(written, steps);
+  for (const std::string& step : steps) {
+    if (step == ".") continue;
+    if (step == "..") {
+      if (parts.empty()) {
+        error(jsonPath, "'" + written + "' climbs above the scene (it starts at '" +
+                            (prefabRoot.empty() ? std::string("/") : prefabRoot) + "')");
+        return {};
+      }
+      parts.pop_back();
+      continue;
+    }
+    parts.push_back(step);
+  }
+  if (parts.empty()) {
+    error(jsonPath, "'" + written + "' names the scene itself, not an object");
+    return {};
+  }
+  std::string out;
+  for (const auto& p : parts) out += "/" + p;
+  return out;
+}
+
+void LoadContext::mapSource(const std::string& jsonPath, SourceSpot spot) {
+  sources_[jsonPath] = std::move(spot);
+}
+
+SourceSpot LoadContext::source(const std::string& jsonPath) const {
+  if (!sources_.empty()) {
+    // The nearest mapped path at or above this one, on whole path segments.
+    std::string_view p = jsonPath;
+    while (true) {
+      if (auto it = sources_.find(p); it != sources_.end()) {
+        SourceSpot s = it->second;
+        s.pointer += jsonPath.substr(p.size());
+        return s;
+      }
+      if (p.empty()) break;
+      const size_t slash = p.rfind('/');
+      p = p.substr(0, slash == std::string_view::npos ? 0 : slash);
+    }
+  }
+  return {file, jsonPath, {}};
+}
+
+std::string LoadContext::contentFileName(const std::string& relative) {
+  return (contentDir() / relative).string();
+}
+
+json LoadContext::readContentFile(const std::string& rel, const std::string& jsonPath) {
+  if (rel.empty() || rel.find("..") != std::string::npos || rel[0] == '/') {
+    error(jsonPath, "'" + rel + "' must be a path inside content/");
+    return nullptr;
+  }
+  const auto path = contentDir() / rel;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
+    error(jsonPath, "cannot open '" + rel + "'");
+    return nullptr;
+  }
+  try {
+    // Bounded in depth before any recursive code sees it; put on the include chain by the caller.
+    json j = readJsonFile(path, rel);
+    readFile(rel);
+    return j;
+  } catch (const JsonReadError& e) {
+    // The fault is in the file itself, so the message names it and the spot inside it.
+    errorIn({contentFileName(rel), e.jsonPath(), source(jsonPath).text()}, e.problem());
+    return nullptr;
+  }
 }
 
 const FieldInfo* TypeDesc::field(std::string_view n) const {
@@ -300,13 +402,15 @@ void Codec<Event>::load(Event& v, const json& j, LoadContext& c, const std::stri
       c.error(ep, "a call needs \"target\" (object path) and \"op\" (operation name)");
       continue;
     }
-    const std::string target = e["target"].get<std::string>();
+    const std::string written = e["target"].get<std::string>();
+    const std::string target = c.absolutePath(written, ep + "/target");
+    if (target.empty()) continue;
     const std::string op = e["op"].get<std::string>();
     const json arg = e.contains("arg") ? e["arg"] : json();
     Binding* slot = &v.calls[i];
     slot->op = op;
-    c.later([slot, target, op, arg, &c, ep] {
-      SceneObject* o = c.object(target, ep + "/target");
+    c.later([slot, target, written, op, arg, &c, ep] {
+      SceneObject* o = c.object(target, ep + "/target", written);
       if (!o) return;
       slot->target = o;
       std::string typeName, opName = op;
@@ -338,7 +442,7 @@ void Codec<Event>::load(Event& v, const json& j, LoadContext& c, const std::stri
         return;
       }
       if (!info) {
-        c.error(ep + "/op", "'" + target + "' has no component with an operation '" + op + "'");
+        c.error(ep + "/op", "'" + written + "' has no component with an operation '" + op + "'");
         return;
       }
       slot->component = comp;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -28,6 +29,16 @@ const char* argKindName(ArgKind k);
 OpArg argFromJson(const json& j, ArgKind kind);
 std::string argToString(const OpArg& a);
 
+/// Where a piece of scene JSON was written: a file, the JSON pointer inside it, and where that
+/// file was placed (for an included or expanded file; empty for the scene itself).
+struct SourceSpot {
+  std::string file;
+  std::string pointer;
+  std::string placedAt;
+  /// "file: /pointer", the form every load error starts with.
+  std::string text() const;
+};
+
 /// Collects errors and second-pass work while a scene (or a script `set`) writes fields.
 struct LoadContext {
   std::string file;                                            ///< for messages
@@ -37,14 +48,40 @@ struct LoadContext {
   std::vector<std::string> includeChain;  ///< files expanded around the node being built
   std::vector<std::string> filesRead;     ///< files read for the node being expanded now
   int filesExpanded = 0;                  ///< files included or expanded so far in this load
+  /// Absolute path of the object that relative references ("./Part", "../Sibling") start from: the
+  /// root of the prefab being built; empty at a scene's top level.
+  std::string prefabRoot;
 
+  /// Records an error at a built JSON path, reported where that JSON was written.
   void error(const std::string& jsonPath, const std::string& message);
+  /// Records an error at a spot of a file that is not built as it stands (an expander's input).
+  void errorIn(const SourceSpot& spot, const std::string& message);
   /// An include or expander notes the content file (a path under content/) it expands.
   void readFile(const std::string& file) { filesRead.push_back(file); }
   /// Runs f in the resolve pass (or now, outside a scene load).
   void later(std::function<void()> f);
-  /// Resolves an object path or records an error naming it.
-  SceneObject* object(const std::string& path, const std::string& jsonPath);
+  /// Resolves an absolute object path or records an error naming it (and the path as written).
+  SceneObject* object(const std::string& path, const std::string& jsonPath,
+                      const std::string& written = {});
+  /// An object path as written in scene data made absolute: "./A" and "." start at prefabRoot,
+  /// each "../" climbs one parent; absolute paths pass unchanged. A path that climbs above the
+  /// scene is an error at jsonPath (and comes back empty).
+  std::string absolutePath(const std::string& written, const std::string& jsonPath);
+
+  /// Says that the JSON built at jsonPath (and below it, unless mapped deeper) was written at spot.
+  void mapSource(const std::string& jsonPath, SourceSpot spot);
+  /// Where the JSON built at jsonPath was written: the nearest mapped spot above it, or the scene.
+  SourceSpot source(const std::string& jsonPath) const;
+
+  /// Reads a JSON file under content/ for an include or an expansion: the one place a scene load
+  /// opens further files. Null, with an error at jsonPath, when the name leaves content/, the file
+  /// is missing or it is not JSON.
+  json readContentFile(const std::string& relative, const std::string& jsonPath);
+  /// The name messages use for a file under content/.
+  static std::string contentFileName(const std::string& relative);
+
+ private:
+  std::map<std::string, SourceSpot, std::less<>> sources_;
 };
 
 /// How one C++ field type reads from and writes to scene JSON.
@@ -104,6 +141,13 @@ class TypeInfo {
     };
     d_.fields.push_back(std::move(f));
     return *this;
+  }
+
+  /// A field a base component type declares, listed in this type's table.
+  template <class V, class B>
+  requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) TypeInfo& field(const char* name,
+                                                                             V B::*member) {
+    return field(name, static_cast<V T::*>(member));
   }
 
   template <class V>
@@ -323,9 +367,11 @@ struct Codec<Ref<T>> {
       c.error(jp, "expected an object path string");
       return;
     }
-    std::string path = j.get<std::string>();
-    c.later([&v, path, &c, jp] {
-      SceneObject* o = c.object(path, jp);
+    const std::string written = j.get<std::string>();
+    std::string path = c.absolutePath(written, jp);
+    if (path.empty()) return;
+    c.later([&v, path, written, &c, jp] {
+      SceneObject* o = c.object(path, jp, written);
       if (!o) return;
       if constexpr (std::is_same_v<T, SceneObject>) {
         v = o;
@@ -364,16 +410,39 @@ struct Codec<std::vector<V>> {
   }
 };
 
-/// Plain enums travel as their integer value.
+/// The names scene data uses for the values of an enum field: specialise next to the enum with
+/// `static constexpr std::pair<E, const char*> values[] = {{E::A, "A"}, ...};`.
+template <class E>
+struct EnumNames;
+
+/// Enums travel by name ("BottomToTop"); the value as a number is read too, and anything that is
+/// neither one of the names nor one of their values is an error at the field.
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static const char* name() { return "enum"; }
-  static void load(E& v, const json& j, LoadContext& c, const std::string& jp) {
-    int i = 0;
-    Codec<int>::load(i, j, c, jp);
-    v = static_cast<E>(i);
+  static std::string names() {
+    std::string out;
+    for (const auto& [value, n] : EnumNames<E>::values)
+      out += (out.empty() ? "" : ", ") + std::string(n) + " (" +
+             std::to_string(static_cast<int>(value)) + ")";
+    return out;
   }
-  static json save(E v) { return static_cast<int>(v); }
+  static void load(E& v, const json& j, LoadContext& c, const std::string& jp) {
+    for (const auto& [value, n] : EnumNames<E>::values)
+      if ((j.is_string() && j.get<std::string>() == n) ||
+          (j.is_number_integer() && j.get<long long>() == static_cast<long long>(value))) {
+        v = value;
+        return;
+      }
+    c.error(jp,
+            (j.is_string() || j.is_number() ? j.dump() + " is not " : std::string("expected ")) +
+                "one of " + names());
+  }
+  static json save(E v) {
+    for (const auto& [value, n] : EnumNames<E>::values)
+      if (value == v) return n;
+    return static_cast<int>(v);
+  }
   static void nameRefs(E&, const char*) {}
 };
 

@@ -2,11 +2,9 @@
 #include "platform/engine/scene_loader.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <utility>
 
-#include "platform/engine/content.h"
 #include "platform/engine/json_read.h"
 #include "platform/engine/prefab_template.h"
 
@@ -66,48 +64,6 @@ Vec3 readVec3(const json& j, LoadContext& ctx, const std::string& jp) {
   return v;
 }
 
-// An "include" names a JSON object file under content/; the including node's keys win, and
-// its children and components are added after the included ones.
-json applyInclude(const json& node, LoadContext& ctx, const std::string& jp) {
-  if (!node.contains("include")) return node;
-  if (!node["include"].is_string()) {
-    ctx.error(jp + "/include", "expected a file name under content/");
-    return node;
-  }
-  const std::string rel = node["include"].get<std::string>();
-  if (rel.find("..") != std::string::npos || (!rel.empty() && rel[0] == '/')) {
-    ctx.error(jp + "/include", "'" + rel + "' must be a path inside content/");
-    return node;
-  }
-  const auto file = contentDir() / rel;
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) {
-    ctx.error(jp + "/include", "cannot open '" + rel + "'");
-    return node;
-  }
-  json base;
-  try {
-    base = readJsonFile(file, rel);
-  } catch (const JsonReadError& e) {
-    ctx.error(jp + "/include", e.what());
-    return node;
-  }
-  ctx.readFile(rel);
-  if (!base.is_object()) {
-    ctx.error(jp + "/include", rel + ": expected an object");
-    return node;
-  }
-  for (auto it = node.begin(); it != node.end(); ++it) {
-    if (it.key() == "include") continue;
-    if ((it.key() == "children" || it.key() == "components") && base.contains(it.key()) &&
-        it.value().is_array()) {
-      for (const auto& e : it.value()) base[it.key()].push_back(e);
-    } else {
-      base[it.key()] = it.value();
-    }
-  }
-  return base;
-}
 }  // namespace
 
 void SceneLoader::registerExpander(const std::string& kind, Expander f) {
@@ -115,7 +71,7 @@ void SceneLoader::registerExpander(const std::string& kind, Expander f) {
 }
 
 std::unique_ptr<Scene> SceneLoader::build(const json& data, const std::string& name,
-                                          const std::string& file) {
+                                          const std::string& file, BuildReport* report) {
   auto scene = std::make_unique<Scene>();
   scene->name = name;
   std::vector<std::function<void()>> deferred;
@@ -127,20 +83,26 @@ std::unique_ptr<Scene> SceneLoader::build(const json& data, const std::string& n
     if (SceneObject* o = raw->find(path)) return o;
     return engine_.persistentScene().find(path);
   };
+  report_ = report;
   if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array()) {
     ctx.error("", "expected an object with an \"objects\" array");
   } else {
     const json& objs = data["objects"];
     for (size_t i = 0; i < objs.size(); ++i)
-      buildObject(objs[i], *scene, nullptr, ctx, "/objects/" + std::to_string(i), 0);
+      buildObject(objs[i], *scene, nullptr, ctx, "/objects/" + std::to_string(i), 0, false);
     for (size_t i = 0; i < deferred.size(); ++i) deferred[i]();
+  }
+  report_ = nullptr;
+  if (report) {
+    report->errors = std::move(ctx.errors);
+    return scene;
   }
   if (!ctx.errors.empty()) throw SceneLoadError(file, ctx.errors);
   return scene;
 }
 
 void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* parent,
-                              LoadContext& ctx, const std::string& jp, int depth) {
+                              LoadContext& ctx, const std::string& jp, int depth, bool prefabRoot) {
   if (depth > 64) {
     ctx.error(jp, "objects nest more than 64 deep (an include or expander loops?)");
     return;
@@ -149,10 +111,17 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
     ctx.error(jp, "expected an object");
     return;
   }
+  // An included or expanded node is the root of a prefab: relative references inside it start
+  // from the object it becomes. A prefab may itself include or expand another.
   ctx.filesRead.clear();
-  json node = applyInclude(rawNode, ctx, jp);
-  const ChainGuard included(ctx, jp + "/include");
-  if (!included.ok()) return;
+  if (rawNode.contains("include")) {
+    const json node = includePrefab(rawNode, ctx, jp);
+    if (node.is_null()) return;
+    const ChainGuard included(ctx, jp + "/include");
+    if (included.ok()) buildObject(node, scene, parent, ctx, jp, depth + 1, true);
+    return;
+  }
+  const json& node = rawNode;
   if (node.contains("expand")) {
     const json& ex = node["expand"];
     const std::string kind = ex.is_object() && ex.contains("kind") && ex["kind"].is_string()
@@ -170,10 +139,11 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
       ctx.error(jp + "/expand", e.what());
       return;
     }
+    if (expanded.is_null()) return;  // the expander has said why
     expanded.erase("expand");
     const ChainGuard expandedFrom(ctx, jp + "/expand");
     if (!expandedFrom.ok()) return;
-    buildObject(expanded, scene, parent, ctx, jp, depth + 1);
+    buildObject(expanded, scene, parent, ctx, jp, depth + 1, true);
     return;
   }
 
@@ -209,6 +179,9 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
     parent->children_.push_back(std::move(obj));
   else
     scene.roots_.push_back(std::move(obj));
+  if (report_) report_->sources[o] = ctx.source(jp);
+  const std::string outerRoot = ctx.prefabRoot;
+  if (prefabRoot) ctx.prefabRoot = o->path();
 
   if (node.contains("components")) {
     const json& comps = node["components"];
@@ -227,6 +200,7 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
         continue;
       }
       Behaviour* b = o->attach(desc->make(), false);
+      if (report_) report_->sources[b] = ctx.source(cp);
       for (auto it = c.begin(); it != c.end(); ++it) {
         if (it.key() == "type") continue;
         if (it.key() == "enabled") {
@@ -249,8 +223,9 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
     const json& ch = node["children"];
     if (!ch.is_array()) ctx.error(jp + "/children", "expected an array");
     for (size_t i = 0; ch.is_array() && i < ch.size(); ++i)
-      buildObject(ch[i], scene, o, ctx, jp + "/children/" + std::to_string(i), depth + 1);
+      buildObject(ch[i], scene, o, ctx, jp + "/children/" + std::to_string(i), depth + 1, false);
   }
+  ctx.prefabRoot = outerRoot;
 }
 
 void setFieldFromJson(Behaviour& b, const FieldInfo& f, const json& value) {

@@ -5,6 +5,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/mesh_shape.h"
+#include "platform/render/textured_quad.h"
 
 namespace sw {
 
@@ -15,6 +16,7 @@ void registerRenderTypes(Registry& r) {
   r.add<MeshShape>("MeshShape");
   r.add<Particles>("Particles");
   r.add<Animator>("Animator");
+  r.add<TexturedQuad>("TexturedQuad");
 }
 
 }  // namespace sw

@@ -3,6 +3,7 @@
 #include "platform/engine/reflection.h"
 
 namespace sw {
-/// Registers Camera, Light, RenderSettings, MeshShape, Particles, Animator and TrackRibbon.
+/// Registers Camera, Light, RenderSettings, MeshShape, Particles, Animator, TrackRibbon and
+/// TexturedQuad.
 void registerRenderTypes(Registry& r);
 }  // namespace sw

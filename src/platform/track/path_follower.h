@@ -84,6 +84,11 @@ class PathFollower : public Behaviour {
   std::vector<std::pair<int, ControlPointReached>> passing_;  // subscribers of the pass under way
   bool notifying_ = false;
 };
+template <>
+struct EnumNames<PathFollower::Direction> {
+  static constexpr std::pair<PathFollower::Direction, const char*> values[] = {
+      {PathFollower::Forward, "Forward"}, {PathFollower::Backward, "Backward"}};
+};
 
 /// The link a follower takes at a control point that is not a marked junction: followUp, else a
 /// seeded random connection, else nullptr (stay).

@@ -2,27 +2,24 @@
 #include "platform/track/track.h"
 
 #include "platform/engine/scene_loader.h"
+#include "platform/track/track_anchor.h"
 #include "platform/track/track_train.h"
 
 namespace sw {
 namespace {
 
-struct TrackNames {
-  std::string root;  // absolute path of the track object
-  std::map<std::string, size_t> pointCounts;
-};
-
 // "@Path:index" names a control point of this track; anything else passes through unchanged.
-json rewriteRefs(const json& v, const TrackNames& names, LoadContext& ctx, const std::string& jp,
-                 std::vector<std::string>* found) {
+// The points are written relative to the track ("./Path/CP3"), so a track file can stand anywhere.
+json rewriteRefs(const json& v, const std::map<std::string, size_t>& pointCounts, LoadContext& ctx,
+                 const std::string& jp, std::vector<std::string>* found) {
   if (v.is_string()) {
     const std::string s = v.get<std::string>();
     if (s.empty() || s[0] != '@') return v;
     const size_t colon = s.find(':');
     const std::string pathName =
         s.substr(1, colon == std::string::npos ? std::string::npos : colon - 1);
-    auto it = names.pointCounts.find(pathName);
-    if (it == names.pointCounts.end()) {
+    auto it = pointCounts.find(pathName);
+    if (it == pointCounts.end()) {
       ctx.error(jp, "'" + s + "': the track has no path '" + pathName + "'");
       return nullptr;
     }
@@ -44,15 +41,16 @@ json rewriteRefs(const json& v, const TrackNames& names, LoadContext& ctx, const
           jp, "'" + s + "': path '" + pathName + "' has " + std::to_string(it->second) + " points");
       return nullptr;
     }
-    const std::string path = names.root + "/" + pathName + "/CP" + std::to_string(index);
+    const std::string path = "./" + pathName + "/CP" + std::to_string(index);
     if (found) found->push_back(path);
     return path;
   }
   if (v.is_array() || v.is_object()) {
     json out = v;
-    for (auto it = out.begin(); it != out.end(); ++it)
-      *it = rewriteRefs(*it, names, ctx, jp + "/" + (v.is_object() ? it.key() : std::string("?")),
-                        found);
+    size_t i = 0;
+    for (auto it = out.begin(); it != out.end(); ++it, ++i)
+      *it = rewriteRefs(*it, pointCounts, ctx,
+                        jp + "/" + (v.is_object() ? it.key() : std::to_string(i)), found);
     return out;
   }
   return v;
@@ -66,17 +64,10 @@ json expandTrack(const json& node, LoadContext& ctx, const std::string& jp) {
     ctx.error(jp + "/name", "a track needs a name");
     return out;
   }
-  TrackNames names;
-  if (ex.contains("path")) {
-    if (!ex["path"].is_string())
-      ctx.error(ep + "/path", "expected the track's absolute object path");
-    else
-      names.root = ex["path"].get<std::string>();
-  } else if (jp.rfind("/objects/", 0) == 0 && jp.find('/', 9) == std::string::npos) {
-    names.root = "/" + node["name"].get<std::string>();
-  } else {
-    ctx.error(ep + "/path", "a track below the top level must give its absolute \"path\"");
-  }
+  std::map<std::string, size_t> pointCounts;
+  for (auto it = ex.begin(); it != ex.end(); ++it)
+    if (it.key() != "kind" && it.key() != "paths")
+      ctx.error(ep + "/" + it.key(), "unknown track key '" + it.key() + "' (kind, paths)");
   if (!ex.contains("paths") || !ex["paths"].is_array() || ex["paths"].empty()) {
     ctx.error(ep + "/paths", "expected a list of paths");
     return out;
@@ -94,8 +85,8 @@ json expandTrack(const json& node, LoadContext& ctx, const std::string& jp) {
       continue;
     }
     const std::string name = p["name"].get<std::string>();
-    if (names.pointCounts.count(name)) ctx.error(pp + "/name", "path '" + name + "' appears twice");
-    names.pointCounts[name] = p["points"].size();
+    if (pointCounts.count(name)) ctx.error(pp + "/name", "path '" + name + "' appears twice");
+    pointCounts[name] = p["points"].size();
   }
   if (!out.contains("children")) out["children"] = json::array();
   for (size_t i = 0; i < paths.size(); ++i) {
@@ -106,6 +97,9 @@ json expandTrack(const json& node, LoadContext& ctx, const std::string& jp) {
     for (auto it = p.begin(); it != p.end(); ++it)
       if (it.key() != "name" && it.key() != "points" && it.key() != "next")
         ctx.error(pp + "/" + it.key(), "unknown path key '" + it.key() + "'");
+    // Errors in the built path and points are reported where the track file wrote them.
+    const std::string builtPath = jp + "/children/" + std::to_string(out["children"].size());
+    ctx.mapSource(builtPath, ctx.source(pp));
     json pathObj = {{"name", p["name"]},
                     {"components", json::array({{{"type", "SplinePath"}}})},
                     {"children", json::array()}};
@@ -127,15 +121,16 @@ json expandTrack(const json& node, LoadContext& ctx, const std::string& jp) {
           } else if (key == "marker") {
             marker = {{"type", "JunctionMarker"}, {"UseJunction", it.value()}};
           } else if (key == "links") {
-            cp["connections"] = rewriteRefs(it.value(), names, ctx, kp + "/links", nullptr);
+            cp["connections"] = rewriteRefs(it.value(), pointCounts, ctx, kp + "/links", nullptr);
           } else if (key == "followUp") {
-            cp["followUp"] = rewriteRefs(it.value(), names, ctx, kp + "/followUp", nullptr);
+            cp["followUp"] = rewriteRefs(it.value(), pointCounts, ctx, kp + "/followUp", nullptr);
           } else if (key == "components") {
             if (!it.value().is_array()) {
               ctx.error(kp + "/components", "expected an array");
               continue;
             }
-            for (const auto& c : rewriteRefs(it.value(), names, ctx, kp + "/components", &refs))
+            for (const auto& c :
+                 rewriteRefs(it.value(), pointCounts, ctx, kp + "/components", &refs))
               extra.push_back(c);
           } else {
             ctx.error(kp + "/" + key, "unknown point key '" + key + "'");
@@ -148,8 +143,15 @@ json expandTrack(const json& node, LoadContext& ctx, const std::string& jp) {
         ctx.error(kp, "expected [x, y, z] or an object with a \"position\"");
       }
       if (k + 1 == pts.size() && p.contains("next"))
-        cp["followUp"] = rewriteRefs(p["next"], names, ctx, pp + "/next", nullptr);
+        cp["followUp"] = rewriteRefs(p["next"], pointCounts, ctx, pp + "/next", nullptr);
       // The marker comes right after the point, ahead of the point's other components.
+      const std::string builtPoint = builtPath + "/children/" + std::to_string(k);
+      ctx.mapSource(builtPoint, ctx.source(kp));
+      if (pt.is_object() && pt.contains("components") && pt["components"].is_array())
+        for (size_t m = 0; m < pt["components"].size(); ++m)
+          ctx.mapSource(
+              builtPoint + "/components/" + std::to_string(1 + (marker.is_null() ? 0 : 1) + m),
+              ctx.source(kp + "/components/" + std::to_string(m)));
       json comps = json::array({cp});
       if (!marker.is_null()) comps.push_back(marker);
       for (auto& e : extra) comps.push_back(e);
@@ -169,6 +171,7 @@ void registerTrackTypes(Registry& r) {
   r.add<PathFollower>("PathFollower");
   r.add<TrackCar>("TrackCar");
   r.add<TrackTrain>("TrackTrain");
+  r.add<TrackAnchor>("TrackAnchor");
   SceneLoader::registerExpander("track", expandTrack);
 }
 

@@ -3,7 +3,7 @@
 #include "platform/engine/reflection.h"
 
 namespace sw {
-/// Registers SplinePath, ControlPoint, JunctionMarker, PathFollower, TrackTrain, TrackCar and the
-/// "track" expander that turns a compact list of paths and points into objects.
+/// Registers SplinePath, ControlPoint, JunctionMarker, PathFollower, TrackTrain, TrackCar,
+/// TrackAnchor and the "track" expander that turns a compact list of paths and points into objects.
 void registerTrackTypes(Registry& r);
 }  // namespace sw

@@ -120,6 +120,7 @@ void registerUiTypes(Registry& r) {
   r.add<PointerEvents>("PointerEvents");
   r.add<RectTransform>("RectTransform");
   r.add<Canvas>("Canvas");
+  r.add<RectMask>("RectMask");
   r.add<FocusScope>("FocusScope");
   registerInputCommands();
 }

@@ -37,9 +37,14 @@ class Image : public Behaviour {
   Color color{1, 1, 1, 1};
   std::string sprite;    ///< named look the renderer knows ("panel", "round", "icon:pause", ...)
   float fillAmount = 1;  ///< 0..1, how much of the image shows
-  int fillMethod = Horizontal;
+  FillMethod fillMethod = Horizontal;
   bool raycastTarget = true;
   static void describe(TypeInfo<Image>& t);
+};
+template <>
+struct EnumNames<Image::FillMethod> {
+  static constexpr std::pair<Image::FillMethod, const char*> values[] = {
+      {Image::Horizontal, "Horizontal"}, {Image::Vertical, "Vertical"}, {Image::Radial, "Radial"}};
 };
 
 /// A push button; click runs onClick when the button is shown and interactable.
@@ -62,7 +67,7 @@ class Slider : public Behaviour, public PointerHandler {
   float minValue = 0;
   float maxValue = 1;
   bool wholeNumbers = false;
-  int direction = LeftToRight;
+  Direction direction = LeftToRight;
   bool interactable = true;
   Event onValueChanged;
   Event onPointerDownEvent;
@@ -81,6 +86,14 @@ class Slider : public Behaviour, public PointerHandler {
 
  private:
   float clampValue(float v) const;
+};
+template <>
+struct EnumNames<Slider::Direction> {
+  static constexpr std::pair<Slider::Direction, const char*> values[] = {
+      {Slider::LeftToRight, "LeftToRight"},
+      {Slider::RightToLeft, "RightToLeft"},
+      {Slider::BottomToTop, "BottomToTop"},
+      {Slider::TopToBottom, "TopToBottom"}};
 };
 
 /// Scene-wired pointer events on any object (hold buttons, drag pads).

@@ -69,7 +69,7 @@ SceneObject* PointerRouter::hit(const UiLayout& layout, float x, float y) {
   const auto& nodes = layout.nodes();
   for (size_t i = nodes.size(); i-- > 0;) {
     const UiNode& n = nodes[i];
-    if (!n.rect.contains(x, y)) continue;
+    if (!n.rect.contains(x, y) || (n.clipped && !n.clip.contains(x, y))) continue;
     SceneObject& o = *n.object;
     if (o.destroyed() || !o.activeInHierarchy()) continue;
     bool blocks = false;

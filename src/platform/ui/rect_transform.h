@@ -30,4 +30,11 @@ class Canvas : public Behaviour {
   static void describe(TypeInfo<Canvas>& t);
 };
 
+/// Clips the drawing (and pointer hits) of its object's descendants to the object's own rect: a
+/// shine sweeping across a button stays on the button.
+class RectMask : public Behaviour {
+ public:
+  static void describe(TypeInfo<RectMask>&) {}
+};
+
 }  // namespace sw

@@ -12,6 +12,13 @@ bool isUiObject(const SceneObject& o) {
          o.get<Slider>() || o.get<PointerEvents>() || o.get<Canvas>();
 }
 
+UiRect UiRect::intersect(const UiRect& o) const {
+  const float x0 = std::max(x, o.x), y0 = std::max(y, o.y);
+  const float x1 = std::min(x + w, o.x + o.w), y1 = std::min(y + h, o.y + o.h);
+  if (x1 <= x0 || y1 <= y0) return {x0, y0, 0, 0};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 UiRect layoutInParent(const RectTransform* rt, const UiRect& p) {
   if (!rt) return p;
   const float ax0 = p.x + rt->anchorMin.x * p.w, ax1 = p.x + rt->anchorMax.x * p.w;
@@ -35,6 +42,14 @@ void UiLayout::visit(SceneObject& o, const UiRect& parentCanvasRect, float scale
   n.parent = parent;
   // Canvas units are y-up from the bottom; the screen is y-down from the top.
   n.rect = {cr.x * scale, h_ - (cr.y + cr.h) * scale, cr.w * scale, cr.h * scale};
+  if (parent >= 0) {
+    const UiNode& p = out[static_cast<size_t>(parent)];
+    const bool masks = p.object->get<RectMask>() && p.object->get<RectMask>()->enabled();
+    if (p.clipped || masks) {
+      n.clipped = true;
+      n.clip = p.clipped && masks ? p.clip.intersect(p.rect) : masks ? p.rect : p.clip;
+    }
+  }
   out.push_back(n);
   const int self = static_cast<int>(out.size()) - 1;
   for (auto& c : o.children()) visit(*c, cr, scale, self, out);

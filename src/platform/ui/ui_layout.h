@@ -11,6 +11,8 @@ namespace sw {
 struct UiRect {
   float x = 0, y = 0, w = 0, h = 0;
   bool contains(float px, float py) const { return px >= x && py >= y && px < x + w && py < y + h; }
+  /// The overlap of two rects (empty, w = h = 0, when they do not meet).
+  UiRect intersect(const UiRect& o) const;
   bool operator==(const UiRect&) const = default;
 };
 
@@ -18,8 +20,10 @@ struct UiRect {
 struct UiNode {
   SceneObject* object = nullptr;
   UiRect rect;
-  float scale = 1;  ///< canvas-unit to pixel factor (font sizes and outlines scale with it)
-  int parent = -1;  ///< index of the parent node, -1 at a canvas root
+  float scale = 1;       ///< canvas-unit to pixel factor (font sizes and outlines scale with it)
+  int parent = -1;       ///< index of the parent node, -1 at a canvas root
+  bool clipped = false;  ///< true under a RectMask: only `clip` of the rect shows and takes hits
+  UiRect clip;           ///< the screen rect the node is clipped to, when clipped
 };
 
 /// The rect of a RectTransform (or a full stretch when rt is null) inside a parent rect, both in

@@ -27,6 +27,13 @@ struct RfWaypoint {
 };
 
 enum class RfMode { Idle = 0, Run = 2 };
+}  // namespace
+template <>
+struct EnumNames<RfMode> {
+  static constexpr std::pair<RfMode, const char*> values[] = {{RfMode::Idle, "Idle"},
+                                                              {RfMode::Run, "Run"}};
+};
+namespace {
 
 class RfAll : public Behaviour {
  public:
@@ -182,11 +189,36 @@ TEST_F(ReflectionTest, SavingAFieldGivesBackWhatTheSceneSaid) {
   EXPECT_EQ(save("peer"), "/Peers/P2") << "a component reference saves as its object's path";
   EXPECT_EQ(save("peers"), json::parse(R"(["/Peers/P2", "/Peers/P1"])"));
   EXPECT_EQ(save("stop")["look"], "/Peers");
-  EXPECT_EQ(save("mode"), 2);
+  EXPECT_EQ(save("mode"), "Run") << "an enum saves by name";
   EXPECT_EQ(save("onEvent")[0], json::parse(R"({"target": "/All", "op": "RfAll.Int", "arg": 4})"));
   engine.destroy(*engine.findObject("/Peers/P1"));
   engine.frame();
   EXPECT_TRUE(save("obj").is_null()) << "a destroyed target saves as null";
+}
+
+// An enum field reads its names and their values; anything else is an error at the field.
+TEST_F(ReflectionTest, EnumFieldsLoadByNameAndRefuseValuesOutOfRange) {
+  const FieldInfo& mode = *all->type()->field("mode");
+  const std::pair<json, const char*> cases[] = {
+      {"Idle", nullptr},
+      {2, nullptr},
+      {"Running", "/mode: \"Running\" is not one of Idle (0), Run (2)"},
+      {1, "/mode: 1 is not one of Idle (0), Run (2)"},
+      {true, "/mode: expected one of Idle (0), Run (2)"},
+  };
+  for (const auto& [value, error] : cases) {
+    all->mode = RfMode::Run;
+    LoadContext ctx;
+    ctx.file = "rf.json";
+    mode.load(all, value, ctx, "/mode");
+    if (!error) {
+      EXPECT_TRUE(ctx.errors.empty()) << value;
+      EXPECT_EQ(mode.save(all), value.is_string() ? value : json("Run"));
+      continue;
+    }
+    EXPECT_EQ(ctx.errors, std::vector<std::string>{std::string("rf.json: ") + error}) << value;
+    EXPECT_EQ(all->mode, RfMode::Run) << "a refused value leaves the field alone";
+  }
 }
 
 TEST_F(ReflectionTest, BindingsCallOperationsOfEveryArgumentKind) {

@@ -163,6 +163,35 @@ TEST_F(RouterTest, RoutingFollowsTheLayoutAtAPhoneSizedWindow) {
   EXPECT_EQ(PointerRouter::hit(layout, 1230, 670), nullptr) << "off screen at this size";
 }
 
+TEST_F(RouterTest, AMaskClipsItsDescendantsDrawingAndHits) {
+  // The mask spans x 0..200, y 0..100 of the screen; its child button is 600 wide around it, and
+  // the button's own child sits inside two masks.
+  const json wide = rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 100});
+  load(scene(json::array(
+      {{{"name", "Mask"},
+        {"components", {rect({0, 1}, {0, 1}, {0, 1}, {0, 0}, {200, 100}), {{"type", "RectMask"}}}},
+        {"children",
+         {{{"name", "Wide"},
+           {"components",
+            {wide, {{"type", "Image"}}, {{"type", "Button"}, {"onClick", calls("Hit")}}}},
+           {"children",
+            {{{"name", "Inner"},
+              {"components",
+               {rect({0, 0}, {0, 1}, {0, 0.5f}, {0, 0}, {150, 0}),
+                {{"type", "RectMask"}}}}}}}}}}}})));
+  const UiNode* mask = layout.find(obj("/Canvas/Mask"));
+  const UiNode* button = layout.find(obj("/Canvas/Mask/Wide"));
+  const UiNode* inner = layout.find(obj("/Canvas/Mask/Wide/Inner"));
+  ASSERT_TRUE(mask && button && inner);
+  EXPECT_FALSE(mask->clipped) << "a mask clips what is under it, not itself";
+  EXPECT_TRUE(button->clipped);
+  EXPECT_EQ(button->clip, (UiRect{0, 0, 200, 100}));
+  EXPECT_EQ(button->rect, (UiRect{-200, 0, 600, 100}));
+  EXPECT_EQ(inner->clip, (UiRect{0, 0, 200, 100})) << "a nested mask clips within the outer one";
+  EXPECT_EQ(PointerRouter::hit(layout, 100, 50), obj("/Canvas/Mask/Wide"));
+  EXPECT_EQ(PointerRouter::hit(layout, 300, 50), nullptr) << "the button's rect, but clipped away";
+}
+
 TEST_F(RouterTest, ScriptsPinThePointerAxes) {
   load(scene());
   ScriptRunner run(engine);

@@ -1,5 +1,5 @@
 // Track-relative placement of level items.
-#include "level/track_anchor.h"
+#include "platform/track/track_anchor.h"
 
 #include "platform/track/spline_path.h"
 

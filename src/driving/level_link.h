@@ -1,0 +1,41 @@
+// What the track rules ask of the level controller, so that driving needs nothing from level.
+#pragma once
+#include <vector>
+
+#include "platform/engine/engine.h"
+#include "platform/ui/controls.h"
+
+namespace sw {
+
+class TrackTrain;
+class CustomTrainController;
+
+/// The level controller as the zones, the goal and the countdown see it: the HUD pieces they
+/// show and hide, the station counts, and the two ways a level ends. GameManger (src/level) is
+/// the one kind; it publishes itself here whenever it publishes GameManger.gm and .instance.
+class LevelLink : public Behaviour {
+ public:
+  Ref<SceneObject> gamePlayPanel;     ///< the driving HUD
+  Ref<SceneObject> gotLifePop;        ///< revive offer (option3 / skip)
+  std::vector<Ref<SceneObject>> cam;  ///< gameplay cameras; element 3 is the gameplay rig
+  Ref<TrackTrain> trainManager;
+  Ref<sw::CustomTrainController> CustomTrainController;
+  Ref<SceneObject> messageBox;
+  Ref<Text> messageTxt;
+  bool rewardcheck = false;  ///< a revive was granted: failed() backs up instead of failing
+  int noOfStations = 0;
+  int reached_Stations = 0;
+  std::vector<Ref<SceneObject>> train_passengers;
+
+  /// The single entry into failure.
+  virtual void failed() = 0;
+  /// Starts the completion sequence.
+  virtual void Complete() = 0;
+
+  /// The controller once its level has started (GameManger.gm); absent outside a level.
+  static Ref<LevelLink> running;
+  /// The controller once enabled (GameManger.instance); absent outside the gameplay scene.
+  static Ref<LevelLink> enabled;
+};
+
+}  // namespace sw

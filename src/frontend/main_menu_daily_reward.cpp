@@ -1,0 +1,163 @@
+// The main menu's daily reward: readiness and countdown, opening, claiming and the saved date.
+#include "core/settings_keys.h"
+#include "core/stored.h"
+#include "frontend/daily_reward.h"
+#include "frontend/main_menu.h"
+#include "frontend/menu_rules.h"
+
+namespace sw {
+
+LocalDateTime MainMenu::readLocalTime() {
+  const LocalDateTime now = LocalClock::now();
+  DT_H = now.hour;
+  DT_M = now.minute;
+  DT_S = now.second;
+  currentTime = reward::secondsOfDay(now);
+  return now;
+}
+
+void MainMenu::dailyRewardFrame() {
+  const LocalDateTime now = readLocalTime();
+  // An opening counts before "LastLogIn" is written 3 s later: the button used to open the
+  // reward again, and raise "Day" again, in those seconds.
+  if (reward::ready(now, stored::getInt(keys::LastLogIn), stored::getInt(keys::LastLogInDate)) &&
+      reward::dateKey(now) != openedOn_) {
+    rewardTimerText->text = reward::kReadyText;
+    isRewardActive = true;
+    return;
+  }
+  isRewardActive = false;
+  timeRemaining = rewardTimer - currentTime;
+  rewardTimerText->text = reward::countdown(timeRemaining);
+}
+
+void MainMenu::GetDailyReward() {
+  click();
+  if (isRewardActive) {
+    rewardPanel->setActive(true);
+    stored::setInt(keys::Day, stored::getInt(keys::Day) + 1);
+    openedOn_ = reward::dateKey(LocalClock::now());
+    unsaved_ = true;
+    claimable_ = true;
+    DailyRewardsContainers();
+    startSequence(SaveLastLoginTime().named("SaveLastLoginTime"));
+    isRewardActive = false;
+    return;
+  }
+  rewardNotReady->setActive(true);
+  startSequence(setActiveFalse().named("setActiveFalse"));
+}
+
+void MainMenu::markClaims(bool claimedNow) {
+  // Days before the streak day were claimed on earlier days; today's once its tile paid.
+  for (int i = 0; i < static_cast<int>(rewardClaimed.size()); ++i)
+    if (SceneObject* mark = rewardClaimed[static_cast<size_t>(i)].get())
+      mark->setActive(i < day - 1 || (claimedNow && i == day - 1));
+}
+
+void MainMenu::DailyRewardsContainers() {
+  day = stored::getInt(keys::Day);
+  if (day >= 1 && day <= reward::kDays)
+    for (int i = 0; i < day; ++i) sceneEntry(rewardBtns, i, "rewardBtns")->interactable = true;
+  markClaims(false);
+}
+
+void MainMenu::ClaimButton() {
+  // Every tile up to the streak day is enabled and each press used to pay the day's prize again:
+  // one claim per opening, and none without an opening.
+  if (!claimable_) return;
+  claimable_ = false;
+  day = stored::getInt(keys::Day);
+  const reward::Prize prize = reward::prizeFor(day);
+  switch (prize.kind) {
+    case reward::Prize::Coins:
+      dailyRewardCoins = static_cast<float>(prize.coins);
+      stored::setInt(keys::TotalScore,
+                     stored::getInt(keys::TotalScore) + static_cast<int>(dailyRewardCoins));
+      break;
+    case reward::Prize::Train:
+      stored::setInt(keys::unlockedTrain(prize.train), 1);
+      break;
+    case reward::Prize::AllTrains:
+      for (int i = 0; i < trains::kCount; ++i) stored::setInt(keys::unlockedTrain(i), 1);
+      break;
+    case reward::Prize::Nothing:
+      break;
+  }
+  for (auto& tile : rewardBtns)
+    if (tile) tile->interactable = false;
+  markClaims(prize.kind != reward::Prize::Nothing);
+}
+
+void MainMenu::RewardOkayBtn() {
+  click();
+  rewardPanel->setActive(false);
+  isRewardActive = false;
+  startSequence(SaveLastLoginTime().named("SaveLastLoginTime"));
+}
+
+void MainMenu::BackFromDailyReward() {
+  click();
+  rewardPanel->setActive(false);
+  menu->setActive(true);
+}
+
+Sequence MainMenu::SaveLastLoginTime() {
+  readLocalTime();
+  co_await seconds(3);
+  saveLastLogIn(LocalClock::now());
+  if (isRewardActive) co_return;
+  startSequence(SaveLastLoginTime().named("SaveLastLoginTime"));
+  co_await seconds(2);
+  Button* button = dailyRewardBtn->get<Button>();
+  if (!button)
+    throw std::runtime_error("dailyRewardBtn '" + dailyRewardBtn->path() + "' has no Button");
+  button->setEnabled(true);
+}
+
+void MainMenu::saveLastLogIn(const LocalDateTime& t) {
+  // "LastLogIn" keeps its day of the month for older saves; the full date beside it tells a
+  // later month's same day apart.
+  stored::setInt(keys::LastLogIn, t.day);
+  stored::setInt(keys::LastLogInDate, reward::dateKey(t));
+  unsaved_ = false;
+}
+
+void MainMenu::onDestroy() {
+  // Leaving the menu within 3 s of an opening used to stop the sequence before it wrote the day,
+  // and the same day's reward opened again on the next visit.
+  if (!unsaved_) return;
+  saveLastLogIn({openedOn_ / 10000, openedOn_ / 100 % 100, openedOn_ % 100, 0, 0, 0});
+}
+
+Sequence MainMenu::setActiveFalse() {
+  co_await seconds(1.8);
+  rewardNotReady->setActive(false);
+}
+
+void MainMenu::describeDailyReward(TypeInfo<MainMenu>& t) {
+  t.field("rewardTimer", &MainMenu::rewardTimer)
+      .field("rewardTimerText", &MainMenu::rewardTimerText)
+      .field("DT_H", &MainMenu::DT_H)
+      .field("DT_M", &MainMenu::DT_M)
+      .field("DT_S", &MainMenu::DT_S)
+      .field("currentTime", &MainMenu::currentTime)
+      .field("timeRemaining", &MainMenu::timeRemaining)
+      .field("isRewardActive", &MainMenu::isRewardActive)
+      .field("day", &MainMenu::day)
+      .field("dailyRewardCoins", &MainMenu::dailyRewardCoins)
+      .field("rewardBtns", &MainMenu::rewardBtns)
+      .field("rewardClaimed", &MainMenu::rewardClaimed)
+      .field("dailyRewardBtn", &MainMenu::dailyRewardBtn)
+      .field("rewardPanel", &MainMenu::rewardPanel)
+      .field("rewardNotReady", &MainMenu::rewardNotReady)
+      .op("GetDailyReward", &MainMenu::GetDailyReward)
+      .op("ClaimButton", &MainMenu::ClaimButton)
+      .op("RewardOkayBtn", &MainMenu::RewardOkayBtn)
+      .op("BackFromDailyReward", &MainMenu::BackFromDailyReward)
+      .op("DailyRewardsContainers", &MainMenu::DailyRewardsContainers)
+      .op("SaveLastLoginTime", &MainMenu::SaveLastLoginTime)
+      .op("setActiveFalse", &MainMenu::setActiveFalse);
+}
+
+}  // namespace sw

@@ -1,0 +1,30 @@
+// The OpenGL pass for textured quads: generated textures uploaded once, quads blended after the
+// sky.
+#pragma once
+#include <map>
+#include <string>
+
+#include "platform/engine/engine.h"
+
+namespace sw {
+
+/// Draws every active TexturedQuad of the loaded scenes. Needs a current GL 3.3 core context.
+class GlQuadPass {
+ public:
+  GlQuadPass();
+  ~GlQuadPass();
+  GlQuadPass(const GlQuadPass&) = delete;
+  GlQuadPass& operator=(const GlQuadPass&) = delete;
+
+  /// Draws the quads far to near over what is in the framebuffer; returns the draw calls made.
+  int draw(Engine& engine, const glm::mat4& viewProj, const Vec3& camPos);
+  /// Forgets the uploaded textures (after a scene load).
+  void clearCache();
+
+ private:
+  unsigned textureFor(const std::string& name);
+  unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
+  std::map<std::string, unsigned> textures_;
+};
+
+}  // namespace sw

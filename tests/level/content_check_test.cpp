@@ -1,0 +1,206 @@
+// The content checker: the real content passes, and each kind of break in a copy of a real level is
+// reported with its file and JSON path.
+#include "level/content_check.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "../platform/engine/engine_test_util.h"
+#include "app/command_line.h"
+#include "app/register_all.h"
+#include "platform/engine/content.h"
+
+namespace sw::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A copy of the game's content that a case may break; only the gameplay scene is listed, so each
+// case builds one scene.
+class ContentCopy {
+ public:
+  ContentCopy() {
+    fs::copy(contentDir(), root(), fs::copy_options::recursive);
+    write("scenes/list.json",
+          R"({"scenes": [{"name": "Train simulation", "file": "train_simulation.json"}]})");
+  }
+  fs::path root() const { return dir_.path / "content"; }
+  json read(const std::string& rel) const { return json::parse(std::ifstream(root() / rel)); }
+  void write(const std::string& rel, const std::string& text) const {
+    std::ofstream(root() / rel) << text;
+  }
+  void edit(const std::string& rel, const std::function<void(json&)>& change) const {
+    json j = read(rel);
+    change(j);
+    write(rel, j.dump(1));
+  }
+
+ private:
+  TempDir dir_;
+};
+
+// Runs the checker on a content folder and gives back its problems.
+ContentReport checkIn(const fs::path& content) {
+  registerAllTypes();
+  setContentDir(content);
+  ContentReport r = checkContent();
+  setContentDir({});
+  return r;
+}
+
+TEST(ContentCheck, TheGamesOwnContentHasNoProblem) {
+  registerAllTypes();
+  const ContentReport r = checkContent();
+  EXPECT_EQ(r.problems, std::vector<std::string>{});
+  EXPECT_GE(r.scenes, 4);
+  EXPECT_EQ(r.levels, 20);
+}
+
+struct BreakCase {
+  const char* what;
+  const char* file;  // the content file the case changes
+  std::function<void(json&)> breakIt;
+  const char* problem;  // the whole line, "@/" standing for the copied content folder
+};
+
+json& item(json& level, const std::string& name) {
+  for (auto& i : level["items"])
+    if (i["name"] == name) return i;
+  throw std::runtime_error("no item " + name);
+}
+void removeItems(json& level, const std::vector<std::string>& names) {
+  json kept = json::array();
+  for (auto& i : level["items"])
+    if (std::find(names.begin(), names.end(), i["name"].get<std::string>()) == names.end())
+      kept.push_back(i);
+  level["items"] = kept;
+}
+
+const char* kPlaced = " (placed at @/scenes/train_simulation.json: /objects/8/children/0)";
+
+// Classic level index 0: a straight main line with a junction at 400 m onto "Left", where the
+// station and the goal are; the main line runs on to a hurdle, a failure zone and a buffer stop.
+const BreakCase kBreaks[] = {
+    {"a dangling reference", "levels/classic_0.json",
+     [](json& l) { item(l, "TreesD")["path"] = "/Tracks/Track0/Lfet"; },
+     "@/levels/classic_0.json: /items/10/path: no object at '/Tracks/Track0/Lfet'"},
+    {"a missing station", "levels/classic_0.json", [](json& l) { removeItems(l, {"Station1"}); },
+     "@/levels/classic_0.json: /items: classic level 1 (index 0) has no station zone 1 (its "
+     "layout row counts 1 station)"},
+    {"a station the layout row does not count", "levels/classic_0.json",
+     [](json& l) {
+       l["items"].push_back({{"name", "Station2"},
+                             {"zone", "station"},
+                             {"station", 2},
+                             {"path", "/Tracks/Track0/Left"},
+                             {"at", 470}});
+     },
+     "@/levels/classic_0.json: /items/19: station zone 2 of classic level 1 (index 0) is beyond "
+     "the 1 station of its layout row"},
+    {"a start the layout row does not give", "levels/classic_0.json",
+     [](json& l) {
+       l["route"] = {"/Tracks/Track0/Left", "/Tracks/Track0/Path"};
+     },
+     "@/levels/classic_0.json: /route/0: classic level 1 (index 0) starts on "
+     "'/Tracks/Track0/Path' (track 0 of the layout table), but its route begins at "
+     "'/Tracks/Track0/Left'"},
+    {"a branch to nowhere", "levels/classic_0.json",
+     [](json& l) {
+       removeItems(l, {"Hurdle", "WrongWayEnd", "BufferStop"});
+     },
+     "@/tracks/track0.json: /expand/paths/0: branch '/Tracks/Track0/Path' of classic level 1 "
+     "(index 0) ends in nothing: no hurdle, failure zone, buffer stop or goal stands on it "
+     "(placed at @/scenes/train_simulation.json: /objects/7/children/0)"},
+    {"a misspelt operation", "scenes/train_simulation/hud.json",
+     [](json& hud) {
+       for (auto& c : hud["children"])
+         if (c["name"] == "LeftButton") c["components"][2]["onClick"][0]["op"] = "goLeftTreu";
+     },
+     "@/scenes/train_simulation/hud.json: /children/<LeftButton>/components/2/onClick/0/op: "
+     "'/Train' "
+     "has no "
+     "component with an operation 'goLeftTreu' (placed at @/scenes/train_simulation.json: "
+     "/objects/14/children/0)"},
+    {"a camera-shot zone off the route", "levels/classic_0.json",
+     [](json& l) {
+       l["items"].push_back(json::parse(R"({"name": "ShotZone", "path": "/Tracks/Track0/Path",
+         "at": 560, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [8, 6, 10]},
+         {"type": "StationsCheck", "attachedEvent": [{"target": "/CameraRig", "op": "CamManager.switchCam"}]}]})"));
+     },
+     "@/levels/classic_0.json: /items/19: zone 'ShotZone' of classic level 1 (index 0) is off its "
+     "route: no train on /Tracks/Track0/Path, /Tracks/Track0/Left passes through it, placed on "
+     "'/Tracks/Track0/Path'"},
+    {"a tunnel on a bend", "levels/classic_0.json",
+     [](json& l) {
+       item(l, "Tunnel")["path"] = "/Tracks/Track0/Left";
+       item(l, "Tunnel")["at"] = 20;
+     },
+     "@/prefabs/tunnel.json: /children/4: zone 'Exit' of classic level 1 (index 0) is off its "
+     "route: no train on /Tracks/Track0/Path, /Tracks/Track0/Left passes through it, placed on "
+     "'/Tracks/Track0/Left' (placed at @/levels/classic_0.json: /items/3/prefab, placed at "
+     "@/scenes/train_simulation.json: /objects/8/children/0)"},
+    {"a junction to a path the track lacks", "tracks/track0.json",
+     [](json& t) {
+       t["expand"]["paths"][0]["points"][4]["components"][0]["leftControlPoint"] = "@Lfet:0";
+     },
+     "@/tracks/track0.json: /expand/paths/0/points/4/components/0/leftControlPoint: '@Lfet:0': "
+     "the track has no path 'Lfet' (placed at @/scenes/train_simulation.json: "
+     "/objects/7/children/0)"},
+};
+
+class ContentBreak : public ::testing::TestWithParam<BreakCase> {};
+
+TEST_P(ContentBreak, IsReportedWithItsFileAndPath) {
+  ContentCopy copy;
+  copy.edit(GetParam().file, GetParam().breakIt);
+  std::string want = GetParam().problem;
+  if (want.find("(placed at") == std::string::npos) want += kPlaced;
+  for (size_t at; (at = want.find("@/")) != std::string::npos;)
+    want.replace(at, 1, copy.root().string());
+  // The HUD's children move as the HUD grows, so the button's index is looked up.
+  if (size_t at = want.find("<LeftButton>"); at != std::string::npos) {
+    const json hud = copy.read("scenes/train_simulation/hud.json");
+    for (size_t i = 0; i < hud["children"].size(); ++i)
+      if (hud["children"][i].value("name", "") == "LeftButton")
+        want.replace(at, 12, std::to_string(i));
+  }
+  const ContentReport r = checkIn(copy.root());
+  EXPECT_EQ(r.problems, std::vector<std::string>{want}) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ContentBreak, ::testing::ValuesIn(kBreaks),
+                         [](const ::testing::TestParamInfo<BreakCase>& i) {
+                           std::string n = i.param.what;
+                           for (char& c : n)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return n;
+                         });
+
+// The command line's --check-content lists the problems and says so in its exit code.
+TEST(ContentCheck, TheCommandExitsNonZeroOnlyWhenSomethingIsWrong) {
+  ContentCopy copy;
+  auto run = [&] {
+    auto parsed = parseCommandLine({"--check-content", "--content", copy.root().string()});
+    EXPECT_EQ(parsed.error, "");
+    testing::internal::CaptureStdout();
+    const int code = parsed.options.instead(parsed.options);
+    const std::string out = testing::internal::GetCapturedStdout();
+    setContentDir({});
+    return std::make_pair(code, out);
+  };
+  auto [fine, fineOut] = run();
+  EXPECT_EQ(fine, 0) << fineOut;
+  EXPECT_EQ(fineOut, "content check: 1 scene, 20 levels, 0 problems\n");
+  copy.edit("levels/cargo_4.json", [](json& l) { removeItems(l, {"Station2"}); });
+  auto [broken, brokenOut] = run();
+  EXPECT_EQ(broken, 1);
+  EXPECT_NE(brokenOut.find("cargo_4.json: /items: cargo level 5 (index 4) has no station zone 2"),
+            std::string::npos)
+      << brokenOut;
+  EXPECT_NE(brokenOut.find("content check: 1 scene, 20 levels, 1 problem\n"), std::string::npos)
+      << brokenOut;
+}
+
+}  // namespace
+}  // namespace sw::test

@@ -1,0 +1,205 @@
+// Prefabs: references relative to a prefab's root, parameters, and errors named in their own file.
+#include <gtest/gtest.h>
+
+#include "engine_test_util.h"
+#include "platform/engine/content.h"
+#include "platform/engine/engine.h"
+
+namespace sw {
+namespace {
+
+using test::TempDir;
+
+class PfTarget : public Behaviour {
+ public:
+  int hits = 0;
+  void Hit(int n) { hits += n; }
+  void Go() { ++hits; }
+  static void describe(TypeInfo<PfTarget>& t) {
+    t.field("hits", &PfTarget::hits).op("Hit", &PfTarget::Hit).op("Go", &PfTarget::Go);
+  }
+};
+
+class PfHolder : public Behaviour {
+ public:
+  int count = 0;
+  Ref<PfTarget> target;
+  Ref<SceneObject> other;
+  Event onGo;
+  static void describe(TypeInfo<PfHolder>& t) {
+    t.field("count", &PfHolder::count)
+        .field("target", &PfHolder::target)
+        .field("other", &PfHolder::other)
+        .field("onGo", &PfHolder::onGo);
+  }
+};
+
+class PrefabTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    registry().add<PfTarget>("PfTarget");
+    registry().add<PfHolder>("PfHolder");
+    setContentDir(dir.path);
+  }
+  void TearDown() override { setContentDir({}); }
+  void load(const std::string& scene) {
+    engine.loadSceneJson(json::parse(scene), "Prefabs", (dir.path / "scene.json").string());
+  }
+  // The errors of a scene that must not load.
+  std::vector<std::string> errorsOf(const std::string& scene) {
+    try {
+      load(scene);
+    } catch (const SceneLoadError& e) {
+      return e.errors();
+    }
+    ADD_FAILURE() << "the scene loaded";
+    return {};
+  }
+  std::string file(const std::string& rel) const { return (dir.path / rel).string(); }
+  SceneObject& obj(const std::string& path) {
+    SceneObject* o = engine.findObject(path);
+    if (!o) throw std::runtime_error("no object " + path);
+    return *o;
+  }
+  TempDir dir;
+  Engine engine;
+};
+
+// A crossing with a gate, a cab whose mount aims at the gate, a lamp that is a prefab of its own,
+// and a call to the signal standing beside wherever the crossing is placed.
+const char* kCrossing = R"({"name": "Crossing",
+  "components": [{"type": "PfHolder", "target": "./Gate", "other": ".",
+    "onGo": [{"target": "./Gate", "op": "PfTarget.Go"}, {"target": "../Signal", "op": "Hit", "arg": 2}]}],
+  "children": [
+    {"name": "Gate", "components": [{"type": "PfTarget"}]},
+    {"name": "Cab", "children": [{"name": "Mount", "components": [{"type": "PfHolder", "target": "./Gate"}]}]},
+    {"name": "Lamp", "include": "prefabs/lamp.json"}]})";
+const char* kLamp = R"({"name": "Lamp",
+  "components": [{"type": "PfHolder", "target": "./Bulb", "other": "../Cab/Mount"}],
+  "children": [{"name": "Bulb", "components": [{"type": "PfTarget"}]}]})";
+
+TEST_F(PrefabTest, OnePrefabPlacedThreeTimesBindsEachCopysRelativeReferencesToItsOwnParts) {
+  dir.write("prefabs/crossing.json", kCrossing);
+  dir.write("prefabs/lamp.json", kLamp);
+  load(R"({"objects": [
+    {"name": "Road", "children": [
+      {"name": "A", "include": "prefabs/crossing.json"},
+      {"name": "Signal", "components": [{"type": "PfTarget"}]}]},
+    {"name": "Rail", "children": [
+      {"name": "B", "include": "prefabs/crossing.json"},
+      {"name": "Signal", "components": [{"type": "PfTarget"}]},
+      {"name": "Yard", "children": [{"name": "C", "include": "prefabs/crossing.json"},
+                                    {"name": "Signal", "components": [{"type": "PfTarget"}]}]}]},
+    {"name": "Signal", "components": [{"type": "PfTarget"}]}]})");
+
+  const std::pair<const char*, const char*> copies[] = {{"/Road/A", "/Road/Signal"},
+                                                        {"/Rail/B", "/Rail/Signal"},
+                                                        {"/Rail/Yard/C", "/Rail/Yard/Signal"}};
+  for (const auto& [root, signal] : copies) {
+    SCOPED_TRACE(root);
+    const std::string r = root;
+    PfTarget* gate = obj(r + "/Gate").get<PfTarget>();
+    auto* holder = obj(r).get<PfHolder>();
+    EXPECT_EQ(holder->target.get(), gate);
+    EXPECT_EQ(holder->other.get(), &obj(r)) << "'.' is the prefab's root itself";
+    EXPECT_EQ(obj(r + "/Cab/Mount").get<PfHolder>()->target.get(), gate)
+        << "relative paths start at the prefab's root, not at the object holding them";
+    // The lamp is a prefab inside the prefab: its "./" is the lamp, its "../" the crossing.
+    EXPECT_EQ(obj(r + "/Lamp").get<PfHolder>()->target.get(),
+              obj(r + "/Lamp/Bulb").get<PfTarget>());
+    EXPECT_EQ(obj(r + "/Lamp").get<PfHolder>()->other.get(), &obj(r + "/Cab/Mount"));
+    holder->onGo.invoke();
+    EXPECT_EQ(gate->hits, 1);
+    EXPECT_EQ(obj(signal).get<PfTarget>()->hits, 2) << "'../Signal' is the copy's own neighbour";
+  }
+  EXPECT_EQ(obj("/Signal").get<PfTarget>()->hits, 0);
+}
+
+TEST_F(PrefabTest, ArgumentsFillAPrefabsParametersAndTheDefaultsStandInForMissingOnes) {
+  dir.write("prefabs/counter.json", R"({"name": "Counter", "defaults": {"count": 1},
+    "components": [{"type": "PfHolder", "count": "$count", "target": "$target"}]})");
+  load(R"({"objects": [
+    {"name": "T", "components": [{"type": "PfTarget"}]},
+    {"name": "One", "include": "prefabs/counter.json", "args": {"target": "/T"}},
+    {"name": "Five", "include": "prefabs/counter.json", "args": {"target": "/T", "count": 5}}]})");
+  EXPECT_EQ(obj("/One").get<PfHolder>()->count, 1);
+  EXPECT_EQ(obj("/Five").get<PfHolder>()->count, 5);
+  EXPECT_EQ(obj("/Five").get<PfHolder>()->target.get(), obj("/T").get<PfTarget>());
+
+  const auto errors = errorsOf(R"({"objects": [
+    {"name": "A", "include": "prefabs/counter.json", "args": {"count": 2, "colour": "red"}}]})");
+  ASSERT_EQ(errors.size(), 2u) << ::testing::PrintToString(errors);
+  EXPECT_EQ(errors[0], file("scene.json") +
+                           ": /objects/0/args: prefab 'prefabs/counter.json' needs an argument "
+                           "'target'");
+  EXPECT_EQ(errors[1], file("scene.json") +
+                           ": /objects/0/args/colour: prefab 'prefabs/counter.json' has no "
+                           "parameter 'colour'");
+}
+
+struct IncludedErrorCase {
+  const char* what;
+  const char* scene;
+  const char* error;  // the whole message, "@" standing for the content folder
+};
+
+// Every error names the file the author wrote it in and the JSON path inside that file, and, for
+// a placed prefab, where it was placed.
+const IncludedErrorCase kIncludedErrors[] = {
+    {"unknown field in an included component",
+     R"({"objects": [{"name": "A", "include": "prefabs/bad_field.json"}]})",
+     "@/prefabs/bad_field.json: /children/0/components/0/cuont: PfHolder has no field 'cuont' "
+     "(placed at @/scene.json: /objects/0)"},
+    {"relative reference to a missing part",
+     R"({"objects": [{"name": "Road", "children": [{"name": "A", "include": "prefabs/crossing.json"}]}]})",
+     "@/prefabs/crossing.json: /components/0/onGo/1/target: no object at '/Road/Signal' (written "
+     "'../Signal') (placed at @/scene.json: /objects/0/children/0)"},
+    {"error in a prefab inside a prefab",
+     R"({"objects": [{"name": "A", "include": "prefabs/outer.json"}]})",
+     "@/prefabs/bad_field.json: /children/0/components/0/cuont: PfHolder has no field 'cuont' "
+     "(placed at @/prefabs/outer.json: /children/1, placed at @/scene.json: /objects/0)"},
+    {"the placing node's own child stays in the scene",
+     R"({"objects": [{"name": "A", "include": "prefabs/plain.json",
+         "children": [{"name": "Extra", "components": [{"type": "PfHolder", "target": "./Nope"}]}]}]})",
+     "@/scene.json: /objects/0/children/0/components/0/target: no object at '/A/Nope' (written "
+     "'./Nope')"},
+    {"the placing node's own key stays in the scene",
+     R"({"objects": [{"name": "A", "include": "prefabs/plain.json", "position": [1, 2]}]})",
+     "@/scene.json: /objects/0/position: expected [x, y, z]"},
+    {"an included file that is not JSON",
+     R"({"objects": [{"name": "A", "include": "prefabs/not_json.json"}]})",
+     "@/prefabs/not_json.json: /: [json.exception.parse_error.101] parse error at line 1, column "
+     "13: syntax error while parsing object - unexpected end of input; expected '}' (placed at "
+     "@/scene.json: /objects/0/include)"},
+    {"a relative path climbing above the scene",
+     R"({"objects": [{"name": "A", "components": [{"type": "PfHolder", "other": "../../B"}]}]})",
+     "@/scene.json: /objects/0/components/0/other: '../../B' climbs above the scene (it starts at "
+     "'/')"},
+};
+
+class IncludedErrorTest : public PrefabTest,
+                          public ::testing::WithParamInterface<IncludedErrorCase> {};
+
+TEST_P(IncludedErrorTest, NamesTheFileAndThePathInsideIt) {
+  dir.write("prefabs/crossing.json", kCrossing);
+  dir.write("prefabs/lamp.json", kLamp);
+  dir.write(
+      "prefabs/bad_field.json",
+      R"({"name": "Bad", "children": [{"name": "Kid", "components": [{"type": "PfHolder", "cuont": 1}]}]})");
+  dir.write(
+      "prefabs/outer.json",
+      R"({"name": "Outer", "children": [{"name": "Fine"}, {"name": "Inner", "include": "prefabs/bad_field.json"}]})");
+  dir.write("prefabs/not_json.json", R"({"name": "A")");
+  dir.write("prefabs/plain.json", R"({"name": "Plain", "children": [{"name": "Kid"}]})");
+  std::string want = GetParam().error;
+  for (size_t at; (at = want.find('@')) != std::string::npos;)
+    want.replace(at, 1, dir.path.string());
+  const auto errors = errorsOf(GetParam().scene);
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+  EXPECT_EQ(errors[0], want);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IncludedErrorTest, ::testing::ValuesIn(kIncludedErrors));
+
+}  // namespace
+}  // namespace sw
