@@ -11,6 +11,9 @@
 #include "app/register_all.h"
 #include "level/content_check.h"
 #include "platform/engine/content.h"
+#include "platform/sdk/local_analytics.h"
+#include "platform/store/settings_store.h"
+#include "services/analytics_report.h"
 
 #ifndef STEELWAY_VERSION
 #define STEELWAY_VERSION "0.0.0"
@@ -211,6 +214,55 @@ const std::vector<OptionSpec>& commandLineOptions() {
        true,
        [](LaunchOptions& o, const OptionValue& v) {
          o.desktop.benchFrames = static_cast<int>(v.integer);
+       }},
+      {"--device-memory",
+       K::Int,
+       "MB",
+       0,
+       16777216,
+       {},
+       "take the device's memory as MB (which ads run depends on it)",
+       false,
+       [](LaunchOptions& o, const OptionValue& v) {
+         o.deviceMemoryMB = static_cast<int>(v.integer);
+       }},
+      {"--network",
+       K::Choice,
+       "on|off",
+       0,
+       0,
+       {"on", "off"},
+       "take the internet as reachable or not (read from the routing tables otherwise)",
+       false,
+       [](LaunchOptions& o, const OptionValue& v) { o.network = v.text == "on"; }},
+      {"--house-ads",
+       K::Text,
+       "JSON|FILE",
+       0,
+       0,
+       {},
+       "house-ad behaviour over the data folder's house_ads.json: {\"fill\": 0.5} or a file",
+       false,
+       [](LaunchOptions& o, const OptionValue& v) { o.houseAds = v.text; }},
+      {"--analytics-report",
+       K::None,
+       "",
+       0,
+       0,
+       {},
+       "print each level's funnel from the recorded play statistics and exit",
+       false,
+       [](LaunchOptions& o, const OptionValue&) {
+         o.instead = [](const LaunchOptions& l) {
+           const fs::path data = l.dataDir.empty() ? defaultDataDir() : l.dataDir;
+           try {
+             return printAndSucceed(
+                 analyticsReport(sdk::LocalAnalytics::read(data / "analytics.db")));
+           } catch (const std::exception& e) {
+             std::fprintf(stderr, "steelway: %s\n", e.what());
+             return 1;
+           }
+         };
        }},
       {"--render-scale",
        K::Text,

@@ -17,14 +17,17 @@ struct LaunchOptions {
   bool headless = false;
   bool autopilot = false;
   bool verbose = false;
-  std::string script;                ///< automation script, known to be a readable file
-  std::string scene;                 ///< first scene instead of the list's first
-  std::filesystem::path dataDir;     ///< empty: the default data folder
-  std::filesystem::path contentDir;  ///< empty: the built-in content folder
-  double seconds = 0;                ///< headless run length in game seconds; 0: the default
-  std::optional<uint64_t> seed;      ///< seeds the random numbers when given
-  DesktopOptions desktop;            ///< window size, screenshot, frame counts
-  std::vector<std::string> given;    ///< the options given, in order
+  std::string script;                 ///< automation script, known to be a readable file
+  std::string scene;                  ///< first scene instead of the list's first
+  std::filesystem::path dataDir;      ///< empty: the default data folder
+  std::filesystem::path contentDir;   ///< empty: the built-in content folder
+  double seconds = 0;                 ///< headless run length in game seconds; 0: the default
+  std::optional<uint64_t> seed;       ///< seeds the random numbers when given
+  DesktopOptions desktop;             ///< window size, screenshot, frame counts
+  std::optional<int> deviceMemoryMB;  ///< the device's memory as the ads service reads it
+  std::optional<bool> network;        ///< whether the internet counts as reachable
+  std::string houseAds;               ///< house-ad behaviour: inline JSON or a JSON file
+  std::vector<std::string> given;     ///< the options given, in order
   /// Set by options that do something else than play (--help, --version): run it and exit
   /// with its code once the whole line has been read.
   std::function<int(const LaunchOptions&)> instead;

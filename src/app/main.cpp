@@ -6,6 +6,7 @@
 #include "app/command_line.h"
 #include "app/register_all.h"
 #include "platform/device/device.h"
+#include "platform/device/device_facts.h"
 #include "platform/engine/content.h"
 #include "platform/engine/log.h"
 #include "platform/headless/automation.h"
@@ -25,7 +26,9 @@ int play(sw::LaunchOptions& o) {
   if (o.verbose) log::setMinLevel(log::Level::Debug);
   if (!o.contentDir.empty()) setContentDir(o.contentDir);
   Automation::autopilot = o.autopilot;
-  GameSession session(o.dataDir.empty() ? defaultDataDir() : o.dataDir);
+  if (o.deviceMemoryMB) deviceOverrides().memoryMB = *o.deviceMemoryMB;
+  if (o.network) deviceOverrides().network = *o.network;
+  GameSession session(o.dataDir.empty() ? defaultDataDir() : o.dataDir, o.houseAds);
   Engine& engine = *session.engine;
   if (o.seed) engine.random().seed(*o.seed);
 
@@ -54,6 +57,9 @@ int play(sw::LaunchOptions& o) {
 #ifdef STEELWAY_HAS_DESKTOP
   if (!o.headless) {
     o.desktop.script = o.script;
+    // A player's window never waits for the ad network; offline runs keep it in step.
+    if (o.script.empty() && o.desktop.screenshot.empty() && o.desktop.benchFrames <= 0)
+      session.houseAds->setPaced(false);
     applyStoredDesktopSettings(o.desktop);
     if (!first.empty() && o.script.empty())
       engine.loadSceneNow(first);

@@ -13,6 +13,8 @@
 #include "platform/engine/content.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render.h"
+#include "platform/sdk/sdk.h"
+#include "platform/sdk/sdk_pump.h"
 #include "platform/track/track.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/key_bindings.h"
@@ -31,6 +33,7 @@ void registerAllTypes() {
   registerRenderTypes(r);
   registerTrackTypes(r);
   registerCoreTypes(r);
+  registerSdkTypes(r);
   registerServiceTypes(r);
   registerCameraTypes(r);
   registerFrontendTypes(r);
@@ -40,11 +43,18 @@ void registerAllTypes() {
   registerSandboxTypes(r);
 }
 
-GameSession::GameSession(const std::filesystem::path& dataDir) {
+GameSession::GameSession(const std::filesystem::path& dataDir, const std::string& houseAdsOption) {
   registerAllTypes();
   store = std::make_unique<SettingsStore>(dataDir / "settings.db");
   SettingsStore::setCurrent(store.get());
+  houseAds = std::make_unique<sdk::HouseAds>(sdk::loadHouseAdConfig(dataDir, houseAdsOption),
+                                             contentDir() / "house_ads.json");
+  analytics = std::make_unique<sdk::LocalAnalytics>(dataDir / "analytics.db");
+  sdk::installed() = {&houseAds->primary(), &houseAds->secondary(), analytics.get()};
   engine = std::make_unique<Engine>();
+  auto& pump = engine->service<sdk::SdkPump>();
+  pump.ads = houseAds.get();
+  pump.analytics = analytics.get();
   engine->loadSceneList(contentDir() / "scenes" / "list.json");
   // The player's key choices hold in every front end: the settings panel shows and saves them.
   try {
@@ -58,6 +68,10 @@ GameSession::GameSession(const std::filesystem::path& dataDir) {
 
 GameSession::~GameSession() {
   engine.reset();
+  // The service that used them is gone with the engine; the networks' threads stop here.
+  sdk::installed() = {};
+  houseAds.reset();
+  analytics.reset();
   if (store) store->commit();
   if (SettingsStore::current() == store.get()) SettingsStore::setCurrent(nullptr);
 }

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "platform/engine/engine.h"
+#include "platform/sdk/house_ads.h"
+#include "platform/sdk/local_analytics.h"
 #include "platform/store/settings_store.h"
 
 namespace sw {
@@ -15,9 +17,14 @@ void registerAllTypes();
 /// A ready engine with the store opened in a data folder and the scene list read.
 struct GameSession {
   std::unique_ptr<SettingsStore> store;
+  /// The house-ad network and the local analytics service, installed as the run's SDKs.
+  std::unique_ptr<sdk::HouseAds> houseAds;
+  std::unique_ptr<sdk::LocalAnalytics> analytics;
   std::unique_ptr<Engine> engine;
-  /// Opens the store in dataDir and reads content/scenes/list.json.
-  explicit GameSession(const std::filesystem::path& dataDir);
+  /// Opens the store in dataDir and reads content/scenes/list.json; the house network behaves as
+  /// dataDir/house_ads.json and then `houseAdsOption` (JSON or a file) say.
+  explicit GameSession(const std::filesystem::path& dataDir,
+                       const std::string& houseAdsOption = {});
   ~GameSession();
 };
 

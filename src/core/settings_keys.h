@@ -19,6 +19,7 @@ inline constexpr const char* Music = "Music";                        ///< float:
 inline constexpr const char* Sound = "Sound";                        ///< float: sound volume 0..1
 inline constexpr const char* Day = "Day";              ///< int: daily-reward streak day
 inline constexpr const char* LastLogIn = "LastLogIn";  ///< int: day of month of last reward
+inline constexpr const char* Analytics = "Analytics";  ///< int: 0 when the player stopped analytics
 /// int: the full local date (YYYYMMDD) of the last reward, written beside "LastLogIn"
 inline constexpr const char* LastLogInDate = "LastLogInDate";
 
@@ -46,6 +47,7 @@ inline constexpr KeyInfo kAll[] = {
     {Sound, KeyType::Float, false, false, StoreMerge::Latest},
     {Day, KeyType::Int, false, false, StoreMerge::Latest},
     {LastLogIn, KeyType::Int, false, false, StoreMerge::Latest},
+    {Analytics, KeyType::Int, false, false, StoreMerge::Latest},
     {LastLogInDate, KeyType::Int, false, false, StoreMerge::Latest},
 };
 

@@ -8,7 +8,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/render/animator.h"
 #include "platform/store/settings_store.h"
-#include "services/ads_link.h"
+#include "services/ads_manager.h"
 
 namespace sw {
 
@@ -128,7 +128,7 @@ void CamTrainSel::ChooseBtn() {
   bgMusic->stop();
   SettingsStore& s = store();
   s.setInt(keys::TrainChosen, activeObjectIndex);
-  if (ads::service()) ads::logEvent(trains::trainSelectedEvent(s.getInt(keys::TrainChosen)));
+  if (AdsManager::Instance) sendEvent(trains::trainSelectedEvent(s.getInt(keys::TrainChosen)));
   s.setFloat(keys::TrainSpeed, trains::topSpeed(speed->fillAmount));
   gameLoading->setActive(true);
   invoke("Delay_Scene", 4);
@@ -149,9 +149,10 @@ void CamTrainSel::Delay_mainBack() {
 }
 
 void CamTrainSel::Rewarded_ad() {
-  if (!ads::service()) return;
-  ads::set("Option", json(0));
-  ads::call("ShowSecondaryRewardedVideo");
+  AdsManager* a = AdsManager::Instance.get();
+  if (!a) return;
+  a->Option = 0;
+  a->ShowSecondaryRewardedVideo();
 }
 
 void CamTrainSel::PlusCoins() {
@@ -163,7 +164,7 @@ void CamTrainSel::WatchVideoFreeCoins() {
 }
 
 void CamTrainSel::closePopUp() {
-  ads::call("ShowSplashInterstitialAd");
+  if (AdsManager* a = AdsManager::Instance.get()) a->ShowSplashInterstitialAd();
 }
 
 void CamTrainSel::describe(TypeInfo<CamTrainSel>& t) {

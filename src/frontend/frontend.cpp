@@ -2,6 +2,7 @@
 // menu effects.
 #include "frontend/frontend.h"
 
+#include "frontend/analytics_switch.h"
 #include "frontend/btn_shine.h"
 #include "frontend/cam_train_sel.h"
 #include "frontend/controls_settings.h"
@@ -21,6 +22,7 @@ void registerFrontendTypes(Registry& r) {
   r.add<MainMenu>("MainMenu");
   r.add<LevelClicked>("LevelClicked");
   r.add<CamTrainSel>("CamTrainSel");
+  r.add<AnalyticsSwitch>("AnalyticsSwitch");
   r.add<fadeinout>("fadeinout");
   r.add<btnShine>("btnShine");
   r.add<scrollTexture>("scrollTexture");

@@ -12,7 +12,7 @@
 #include "platform/audio/listener.h"
 #include "platform/device/device.h"
 #include "platform/store/settings_store.h"
-#include "services/ads_link.h"
+#include "services/ads_manager.h"
 
 namespace sw {
 
@@ -28,11 +28,14 @@ void show(Ref<SceneObject>& o) {
 void hide(Ref<SceneObject>& o) {
   o->setActive(false);
 }
+AdsManager* ads() {
+  return AdsManager::Instance.get();
+}
 void showRectBanner() {
-  ads::call("ShowRectBannerAd", OpArg{kBottomRight});
+  if (AdsManager* a = ads()) a->ShowRectBannerAd(kBottomRight);
 }
 void hideRectBanner() {
-  ads::call("HideRectBannerAd");
+  if (AdsManager* a = ads()) a->HideRectBannerAd();
 }
 }  // namespace
 
@@ -49,9 +52,9 @@ void MainMenu::start() {
   AudioListener::volume = 1;
   show(menu);
   UnlockNextLevel();
-  ads::logEvent("main_menu");
-  if (ads::service() && !ads::flag("once")) invoke("waitfortwo", 2);
-  ads::call("ShowBannerAd");
+  sendEvent("main_menu");
+  if (AdsManager* a = ads(); a && !a->once) invoke("waitfortwo", 2);
+  if (AdsManager* a = ads()) a->ShowBannerAd();
 }
 
 void MainMenu::update() {
@@ -110,7 +113,7 @@ void MainMenu::MenuToModes() {
   click();
   hide(menu);
   show(modes);
-  ads::logEvent("Mode_Selection");
+  sendEvent("Mode_Selection");
 }
 
 void MainMenu::ModeToMainMenu() {
@@ -125,7 +128,7 @@ void MainMenu::ClassicModeSel() {
   show(levelSel);
   mode1 = 1;
   mode2 = 0;
-  ads::logEvent("classic_mode_selected");
+  sendEvent("classic_mode_selected");
 }
 
 void MainMenu::SecondModeSel() {
@@ -134,7 +137,7 @@ void MainMenu::SecondModeSel() {
   show(levelSel2);
   mode1 = 0;
   mode2 = 1;
-  ads::logEvent("cargo_mode_selected");
+  sendEvent("cargo_mode_selected");
 }
 
 void MainMenu::BackFromLvl() {
@@ -148,13 +151,13 @@ void MainMenu::LevelSeleced(int number) {
   if (mode1 == 1) {
     currentLevelM1 = number;
     mode2 = 0;
-    ads::logEvent(menu::levelSelectedEvent(menu::Mode::Classic, number));
+    sendEvent(menu::levelSelectedEvent(menu::Mode::Classic, number));
   } else if (mode2 == 1) {
     curren_levelm2 = number;
     mode1 = 0;
-    ads::logEvent(menu::levelSelectedEvent(menu::Mode::Cargo, number));
+    sendEvent(menu::levelSelectedEvent(menu::Mode::Cargo, number));
   }
-  ads::call("ShowInGameInterstitialAd");
+  if (AdsManager* a = ads()) a->ShowInGameInterstitialAd();
   show(loading_Panel);
   // A delayed call dies with this component, so the fallback never fires once the scene changed.
   invoke("Delay_Scene", 4);
@@ -223,7 +226,7 @@ void MainMenu::QuitApp() {
 }
 
 void MainMenu::closePopUp() {
-  ads::call("ShowSplashInterstitialAd");
+  if (AdsManager* a = ads()) a->ShowSplashInterstitialAd();
 }
 
 void MainMenu::PlusAddCoins() {
@@ -235,7 +238,7 @@ void MainMenu::WatchVideoFreeCoins() {
 }
 
 void MainMenu::waitfortwo() {
-  if (ads::service() && !ads::flag("once")) ads::call("InitMainMenuAd");
+  if (AdsManager* a = ads(); a && !a->once) a->InitMainMenuAd();
 }
 
 void MainMenu::Delay_Scene() {

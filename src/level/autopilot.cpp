@@ -16,6 +16,7 @@
 #include "level/game_manger.h"
 #include "platform/engine/log.h"
 #include "platform/headless/automation.h"
+#include "platform/sdk/house_ad_screen.h"
 #include "platform/track/track_anchor.h"
 #include "platform/track/track_train.h"
 #include "platform/ui/controls.h"
@@ -23,6 +24,12 @@
 namespace sw {
 namespace {
 AutopilotState g_state;
+double g_reviveAsked = -1;  // real time the revive video was asked for in the open offer
+
+bool adCovering(Engine& e) {
+  const HouseAdScreen* s = e.findFirst<HouseAdScreen>();
+  return s && s->covering();
+}
 
 bool showing(const Ref<SceneObject>& o) {
   return o && o->activeSelf();
@@ -117,9 +124,21 @@ void autopilotStep(Engine& e) {
       showing(gm->pausePanel))
     return;
   if (showing(gm->gotLifePop)) {
-    e.guarded(*gm, "autopilot revive", [&] { gm->option3(); });
+    // The revive video once per offer, watched to the end; with none playing a moment later the
+    // offer is declined, as a player would.
+    const double now = e.clock().realTime;
+    if (adCovering(e)) {
+      if (g_reviveAsked >= 0) g_reviveAsked = now;
+    } else if (g_reviveAsked < 0) {
+      g_reviveAsked = now;
+      e.guarded(*gm, "autopilot revive", [&] { gm->option3(); });
+    } else if (now - g_reviveAsked > 1.0) {
+      g_reviveAsked = -1;
+      e.guarded(*gm, "autopilot decline", [&] { gm->skip(); });
+    }
     return;
   }
+  g_reviveAsked = -1;
   PathFollower* head = rig->headFrontAxle();
   if (!head || !head->path) return;
   SplinePath* path = head->path.get();
@@ -218,7 +237,8 @@ bool press(Engine& e, const std::string& path) {
       log::warn("autopilot: " + path + " has no Button; waiting");
     return false;
   }
-  if (!o->activeInHierarchy() || !b->interactable) return false;
+  // A control under a full-screen ad is out of reach, as it is for a finger.
+  if (!pointerRefusal(*o).empty() || !b->interactable) return false;
   bool ok = false;
   e.guarded(*b, "autopilot press", [&] { ok = b->click(); });
   if (ok) g_road.lastPress = e.clock().realTime;
@@ -321,9 +341,21 @@ void gameplayStep(Engine& e) {
   if (press(e, box + (complete ? "Next" : "Restart"))) g_road.panelPressed = true;
 }
 
+// A full-screen ad: closed once it offers its close button, a video watched to its end. True
+// while one covers the game.
+bool adStep(Engine& e) {
+  const HouseAdScreen* s = e.findFirst<HouseAdScreen>();
+  if (!s || !s->covering()) return false;
+  if (s->interstitial && s->interstitial->activeSelf() && lookedLongEnough(e))
+    if (SceneObject* close = s->interstitial->find("Close"); close && close->activeInHierarchy())
+      press(e, close->path());
+  return true;
+}
+
 }  // namespace
 
 void autopilotRoadStep(Engine& e) {
+  if (adStep(e)) return;
   const Scene* scene = e.activeScene();
   if (scene != g_road.scene) {
     g_road.scene = scene;

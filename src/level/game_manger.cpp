@@ -17,7 +17,7 @@
 #include "platform/render/light.h"
 #include "platform/track/spline_path.h"
 #include "platform/track/track_train.h"
-#include "services/ads_link.h"
+#include "services/ads_manager.h"
 #include "services/audio_manager.h"
 
 namespace sw {
@@ -42,6 +42,10 @@ AudioManager* audioService() {
   return AudioManager::_instance.get();
 }
 
+AdsManager* ads() {
+  return AdsManager::Instance.get();
+}
+
 // Checked element access: a short scene array names the field and index in the log.
 template <class T>
 const Ref<T>& element(const std::vector<Ref<T>>& v, int i, const char* field) {
@@ -58,6 +62,17 @@ SceneObject* GameManger::camRig() const {
 void GameManger::onEnable() {
   instance = this;
   LevelLink::enabled = this;
+}
+
+void GameManger::onDestroy() {
+  // Leaving the level closes its revive offer too.
+  if (AdsManager* a = ads()) a->revive = false;
+}
+
+void GameManger::clearPendingRevive() {
+  // A revive video asked for and never shown must not revive a train later, elsewhere.
+  if (AdsManager* a = ads()) a->revive = false;
+  oncereward = false;
 }
 
 void GameManger::start() {
@@ -80,11 +95,11 @@ void GameManger::update() {
 }
 
 void GameManger::sendModeEvent(const std::string& suffix) {
-  if (!ads::alive()) return;
+  if (!ads()) return;
   if (LevelSelection::mode1 == 1)
-    ads::logEvent("classic_mode_" + std::to_string(LevelSelection::currentLevelM1 + 1) + suffix);
+    sendEvent("classic_mode_" + std::to_string(LevelSelection::currentLevelM1 + 1) + suffix);
   else if (LevelSelection::mode2 == 1)
-    ads::logEvent("Cargo_mode_" + std::to_string(LevelSelection::curren_levelm2 + 1) + suffix);
+    sendEvent("Cargo_mode_" + std::to_string(LevelSelection::curren_levelm2 + 1) + suffix);
 }
 
 void GameManger::clickSound() {
@@ -92,7 +107,7 @@ void GameManger::clickSound() {
 }
 
 void GameManger::hideRectBanner() {
-  if (ads::alive() && ads::flag("isCompatible")) ads::call("HideRectBannerAd");
+  if (AdsManager* a = ads(); a && a->isCompatible) a->HideRectBannerAd();
 }
 
 // ---------------- level start ----------------
@@ -101,13 +116,11 @@ void GameManger::UnlockLevel() {
   if (LevelSelection::mode1 == 1) {
     currentLevel = LevelSelection::currentLevelM1;
     show(element(levelsArray, currentLevel, "levelsArray"));
-    if (ads::alive())
-      ads::logEvent("classic_mode_" + std::to_string(currentLevel + 1) + "_Started");
+    if (ads()) sendEvent("classic_mode_" + std::to_string(currentLevel + 1) + "_Started");
   } else if (LevelSelection::mode2 == 1) {
     currentLevelscnd = LevelSelection::curren_levelm2;
     show(element(mode_2_leves, currentLevelscnd, "mode_2_leves"));
-    if (ads::alive())
-      ads::logEvent("Cargo_mode_" + std::to_string(currentLevelscnd + 1) + "_Started");
+    if (ads()) sendEvent("Cargo_mode_" + std::to_string(currentLevelscnd + 1) + "_Started");
   }
   for (auto& t : trainSelected) hide(t);
   // A stored choice past the trains this scene has (a damaged or foreign store) shows the last.
@@ -168,9 +181,9 @@ void GameManger::Pause() {
   hide(gamePlayPanel);
   AudioListener::volume = 0;
   show(pausePanel);
-  if (ads::alive()) {
-    ads::call("ShowSecondaryVideo");
-    ads::call("ShowRectBannerAd", OpArg{kBannerBottomRight});
+  if (AdsManager* a = ads()) {
+    a->ShowSecondaryVideo();
+    a->ShowRectBannerAd(kBannerBottomRight);
   }
   sendModeEvent("_Paused");
   engine().clock().timeScale = 0.001;
@@ -270,16 +283,16 @@ void GameManger::Fail() {
   hide(preFail);
   show(failedPanel);
   AudioListener::volume = 0;
-  if (ads::alive()) {
-    ads::call("ShowSecondaryVideo");
-    ads::call("ShowRectBannerAd", OpArg{kBannerBottomRight});
+  if (AdsManager* a = ads()) {
+    a->ShowSecondaryVideo();
+    a->ShowRectBannerAd(kBannerBottomRight);
   }
   sendModeEvent("_Failed");
 }
 
 void GameManger::option3() {
-  ads::set("revive", true);
-  if (ads::alive()) {
+  if (AdsManager* a = ads()) {
+    a->revive = true;
     Double_rewardAd();
   } else {
     Revive();
@@ -287,6 +300,7 @@ void GameManger::option3() {
 }
 
 void GameManger::skip() {
+  clearPendingRevive();
   rewardcheck = false;
   hide(gotLifePop);
   failed();
@@ -348,9 +362,9 @@ Sequence GameManger::Completed() {
     if (i >= stored::getInt(keys::CurrentLevelmode2))
       stored::setInt(keys::CurrentLevelmode2, i + 1);
   }
-  if (ads::alive()) {
-    ads::call("ShowInGameInterstitialAd");
-    ads::call("ShowRectBannerAd", OpArg{kBannerBottomRight});
+  if (AdsManager* a = ads()) {
+    a->ShowInGameInterstitialAd();
+    a->ShowRectBannerAd(kBannerBottomRight);
   }
 }
 
@@ -390,8 +404,10 @@ void GameManger::Traveldistance() {
 
 void GameManger::Double_rewardAd() {
   oncereward = true;
-  ads::set("Option", 1);
-  ads::call("ShowSecondaryRewardedVideo");
+  if (AdsManager* a = ads()) {
+    a->Option = 1;
+    a->ShowSecondaryRewardedVideo();
+  }
 }
 
 void GameManger::Double_Reward() {
@@ -409,6 +425,8 @@ void GameManger::BackFromFailed() {
 }
 
 void GameManger::BackFromComplete() {
+  // A bonus video asked for on the panel and never shown must not pay later, elsewhere.
+  oncereward = false;
   engine().clock().timeScale = 1;
   clickSound();
   AudioListener::volume = 1;

@@ -67,6 +67,7 @@ class GameManger : public LevelLink {
   static Ref<GameManger> instance;
 
   void onEnable() override;
+  void onDestroy() override;
   void start() override;
   void update() override;
 
@@ -141,6 +142,7 @@ class GameManger : public LevelLink {
 
  private:
   void clickSound();
+  void clearPendingRevive();
   void hideRectBanner();
   void sendModeEvent(const std::string& suffix);
   SceneObject* camRig() const;

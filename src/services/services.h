@@ -1,4 +1,4 @@
-// The services folder's registration: the sound service (ads and analytics join here).
+// The services folder's registration: the sound service and the ads and analytics service.
 #pragma once
 #include "platform/engine/reflection.h"
 

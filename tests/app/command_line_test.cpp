@@ -77,6 +77,10 @@ TEST_F(CommandLineTest, EveryBadValueIsRefusedWithAMessageNamingItsOption) {
       {{"--script", "--headless"}, "--script needs a value"},
       {{"--headless=yes"}, "--headless takes no value"},
       {{"--seed", "1", "--seed", "2"}, "--seed is given twice"},
+      {{"--device-memory", "lots"}, "--device-memory expects a whole number from 0 to 16777216"},
+      {{"--device-memory", "-1"}, "--device-memory expects a whole number"},
+      {{"--network", "maybe"}, "--network expects one of on, off, got 'maybe'"},
+      {{"--house-ads", ""}, "--house-ads needs a non-empty JSON|FILE"},
   };
   for (const auto& c : cases) {
     const auto args = fill(c.args);
@@ -111,6 +115,11 @@ TEST_F(CommandLineTest, GoodValuesAreReadExactly) {
   EXPECT_EQ(p.options.contentDir, dir.path);
   EXPECT_EQ(p.options.scene, "MainMenu");
   EXPECT_FALSE(p.options.instead);
+  p = parseCommandLine({"--device-memory", "1200", "--network", "off", "--house-ads", "{}"});
+  ASSERT_EQ(p.error, "");
+  EXPECT_EQ(p.options.deviceMemoryMB, 1200);
+  EXPECT_EQ(p.options.network, false);
+  EXPECT_EQ(p.options.houseAds, "{}");
 }
 
 TEST_F(CommandLineTest, HelpListsEveryOptionOfTheTable) {

@@ -51,15 +51,15 @@ TEST(SettingsKeysTest, EveryKeyHasItsTypeAndLookalikesAreUnknown) {
   }
 }
 
-TEST(SettingsKeysTest, TheTableHoldsElevenDistinctFamiliesWithOneIndexedFamily) {
+TEST(SettingsKeysTest, TheTableHoldsTwelveDistinctFamiliesWithOneIndexedFamily) {
   std::set<std::string> names;
   int indexed = 0;
   for (const auto& k : keys::kAll) {
     names.insert(k.name);
     indexed += k.indexed ? 1 : 0;
   }
-  EXPECT_EQ(names.size(), 11u);
-  EXPECT_EQ(std::size(keys::kAll), 11u);
+  EXPECT_EQ(names.size(), 12u);
+  EXPECT_EQ(std::size(keys::kAll), 12u);
   EXPECT_EQ(indexed, 1);
   EXPECT_STREQ(keys::find("UnlockedTrain3")->name, "UnlockedTrain");
 }

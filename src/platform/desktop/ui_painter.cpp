@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/desktop/ad_art.h"
 #include "platform/desktop/text_metrics.h"
 #include "platform/ui/controls.h"
 
@@ -194,6 +195,7 @@ void drawImage(ImDrawList& dl, const Image& img, const UiNode& n, float dim) {
     icon(dl, sp.substr(5), a, b, c);
     return;
   }
+  if (paintAdArt(dl, sp, a, b, img.color.a * dim)) return;
   if (sp == "shine") {
     shine(dl, a, b, img.color);
     return;

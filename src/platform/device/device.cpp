@@ -2,10 +2,10 @@
 #include "platform/device/device.h"
 
 #include <ctime>
-#include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "platform/device/device_facts.h"
 #include "platform/engine/log.h"
 
 namespace sw {
@@ -79,24 +79,11 @@ int Device::sleepTimeout = 0;
 std::function<void(const std::string&)> Device::urlOpener;
 
 int Device::systemMemoryMB() {
-  std::ifstream in("/proc/meminfo");
-  std::string key;
-  long kb = 0;
-  while (in >> key >> kb) {
-    if (key == "MemTotal:") return static_cast<int>(kb / 1024);
-    in.ignore(256, '\n');
-  }
-  return 2048;
+  return deviceFacts().memoryMB();
 }
 
 bool Device::internetReachable() {
-  // Any interface other than loopback that is up counts; the game never dials out to check.
-  std::ifstream in("/proc/net/route");
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line))
-    if (line.rfind("lo", 0) != 0 && !line.empty()) return true;
-  return false;
+  return deviceFacts().internetReachable();
 }
 
 std::vector<std::string>& Device::openedUrls() {

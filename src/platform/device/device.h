@@ -29,9 +29,9 @@ class LocalClock {
 
 /// Device facts and actions; the desktop front end replaces the actions it can do for real.
 struct Device {
-  /// Memory size in megabytes.
+  /// Memory size in megabytes (deviceFacts(), overrides included).
   static int systemMemoryMB();
-  /// False when no network interface is up; the ads service skips requests then.
+  /// True when a default route is up (deviceFacts(), overrides included); no traffic is sent.
   static bool internetReachable();
   /// Screen sleep timeout: -1 means never sleep while playing.
   static int sleepTimeout;

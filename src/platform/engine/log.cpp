@@ -2,14 +2,18 @@
 #include "platform/engine/log.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace sw::log {
 namespace {
 Capture* g_capture = nullptr;
 Level g_min = Level::Info;
+// The SDKs' threads log too (a failed write, a failed network call).
+std::mutex g_lines;
 }  // namespace
 
 void write(Level level, const std::string& line) {
+  std::lock_guard lock(g_lines);
   if (g_capture) g_capture->lines_.push_back(line);
   if (level < g_min) return;
   const char* prefix = level == Level::Error ? "error: " : level == Level::Warn ? "warning: " : "";

@@ -6,6 +6,7 @@
 
 #include "platform/ui/focus_scope.h"
 #include "platform/ui/input.h"
+#include "platform/ui/modal_cover.h"
 #include "platform/ui/rect_transform.h"
 
 namespace sw {
@@ -100,6 +101,11 @@ void PointerEvents::describe(TypeInfo<PointerEvents>& t) {
 std::string pointerRefusal(const SceneObject& o) {
   if (o.destroyed()) return "'" + o.path() + "' is destroyed";
   if (!o.activeInHierarchy()) return "'" + o.path() + "' is hidden";
+  if (const SceneObject* cover = activeModalCover()) {
+    bool inside = false;
+    for (const SceneObject* p = &o; p && !inside; p = p->parent()) inside = p == cover;
+    if (!inside) return "'" + o.path() + "' is covered by '" + cover->path() + "'";
+  }
   bool any = false;
   for (auto& c : o.components()) {
     auto* h = dynamic_cast<const PointerHandler*>(c.get());
@@ -120,6 +126,7 @@ void registerUiTypes(Registry& r) {
   r.add<PointerEvents>("PointerEvents");
   r.add<RectTransform>("RectTransform");
   r.add<Canvas>("Canvas");
+  r.add<ModalCover>("ModalCover");
   r.add<RectMask>("RectMask");
   r.add<FocusScope>("FocusScope");
   registerInputCommands();

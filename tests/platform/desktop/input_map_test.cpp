@@ -7,6 +7,7 @@
 #include "app/register_all.h"
 #include "platform/engine/content.h"
 #include "platform/ui/pointer_router.h"
+#include "sdl_test_events.h"
 
 namespace sw {
 namespace {
@@ -14,20 +15,8 @@ using test::calls;
 using test::rect;
 using test::UiProbe;
 
-SDL_Event key(SDL_Keycode k, bool down, bool repeat = false) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.keysym.sym = k;
-  e.key.repeat = repeat ? 1 : 0;
-  return e;
-}
-
-SDL_Event pad(SDL_GameControllerButton b, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-  e.cbutton.button = static_cast<Uint8>(b);
-  return e;
-}
+using test::key;
+using test::pad;
 
 const char* kMap = R"({"bindings": [
   {"keys": ["W", "Up"], "action": "slider_step", "target": ["/Canvas/Missing", "Driver.throttle"], "step": 0.1, "repeat": 0.1, "help": "throttle up"},

@@ -4,6 +4,7 @@
 #include "driving/hud_junction_sign.h"
 #include "key_player.h"
 #include "level/game_manger.h"
+#include "platform/device/device_facts.h"
 #include "platform/track/track_train.h"
 
 namespace sw {
@@ -34,6 +35,8 @@ TEST_P(KeyRoad, SplashMenuModeLevelTrainDriveCompleteAndNext) {
   const Device& d = *GetParam();
   registerAllTypes();
   test::TempDir dir;
+  // A device the ads run on, so the road meets the completion's interstitial.
+  deviceOverrides() = {4096, true};
   KeyPlayer p(dir.path);
   p.engine().loadSceneNow("Splash");
   ASSERT_TRUE(p.until([&] { return p.scene() == "MainMenu"; }, 8)) << "the splash moves on";
@@ -53,11 +56,17 @@ TEST_P(KeyRoad, SplashMenuModeLevelTrainDriveCompleteAndNext) {
   ASSERT_TRUE(p.until([&] { return p.shown("/Canvas/CompletePanel"); }, 15))
       << "the level is complete; the train stands at "
       << (TrackTrain::instance ? TrackTrain::instance->headFrontAxle()->distance : -1);
+  // The interstitial over the complete panel goes with the back key once it offers its close.
+  ASSERT_TRUE(p.until([&] { return p.shown("/AdsManager/HouseAds/Interstitial"); }, 1));
+  ASSERT_TRUE(p.until([&] { return p.shown("/AdsManager/HouseAds/Interstitial/Close"); }, 5));
+  p.press(d.back);
+  ASSERT_FALSE(p.shown("/AdsManager/HouseAds/Interstitial"));
   p.frames(30);
   ASSERT_TRUE(p.choose(d, "/Canvas/CompletePanel/Box/Next"));
   ASSERT_TRUE(p.until([&] { return GameManger::gm && GameManger::gm->currentLevel == 1; }, 8))
       << "the next level is set up";
   EXPECT_EQ(LevelSelection::currentLevelM1, 1);
+  deviceOverrides() = {};
 }
 
 INSTANTIATE_TEST_SUITE_P(Devices, KeyRoad, ::testing::Values(&test::kKeyboard, &test::kGamepad),
