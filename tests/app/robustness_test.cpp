@@ -372,7 +372,7 @@ expect store Sound 0.2
        h.mirrorContent({{"prefabs/menu_button.json", ""}});
        const auto r = h.play("load \"MainMenu\"\n");
        EXPECT_EQ(r.exit, 1);
-       EXPECT_NE(r.output.find("prefabs/menu_button.json: is a folder, not a JSON file"),
+       EXPECT_NE(r.output.find("prefabs/menu_button.json: /: is a folder, not a JSON file"),
                  std::string::npos)
            << r.output;
      }},

@@ -25,20 +25,21 @@ constexpr int kMaxFilesPerScene = 4096;
 // that expands more files than the budget.
 class ChainGuard {
  public:
-  ChainGuard(LoadContext& ctx, const std::string& jp) : ctx_(ctx) {
+  // `at` is where the include or expansion was written, taken before the node maps to its file.
+  ChainGuard(LoadContext& ctx, const SourceSpot& at) : ctx_(ctx) {
     std::vector<std::string> files = std::exchange(ctx.filesRead, {});
     for (const std::string& f : files) {
       if (std::find(ctx.includeChain.begin(), ctx.includeChain.end(), f) !=
           ctx.includeChain.end()) {
         std::string chain;
         for (const std::string& c : ctx.includeChain) chain += c + " -> ";
-        ctx.error(jp, f + " includes itself: " + chain + f);
+        ctx.errorIn(at, f + " includes itself: " + chain + f);
         ok_ = false;
         return;
       }
       if (++ctx.filesExpanded > kMaxFilesPerScene) {
-        ctx.error(jp, "more than " + std::to_string(kMaxFilesPerScene) +
-                          " files included or expanded in one scene (at " + f + ")");
+        ctx.errorIn(at, "more than " + std::to_string(kMaxFilesPerScene) +
+                            " files included or expanded in one scene (at " + f + ")");
         ok_ = false;
         return;
       }
@@ -115,9 +116,10 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
   // from the object it becomes. A prefab may itself include or expand another.
   ctx.filesRead.clear();
   if (rawNode.contains("include")) {
+    const SourceSpot at = ctx.source(jp + "/include");
     const json node = includePrefab(rawNode, ctx, jp);
     if (node.is_null()) return;
-    const ChainGuard included(ctx, jp + "/include");
+    const ChainGuard included(ctx, at);
     if (included.ok()) buildObject(node, scene, parent, ctx, jp, depth + 1, true);
     return;
   }
@@ -132,6 +134,7 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
       ctx.error(jp + "/expand", "unknown expansion kind '" + kind + "'");
       return;
     }
+    const SourceSpot at = ctx.source(jp + "/expand");
     json expanded;
     try {
       expanded = it->second(node, ctx, jp);
@@ -141,7 +144,7 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
     }
     if (expanded.is_null()) return;  // the expander has said why
     expanded.erase("expand");
-    const ChainGuard expandedFrom(ctx, jp + "/expand");
+    const ChainGuard expandedFrom(ctx, at);
     if (!expandedFrom.ok()) return;
     buildObject(expanded, scene, parent, ctx, jp, depth + 1, true);
     return;

@@ -218,8 +218,8 @@ TEST_F(SceneTest, IncludesThatNeverEndAreRefusedNamingTheChain) {
          R"({"name": "Trees", "children": [{"name": "a", "include": "prefabs/trees.json"},
                                               {"name": "b", "include": "prefabs/trees.json"}]})"}},
        R"({"objects": [{"name": "T", "include": "prefabs/trees.json"}]})",
-       "/objects/0/children/0/include: prefabs/trees.json includes itself: prefabs/trees.json -> "
-       "prefabs/trees.json"},
+       "prefabs/trees.json: /children/0/include: prefabs/trees.json includes itself: "
+       "prefabs/trees.json -> prefabs/trees.json (placed at inc.json: /objects/0)"},
       {"the long way round",
        {{"prefabs/a.json",
          R"({"name": "A", "children": [{"name": "b", "include": "prefabs/b.json"}]})"},
@@ -231,7 +231,7 @@ TEST_F(SceneTest, IncludesThatNeverEndAreRefusedNamingTheChain) {
        {{"prefabs/loop.json",
          R"({"name": "L", "children": [{"name": "x", "expand": {"kind": "menuPrefab", "prefab": "loop"}}]})"}},
        R"({"objects": [{"name": "T", "expand": {"kind": "menuPrefab", "prefab": "loop"}}]})",
-       "/objects/0/children/0/expand: prefabs/loop.json includes itself"},
+       "prefabs/loop.json: /children/0/expand: prefabs/loop.json includes itself"},
       {"a doubling without a cycle", doubling,
        R"({"objects": [{"name": "T", "include": "prefabs/d0.json"}]})",
        "more than 4096 files included or expanded in one scene"},
