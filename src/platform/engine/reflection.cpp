@@ -3,9 +3,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 
 #include "platform/engine/content.h"
+#include "platform/engine/content_cache.h"
 #include "platform/engine/engine.h"
 
 namespace sw {
@@ -155,23 +155,25 @@ std::string LoadContext::contentFileName(const std::string& relative) {
   return (contentDir() / relative).string();
 }
 
-json LoadContext::readContentFile(const std::string& rel, const std::string& jsonPath) {
+std::shared_ptr<const json> LoadContext::contentFile(const std::string& rel,
+                                                     const std::string& jsonPath) {
   if (rel.empty() || rel.find("..") != std::string::npos || rel[0] == '/') {
     error(jsonPath, "'" + rel + "' must be a path inside content/");
     return nullptr;
   }
-  std::ifstream in(contentDir() / rel);
-  if (!in) {
+  ContentCache::Result r = ContentCache::read(contentDir() / rel);
+  if (!r.opened) {
     error(jsonPath, "cannot open '" + rel + "'");
     return nullptr;
   }
-  try {
-    return json::parse(in);
-  } catch (const json::parse_error& e) {
-    // The fault is in the file itself, so the message names it and nlohmann's line and column.
-    errorIn({contentFileName(rel), "", source(jsonPath).text()}, e.what());
-    return nullptr;
-  }
+  // The fault is in the file itself, so the message names it and nlohmann's line and column.
+  if (!r.value) errorIn({contentFileName(rel), "", source(jsonPath).text()}, r.parseError);
+  return r.value;
+}
+
+json LoadContext::readContentFile(const std::string& rel, const std::string& jsonPath) {
+  std::shared_ptr<const json> j = contentFile(rel, jsonPath);
+  return j ? *j : json();
 }
 
 const FieldInfo* TypeDesc::field(std::string_view n) const {
