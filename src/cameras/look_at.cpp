@@ -9,6 +9,10 @@ int LookAt::order() const {
   return kLateCameraOrder;
 }
 
+void LookAt::onEnable() {
+  if (target) object().lookAt(target->position());
+}
+
 void LookAt::lateUpdate() {
   object().lookAt(target->position());
 }

@@ -3,6 +3,10 @@
 
 namespace sw {
 
+void stickWithIt1::onEnable() {
+  if (targetPosition) object().setPosition(targetPosition->position() + adjustPosition);
+}
+
 void stickWithIt1::update() {
   object().setPosition(targetPosition->position() + adjustPosition);
 }

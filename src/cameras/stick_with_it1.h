@@ -10,6 +10,8 @@ class stickWithIt1 : public Behaviour {
   Ref<SceneObject> targetPosition;
   Vec3 adjustPosition{0, 0, 0};  ///< world offset
 
+  /// A view shown mid-frame draws before its next update: it starts at its place.
+  void onEnable() override;
   void update() override;
   static void describe(TypeInfo<stickWithIt1>& t);
 };

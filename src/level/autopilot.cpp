@@ -45,6 +45,15 @@ int branchToward(const ConnectionBranches& cb, const SplinePath* next) {
   return 1;
 }
 
+// A station zone counts stations; other StationsCheck zones (tunnels, sequences) only fire events.
+bool isStation(const SceneObject& o) {
+  const StationsCheck* s = o.get<StationsCheck>();
+  if (!s) return false;
+  for (const Binding& b : s->attachedEvent.calls)
+    if (b.op.ends_with("StationReached")) return true;
+  return false;
+}
+
 // The level's route, its stops (stations and the goal) and the junctions of each path, found once
 // per level: looking them up in the scene every frame would cost more than the game's own frame.
 struct Stop {
@@ -68,8 +77,7 @@ const AutopilotRoute* currentRoute(Engine& e) {
   g_route.route = r;
   for (const auto& p : r->paths) g_route.paths.emplace_back(p ? p->get<SplinePath>() : nullptr);
   e.walk([&](SceneObject& o) {
-    if (TrackAnchor* a = o.get<TrackAnchor>();
-        a && (o.get<LevelComplete>() || o.get<StationsCheck>()))
+    if (TrackAnchor* a = o.get<TrackAnchor>(); a && (o.get<LevelComplete>() || isStation(o)))
       g_route.stops.push_back({a, a->path ? a->path->get<SplinePath>() : nullptr});
   });
   return r;
@@ -104,7 +112,7 @@ float nextStop(Engine& e, const SplinePath* path, float at) {
   e.walk([&](SceneObject& o) {
     if (!o.activeInHierarchy()) return;
     TrackAnchor* a = o.get<TrackAnchor>();
-    if (!a || !(o.get<LevelComplete>() || o.get<StationsCheck>())) return;
+    if (!a || !(o.get<LevelComplete>() || isStation(o))) return;
     if (a->path && a->path->get<SplinePath>() == path) take(a->distance);
   });
   return best;

@@ -1,5 +1,6 @@
 // The level controller: level start, pause, revive, failure, completion and leaving.
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/controls.h"
+#include "scripting/sequence_script.h"
 
 namespace sw {
 
@@ -14,7 +16,7 @@ class AudioSource;
 
 /// One per gameplay scene; its state is which panels show, the time scale and the master volume.
 /// The fields and operations the track rules use come from LevelLink.
-class GameManger : public LevelLink {
+class GameManger : public LevelLink, public SequenceHost {
  public:
   // --- Level lifecycle ---
   Ref<SceneObject> preFail;        ///< shown 2.2 s after a failure
@@ -61,6 +63,15 @@ class GameManger : public LevelLink {
   Ref<Text> timeText;
   Ref<Text> distanceTravelled;
 
+  // --- Level sequences (game_manger_sequences.cpp) ---
+  Ref<SceneObject> skipBtn;  ///< shown in the middle of a cut scene; its press calls SkipCutScene
+  Ref<SceneObject> sound;    ///< the cut-scene sound object, shown only during cut scenes
+  Ref<AudioSource> bgMusic;  ///< the level's music, restarted at the end of each cut scene
+  Ref<SceneObject> cam_btn;  ///< the HUD camera switch button
+  /// The cameras, trigger zones and props the sequences name, each set by scene data as a field
+  /// of its own name ("cameraLvl5", "camTrigger4", "helicopter").
+  std::map<std::string, Ref<SceneObject>, std::less<>> sequenceObjects;
+
   /// The level's controller once its level has started; absent outside the gameplay scene.
   static Ref<GameManger> gm;
   /// The controller once enabled; absent outside the gameplay scene.
@@ -80,7 +91,7 @@ class GameManger : public LevelLink {
   /// Paused to Playing.
   void BackFromPause();
   /// Master volume from the sound slider; sounds the horn.
-  void SoundBtnHud();
+  void SoundBtnHud() override;
   /// SoundBtnHud, then the click.
   void PauseSound();
   /// Same as PauseSound.
@@ -118,9 +129,9 @@ class GameManger : public LevelLink {
   /// Loads "Splash".
   void Home();
   /// Holds the train with the HUD brake at strength 5 (cut scenes and camera shots).
-  void trainPre();
+  void trainPre() override;
   /// Releases that hold: strengths back to 1 and pointer up.
-  void trainPost();
+  void trainPost() override;
 
   /// The completion sequence: victory shot, 2 s, result panel at time scale 0, progress saved.
   Sequence Completed();
@@ -135,6 +146,32 @@ class GameManger : public LevelLink {
   /// Credits the 500-coin bonus.
   void Double_Reward();
 
+  // --- Level sequences (game_manger_sequences.cpp) ---
+  /// The skip button: stops the cut scenes, camera shots and level events (never the completion
+  /// sequence), switches off the last enabled camera, shows the gameplay camera and the HUD.
+  void SkipCutScene();
+  /// Creates the camera tour without running it.
+  Sequence CutSceneCamPos();
+  /// The front camera instead of the gameplay camera, without the camera switch button.
+  void FrontCamActive();
+  /// The gameplay camera and its switch button again.
+  void FrontCamDeactive();
+  /// Creates a level sequence by its name without running it; throws for an unknown name.
+  Sequence makeSequence(std::string_view name);
+  /// Hands a level sequence to the runner, as its starter or the level data does. A cut scene or
+  /// tour runs at most once a level, and only while the level is playing.
+  void startLevelSequence(std::string_view name);
+  /// Names of the level sequences started in this level and of those that ran to their end.
+  const std::vector<std::string>& sequencesStarted() const { return sequencesStarted_; }
+  const std::vector<std::string>& sequencesFinished() const { return sequencesFinished_; }
+
+  // SequenceHost
+  Behaviour& sequenceOwner() override { return *this; }
+  SceneObject& sequenceObject(std::string_view field) override;
+  AudioSource& sequenceMusic() override;
+  Slider& sequenceThrottle() override;
+  void sequenceFinished(const std::string& name) override;
+
   /// True once this level attempt has credited its completion reward.
   bool completionCredited() const { return completionCredited_; }
 
@@ -146,7 +183,11 @@ class GameManger : public LevelLink {
   void hideRectBanner();
   void sendModeEvent(const std::string& suffix);
   SceneObject* camRig() const;
+  bool playing() const;
+  static void describeSequences(TypeInfo<GameManger>& t);
   bool completionCredited_ = false;
+  std::vector<std::string> sequencesStarted_;
+  std::vector<std::string> sequencesFinished_;
 };
 
 }  // namespace sw

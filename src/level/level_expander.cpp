@@ -7,6 +7,8 @@ namespace sw {
 namespace {
 
 const char* kGm = "/GameManager";
+// What scene cameras aim at: the middle of the player's train.
+const char* kViewTarget = "/Train/Car1/ViewTarget";
 
 json anchor(const std::string& path, double at, const json& offset, double yaw) {
   return {
@@ -48,12 +50,20 @@ bool zoneComponents(const std::string& kind, const json& item, json& obj, json& 
     comps.push_back({{"type", "Failed"}, {"event01", json::array({gmCall("failed")})}});
   } else if (kind == "goal") {
     comps.push_back({{"type", "LevelComplete"}});
+  } else if (kind == "sequence") {
+    // A level sequence's zone: the train entering it calls the starter (or the cut scene) named.
+    if (!item.contains("call") || !item["call"].is_string()) {
+      fail("a sequence zone needs \"call\": the GameManger operation it starts");
+      return false;
+    }
+    comps.push_back({{"type", "StationsCheck"},
+                     {"attachedEvent", json::array({gmCall(item["call"].get<std::string>())})}});
   } else if (kind == "checkpoint") {
     comps.push_back({{"type", "AudioSource"}});
     comps.push_back({{"type", "CheckPoint"}, {"audioClip", item.value("clip", "horn")}});
   } else {
     fail("unknown zone kind '" + kind +
-         "' (station, warning, stay, hurdle, detector, fail, goal, checkpoint)");
+         "' (station, warning, stay, hurdle, detector, fail, goal, checkpoint, sequence)");
     return false;
   }
   return true;
@@ -147,6 +157,20 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
       } else {
         for (auto& c : zone) comps.push_back(std::move(c));
       }
+    }
+    if (item.contains("camera")) {
+      // A scene camera of a cut scene or shot: hidden until its sequence shows it, aimed at the
+      // train wherever the train has stopped.
+      const json& cam = item["camera"];
+      if (!cam.is_object()) {
+        fail("/camera", "\"camera\" must be an object (\"look\", \"fov\", \"depth\")");
+        continue;
+      }
+      obj["active"] = false;
+      comps.push_back({{"type", "Camera"},
+                       {"fieldOfView", cam.value("fov", 50.0)},
+                       {"depth", cam.value("depth", 3.0)}});
+      comps.push_back({{"type", "LookAt"}, {"target", cam.value("look", kViewTarget)}});
     }
     if (item.contains("prefab")) {
       if (!item["prefab"].is_string()) {

@@ -117,12 +117,18 @@ TEST_F(HudTest, TheStopDistanceCountsDownLegByLegThroughEveryStation) {
   EXPECT_NEAR(hud<HudStopDistance>().distance, (link - front()) + (162 + 26 - entry), 0.05f);
   Automation::autopilot = true;
   float last = hud<HudStopDistance>().distance;
-  int jumps = 0;
+  int jumps = 0, hidden = 0;
   for (int f = 0; f < 300 * 60 && !shown("/Canvas/CompletePanel"); ++f) {
     const float speed = std::abs(rig().Speed);
     engine().frame();
     Automation::afterFrame(engine());
-    if (!shown("/Canvas/HUD")) continue;
+    // While a cut scene or camera shot hides the HUD the figure rests; it catches up on return.
+    if (!shown("/Canvas/HUD")) hidden = 2;
+    if (hidden > 0) {
+      --hidden;
+      last = hud<HudStopDistance>().distance;
+      continue;
+    }
     const float now = hud<HudStopDistance>().distance;
     if (now > last + 1) {
       ++jumps;                         // a stop mark went by: the next one counts now

@@ -95,7 +95,7 @@ TEST(SettingsRestart, EverySettingIsKeptAndAReboundKeyDrivesTheTrain) {
   EXPECT_EQ(kb.padsOf("horn"), std::vector<std::string>{"pad:x"});
   EXPECT_EQ(kb.padsOf("camera"), std::vector<std::string>{"pad:y"});
   p.session.store->setFloat(keys::TrainSpeed, 25);
-  LevelSelection::selectClassic(0);
+  LevelSelection::selectClassic(5);  // no cut scene stops the train in its first seconds
   p.engine().loadSceneNow("Train simulation");
   p.frames(3);
   EXPECT_FALSE(p.shown("/Canvas/HUD/Driver/StripMap")) << "the map stays off";

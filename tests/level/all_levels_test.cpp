@@ -1,11 +1,15 @@
 // Every classic and cargo level is driven by the autopilot from its start to the complete panel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "level/autopilot.h"
 #include "level/level_tables.h"
 #include "level_fixture.h"
+#include "platform/render/camera.h"
+#include "platform/render/mesh_shape.h"
 
 namespace sw::test {
 namespace {
@@ -15,11 +19,124 @@ struct LevelCase {
   int index;
 };
 
+// The cut scenes, camera shots and camera tours each level plays on its way to the goal.
+std::vector<std::string> sequencesOf(int mode, int index) {
+  static const std::vector<std::vector<std::string>> classic = {
+      {"CutScene01"},
+      {"CutScene02", "CutScene002", "CamLvl2"},
+      {"CutScene03", "CamLvl3"},
+      {"CutScene04", "CamLvl4"},
+      {"CutScene05", "CamLvl5"},
+      {"CamLvl6", "Cam1Lvl6"},
+      {"CamLvl7", "Cam1Lvl7"},
+      {"CamLvl8", "Cam1Lvl8"},
+      {"CamLvl9", "Cam1Lvl9"},
+      {"CamLvl10", "Cam1Lvl10"}};
+  static const std::vector<std::vector<std::string>> cargo = {
+      {"CutScene2Mode01", "CamLvl11"},
+      {"CutScene3Mode01", "CamLvl12"},
+      {"CutScene4Mode01", "CamLvl13", "Cam1Lvl13"},
+      {"CutScene5Mode01", "CamLvl14", "Cam2Lvl14"},
+      {"CutScene6Mode01", "CutSceneCamPos"},
+      {"CutScene7Mode01", "CutSceneCamPos"},
+      {"CutScene8Mode01", "Cam1Lvl17", "Cam2Lvl17", "Cam3Lvl17"},
+      {"CutScene9Mode01", "CamLvl18"},
+      {"CutScene10Mode01", "CamLvl19", "Cam1Lvl19"},
+      {"CutScene11Mode01", "CamLvl20", "Cam1Lvl20"}};
+  std::vector<std::string> v = (mode == 1 ? classic : cargo)[static_cast<size_t>(index)];
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::vector<std::string> sorted(std::vector<std::string> v) {
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+// A piece of scenery that could stand between a camera and the train: its box in its own frame.
+struct Occluder {
+  glm::mat4 toLocal;
+  Vec3 lo, hi;
+  std::string name;
+};
+
+std::vector<Occluder> sceneryOf(Engine& e) {
+  static const std::vector<std::string> solid = {"building", "house", "station", "hill",
+                                                 "tunnel",   "tree",  "pine",    "rock"};
+  std::vector<Occluder> out;
+  e.walk([&](SceneObject& o) {
+    const MeshShape* m = o.get<MeshShape>();
+    if (!m || !o.activeInHierarchy() ||
+        std::find(solid.begin(), solid.end(), m->shape) == solid.end())
+      return;
+    // Shapes stand centred on their origin, except the tunnel: its tube runs from the portal
+    // along +Z, inside a hill 6 m wider on each side.
+    const bool tunnel = m->shape == "tunnel";
+    const float hw = m->size.x / 2 + (tunnel ? 6 : 0);
+    const float z0 = tunnel ? 0 : -m->size.z / 2, z1 = tunnel ? m->size.z : m->size.z / 2;
+    out.push_back(
+        {glm::inverse(o.localToWorld()), Vec3(-hw, 0, z0), Vec3(hw, m->size.y, z1), o.path()});
+  });
+  return out;
+}
+
+// True when the segment from a to b passes through the box (slab test in the box's frame).
+bool crosses(const Vec3& wa, const Vec3& wb, const Occluder& box) {
+  const Vec3 a = Vec3(box.toLocal * glm::vec4(wa, 1)), b = Vec3(box.toLocal * glm::vec4(wb, 1));
+  float t0 = 0, t1 = 1;
+  for (int k = 0; k < 3; ++k) {
+    const float d = b[k] - a[k];
+    if (std::abs(d) < 1e-6f) {
+      if (a[k] < box.lo[k] || a[k] > box.hi[k]) return false;
+      continue;
+    }
+    float ta = (box.lo[k] - a[k]) / d, tb = (box.hi[k] - a[k]) / d;
+    if (ta > tb) std::swap(ta, tb);
+    t0 = std::max(t0, ta);
+    t1 = std::min(t1, tb);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// Why a camera does not show each car of the train: behind it or its near plane, off a 16:9
+// screen, or behind a piece of scenery. Empty when the whole train is in view.
+std::vector<std::string> carsOutOfView(const Camera& cam, Engine& e,
+                                       const std::vector<Occluder>& scenery) {
+  const glm::mat4 vp = cam.projectionMatrix(16.0f / 9.0f) * cam.viewMatrix();
+  const Vec3 eye = cam.object().position();
+  std::vector<std::string> out;
+  for (const char* car : {"/Train/Car0", "/Train/Car1", "/Train/Car2", "/Train/Car3"}) {
+    const Vec3 centre = e.findObject(car)->position() + Vec3(0, 1.5f, 0);
+    const glm::vec4 clip = vp * glm::vec4(centre, 1);
+    if (clip.w <= cam.nearClipPlane || std::abs(clip.x) > clip.w || std::abs(clip.y) > clip.w) {
+      out.push_back(std::string(car) + " off screen");
+      continue;
+    }
+    for (const Occluder& o : scenery)
+      if (crosses(eye, centre, o)) {
+        out.push_back(std::string(car) + " behind " + o.name);
+        break;
+      }
+  }
+  return out;
+}
+
 std::string caseName(const ::testing::TestParamInfo<LevelCase>& info) {
   return (info.param.mode == 1 ? "Classic" : "Cargo") + std::to_string(info.param.index);
 }
 
-class AllLevels : public LevelTest, public ::testing::WithParamInterface<LevelCase> {};
+class AllLevels : public LevelTest, public ::testing::WithParamInterface<LevelCase> {
+ protected:
+  // A camera of a cut scene, shot or the tour (not the gameplay, front or victory cameras).
+  bool isSequenceCamera(const SceneObject& o) {
+    for (const auto& [field, ref] : gm().sequenceObjects)
+      if (ref.get() == &o) return true;
+    for (int i = 0; i < 3; ++i)
+      if (gm().cam[static_cast<size_t>(i)].get() == &o) return true;
+    return false;
+  }
+};
 
 // Train 0's top speed is what a new player drives with: its speed bar (0.67) times 30.
 constexpr float kFirstTrainSpeed = 0.67f * 30.0f;
@@ -37,16 +154,33 @@ TEST_P(AllLevels, AutopilotCompletesTheLevelInsideItsTime) {
 
   Automation::autopilot = true;
   // The completion sequence needs a few seconds after the goal before the panel shows.
-  // The completion sequence needs a few seconds after the goal before the panel shows.
   const double start = engine().clock().time;
   const double limit = levelTime + 10;
   double t = 0;
+  int sequenceFrames = 0;
+  std::vector<Occluder> scenery;
+  std::vector<std::string> unseen;  // one line per camera that lost the train, first time only
   while (t < limit && !shown("/Canvas/CompletePanel") && !shown("/Canvas/FailedPanel") &&
          !shown("/Canvas/ReviveOffer")) {
     engine().frame();
     Automation::afterFrame(engine());
     t = engine().clock().time - start;
+    // Every scene camera of a cut scene, shot or tour must show the whole train all along.
+    Camera* cam = Camera::current();
+    if (!cam || !isSequenceCamera(cam->object())) continue;
+    if (sequenceFrames++ == 0) scenery = sceneryOf(engine());
+    const std::vector<std::string> out = carsOutOfView(*cam, engine(), scenery);
+    const std::string who = cam->object().name;
+    if (!out.empty() && std::none_of(unseen.begin(), unseen.end(),
+                                     [&](const std::string& u) { return u.rfind(who, 0) == 0; }))
+      unseen.push_back(who + " at " + std::to_string(t) + " s: " + out.front() + " (" +
+                       std::to_string(out.size()) + " cars)");
   }
+  EXPECT_TRUE(unseen.empty()) << ::testing::PrintToString(unseen);
+  EXPECT_GT(sequenceFrames, 0);
+  // Every cut scene, shot and tour of the level played to its end: none was cut short.
+  EXPECT_EQ(sorted(gm().sequencesFinished()), sequencesOf(mode, index));
+  EXPECT_EQ(sorted(gm().sequencesStarted()), sequencesOf(mode, index));
   ASSERT_TRUE(shown("/Canvas/CompletePanel"))
       << "after " << t << " s: failed panel " << shown("/Canvas/FailedPanel") << ", revive offer "
       << shown("/Canvas/ReviveOffer") << ", stations " << gm().reached_Stations << " / "
@@ -57,8 +191,9 @@ TEST_P(AllLevels, AutopilotCompletesTheLevelInsideItsTime) {
       << " at " << (rig().headFrontAxle() ? rig().headFrontAxle()->distance : -1) << ", speed "
       << rig().Speed;
   EXPECT_EQ(gm().reached_Stations, gm().noOfStations);
-  // The route must leave a player with train 0 a good margin on the countdown.
-  EXPECT_LT(gm().timeCompleted, 0.8 * levelTime);
+  // The route, its cut scenes and its shots must leave a player with train 0 a good margin on
+  // the countdown.
+  EXPECT_LE(gm().timeCompleted, 0.85 * levelTime);
   EXPECT_GT(store().getInt("TotalScore"), 0);
   const char* progress = mode == 1 ? "CurrentLevel" : "CurrentLevelmode2";
   if (index != 9)

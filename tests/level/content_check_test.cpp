@@ -96,7 +96,8 @@ const BreakCase kBreaks[] = {
                              {"path", "/Tracks/Track0/Left"},
                              {"at", 470}});
      },
-     "@/levels/classic_0.json: /items/19: station zone 2 of classic level 1 (index 0) is beyond "
+     "@/levels/classic_0.json: /items/<last>: station zone 2 of classic level 1 (index 0) is "
+     "beyond "
      "the 1 station of its layout row"},
     {"a start the layout row does not give", "levels/classic_0.json",
      [](json& l) {
@@ -121,14 +122,15 @@ const BreakCase kBreaks[] = {
      "'/Train' "
      "has no "
      "component with an operation 'goLeftTreu' (placed at @/scenes/train_simulation.json: "
-     "/objects/14/children/0)"},
+     "/objects/<Canvas>/children/0)"},
     {"a camera-shot zone off the route", "levels/classic_0.json",
      [](json& l) {
        l["items"].push_back(json::parse(R"({"name": "ShotZone", "path": "/Tracks/Track0/Path",
          "at": 560, "components": [{"type": "BoxCollider", "isTrigger": true, "size": [8, 6, 10]},
          {"type": "StationsCheck", "attachedEvent": [{"target": "/CameraRig", "op": "CamManager.switchCam"}]}]})"));
      },
-     "@/levels/classic_0.json: /items/19: zone 'ShotZone' of classic level 1 (index 0) is off its "
+     "@/levels/classic_0.json: /items/<last>: zone 'ShotZone' of classic level 1 (index 0) is off "
+     "its "
      "route: no train on /Tracks/Track0/Path, /Tracks/Track0/Left passes through it, placed on "
      "'/Tracks/Track0/Path'"},
     {"a tunnel on a bend", "levels/classic_0.json",
@@ -158,13 +160,17 @@ TEST_P(ContentBreak, IsReportedWithItsFileAndPath) {
   if (want.find("(placed at") == std::string::npos) want += kPlaced;
   for (size_t at; (at = want.find("@/")) != std::string::npos;)
     want.replace(at, 1, copy.root().string());
-  // The HUD's children move as the HUD grows, so the button's index is looked up.
-  if (size_t at = want.find("<LeftButton>"); at != std::string::npos) {
-    const json hud = copy.read("scenes/train_simulation/hud.json");
-    for (size_t i = 0; i < hud["children"].size(); ++i)
-      if (hud["children"][i].value("name", "") == "LeftButton")
-        want.replace(at, 12, std::to_string(i));
-  }
+  // Indices move as the content grows, so the button, the canvas and an appended item are looked
+  // up in the copy.
+  const auto indexOf = [&](const std::string& marker, const json& list, const std::string& name) {
+    if (size_t at = want.find(marker); at != std::string::npos)
+      for (size_t i = 0; i < list.size(); ++i)
+        if (list[i].value("name", "") == name) want.replace(at, marker.size(), std::to_string(i));
+  };
+  indexOf("<LeftButton>", copy.read("scenes/train_simulation/hud.json")["children"], "LeftButton");
+  indexOf("<Canvas>", copy.read("scenes/train_simulation.json")["objects"], "Canvas");
+  if (size_t at = want.find("<last>"); at != std::string::npos)
+    want.replace(at, 6, std::to_string(copy.read(GetParam().file)["items"].size() - 1));
   const ContentReport r = checkIn(copy.root());
   EXPECT_EQ(r.problems, std::vector<std::string>{want}) << GetParam().what;
 }

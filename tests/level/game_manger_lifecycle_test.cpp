@@ -117,7 +117,7 @@ TEST_F(Lifecycle, PauseStretchesTheCountdownAndScheduledCallsAThousandfold) {
 }
 
 TEST_F(Lifecycle, FailureShowsPreFailThenFailedAndBlocksDoubleEntry) {
-  startLevel(1, 0);
+  startLevel(1, 5);  // no cut scene holds the train in its first seconds
   drive().speedSlider->setValue(1);
   seconds(3);
   ASSERT_GT(rig().Speed, 1);
@@ -132,7 +132,8 @@ TEST_F(Lifecycle, FailureShowsPreFailThenFailedAndBlocksDoubleEntry) {
   gm().failed();  // blocked by the pre-fail panel
   EXPECT_EQ(engine().pendingInvokes(), pending);
   gm().Complete();  // blocked too: the completion sequence ends at once
-  EXPECT_EQ(gm().runningSequences(), 0);
+  for (const std::string& running : engine().runningSequenceNames(gm()))
+    EXPECT_NE(running, "Completed");
   seconds(4.8);
   EXPECT_TRUE(shown("/Canvas/FailedPanel"));
   EXPECT_FALSE(shown("/Canvas/PreFail"));
@@ -259,7 +260,7 @@ TEST_F(Lifecycle, SoundButtonSetsTheMasterVolumeFromTheSlider) {
 TEST_F(Lifecycle, TrainPreHoldsAndTrainPostReleasesTheHudBrake) {
   startLevel(1, 0);
   gm().trainPre();
-  auto& brake = *obj("/Canvas/HUD/BrakeButton").get<BrakeHold>();
+  auto& brake = *obj("/Brakes/BreakTrigger").get<BrakeHold>();
   EXPECT_TRUE(brake.buttonPressed);
   EXPECT_FLOAT_EQ(brake.BreakSpeedStrength, 5);
   EXPECT_FLOAT_EQ(brake.BreakAccelerationStrength, 5);

@@ -80,6 +80,7 @@ inline constexpr const char* Jingle = "completion_jingle";
 inline constexpr const char* Thunder = "thunder";
 inline constexpr const char* MenuMusic = "menu_music";          ///< loopable
 inline constexpr const char* GameplayMusic = "gameplay_music";  ///< loopable
+inline constexpr const char* CutSceneMusic = "cutscene_music";  ///< loopable
 }  // namespace clips
 
 /// Scene data names a clip by its library name; an unknown name is a load error.

@@ -357,6 +357,48 @@ std::vector<float> gameplayMusic(int sr) {
   normalize(s, 0.7f);
   return s;
 }
+// The cut scenes' theme: slow swelling chords under a rising horn line, 12 s, loopable.
+std::vector<float> cutSceneMusic(int sr) {
+  const double bar = 3.0;
+  std::vector<float> s = silence(4 * bar, sr);
+  const Chord chords[] = {{50, false}, {55, false}, {52, true}, {57, false}};  // D G Em A
+  const int line[] = {62, 66, 69, 71, 67, 71, 74, 73};                         // two notes a bar
+  for (int b = 0; b < 4; ++b) {
+    const Chord c = chords[b];
+    for (int k : {0, c.minor ? 3 : 4, 7, 12})
+      addTone(s, sr,
+              {.start = b * bar,
+               .length = bar - 0.05,
+               .freq = midiHz(c.root + k),
+               .amp = 0.1f,
+               .harmonics = 4,
+               .brightness = 0.35f,
+               .attack = 0.9,
+               .release = 0.9});
+    addTone(s, sr,
+            {.start = b * bar,
+             .length = bar - 0.05,
+             .freq = midiHz(c.root - 12),
+             .amp = 0.3f,
+             .harmonics = 3,
+             .brightness = 0.3f,
+             .attack = 0.3,
+             .release = 0.8});
+    for (int n = 0; n < 2; ++n)
+      addTone(s, sr,
+              {.start = b * bar + n * bar / 2,
+               .length = bar / 2 - 0.05,
+               .freq = midiHz(line[b * 2 + n]),
+               .amp = 0.2f,
+               .harmonics = 5,
+               .brightness = 0.45f,
+               .attack = 0.12,
+               .release = 0.3});
+  }
+  normalize(s, 0.7f);
+  return s;
+}
+
 // Station music: five short loops in different keys and tempos.
 std::vector<float> stationTune(int sampleRate, int variant) {
   static constexpr float kRoots[5] = {220.0f, 246.94f, 196.0f, 261.63f, 174.61f};
@@ -397,6 +439,7 @@ void addGameClips(ClipLibrary& lib) {
   lib.add(clips::Thunder, thunder);
   lib.add(clips::MenuMusic, menuMusic);
   lib.add(clips::GameplayMusic, gameplayMusic);
+  lib.add(clips::CutSceneMusic, cutSceneMusic);
   for (int v = 0; v < 5; ++v)
     lib.add("station_music_" + std::to_string(v + 1),
             [v](int rate) { return stationTune(rate, v); });

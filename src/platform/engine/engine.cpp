@@ -575,6 +575,18 @@ void Engine::stopAllSequences(Behaviour& owner) {
     if (r->owner == owner.handle()) r->stopped = true;
 }
 
+void Engine::stopSequences(Behaviour& owner, std::string_view group) {
+  for (auto& r : running_)
+    if (r->owner == owner.handle() && r->h.promise().group == group) r->stopped = true;
+}
+
+std::vector<std::string> Engine::runningSequenceNames(const Behaviour& owner) const {
+  std::vector<std::string> out;
+  for (auto& r : running_)
+    if (r->owner == owner.handle() && !r->stopped) out.push_back(r->h.promise().name);
+  return out;
+}
+
 int Engine::runningSequences(const Behaviour& owner) const {
   int n = 0;
   for (auto& r : running_)

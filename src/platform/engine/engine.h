@@ -154,7 +154,11 @@ class Engine {
   void invoke(Behaviour& target, std::string_view op, double seconds);
   void startSequence(Behaviour& owner, Sequence seq);
   void stopAllSequences(Behaviour& owner);
+  /// Stops the owner's sequences of one group; the others run on.
+  void stopSequences(Behaviour& owner, std::string_view group);
   int runningSequences(const Behaviour& owner) const;
+  /// Debug names of the owner's running sequences, oldest first.
+  std::vector<std::string> runningSequenceNames(const Behaviour& owner) const;
   int pendingInvokes() const { return static_cast<int>(invokes_.size()); }
 
   /// Runs one callback of a component; a missing reference or error is logged in one line.

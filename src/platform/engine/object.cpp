@@ -225,6 +225,9 @@ void Behaviour::startSequence(Sequence seq) {
 void Behaviour::stopAllSequences() {
   engine().stopAllSequences(*this);
 }
+void Behaviour::stopSequences(std::string_view group) {
+  engine().stopSequences(*this, group);
+}
 int Behaviour::runningSequences() const {
   return engine().runningSequences(*this);
 }

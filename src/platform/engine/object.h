@@ -194,6 +194,8 @@ class Behaviour : public Entity {
   void startSequence(Sequence seq);
   /// Stops every sequence this component owns.
   void stopAllSequences();
+  /// Stops this component's sequences of one group (Sequence::inGroup).
+  void stopSequences(std::string_view group);
   /// Number of sequences of this component still running.
   int runningSequences() const;
 

@@ -146,6 +146,28 @@ class TypeInfo {
     return *this;
   }
 
+  /// A field reached through an accessor instead of a member: tables of fields named by data
+  /// (a name list in code, each entry stored in a container of the component). `name` must
+  /// outlive the registry (a string literal or a static table).
+  template <class V, class F>
+  TypeInfo& fieldVia(const char* name, F access) {
+    FieldInfo f;
+    f.name = name;
+    f.typeName = Codec<V>::name();
+    f.load = [access](void* self, const json& j, LoadContext& ctx, const std::string& jp) {
+      Codec<V>::load(access(*static_cast<T*>(static_cast<Behaviour*>(self))), j, ctx, jp);
+    };
+    f.save = [access](const void* self) {
+      return Codec<V>::save(
+          access(*const_cast<T*>(static_cast<const T*>(static_cast<const Behaviour*>(self)))));
+    };
+    f.nameRefs = [access, name](void* self) {
+      Codec<V>::nameRefs(access(*static_cast<T*>(static_cast<Behaviour*>(self))), name);
+    };
+    d_.fields.push_back(std::move(f));
+    return *this;
+  }
+
   /// A field a base component type declares, listed in this type's table.
   template <class V, class B>
   requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>) TypeInfo& field(const char* name,
@@ -193,6 +215,13 @@ class TypeInfo {
     std::string n = name;
     return add(name, ArgKind::None,
                [fn, n](T& t, const OpArg&) { t.startSequence(std::move((t.*fn)()).named(n)); });
+  }
+
+  /// An operation given as a function of the component: tables of operations named by data.
+  TypeInfo& opCall(const std::string& name, std::function<void(T&)> fn) {
+    d_.ops.push_back(
+        {name, ArgKind::None, [fn](Behaviour& b, const OpArg&) { fn(static_cast<T&>(b)); }});
+    return *this;
   }
 
   /// Copies the fields and operations of a base component type that was described before.

@@ -32,6 +32,7 @@ class Sequence {
     Wait wait{};
     std::exception_ptr error;
     std::string name;
+    std::string group;  ///< sequences of one group can be stopped together
     Sequence get_return_object() {
       return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
     }
@@ -63,6 +64,11 @@ class Sequence {
   /// Gives the sequence a name for the log and the inspector.
   Sequence&& named(std::string n) && {
     if (h_) h_.promise().name = std::move(n);
+    return std::move(*this);
+  }
+  /// Puts the sequence in a group its owner can stop on its own (Behaviour::stopSequences).
+  Sequence&& inGroup(std::string g) && {
+    if (h_) h_.promise().group = std::move(g);
     return std::move(*this);
   }
   bool valid() const { return bool(h_); }

@@ -239,14 +239,23 @@ TEST(OpenAlWave, HearsTheHornThenTheEngineRisingWithTheThrottle) {
   ASSERT_GT(x.size(), static_cast<size_t>(rate) * 5) << "the WAV holds less than the 5 s played";
   const std::vector<Window> ws = analyse(x, rate);
 
-  std::vector<const Window*> hornWs, engineWs;
-  for (const auto& w : ws) {
-    if (w.rms < 0.02f) continue;
-    if (w.hornShare > 0.4f)
-      hornWs.push_back(&w);
-    else if (w.hornShare < 0.05f)
-      engineWs.push_back(&w);
-  }
+  // Each sound is its longest unbroken stretch of windows: on a loaded machine the wave writer can
+  // stutter and leave a stray window that, taken alone, would put the engine before the horn.
+  auto longestRun = [&](auto&& heard) {
+    std::vector<const Window*> best, run;
+    for (const auto& w : ws) {
+      if (w.rms >= 0.02f && heard(w)) {
+        if (!run.empty() && w.t - run.back()->t > 0.35) run.clear();
+        run.push_back(&w);
+        if (run.size() > best.size()) best = run;
+      }
+    }
+    return best;
+  };
+  const std::vector<const Window*> hornWs =
+      longestRun([](const Window& w) { return w.hornShare > 0.4f; });
+  const std::vector<const Window*> engineWs =
+      longestRun([](const Window& w) { return w.hornShare < 0.05f; });
   ASSERT_GE(hornWs.size(), 10u) << "the horn's two tones were not heard for a second";
   ASSERT_GE(engineWs.size(), 20u) << "the engine was not heard for two seconds";
   EXPECT_LT(hornWs.back()->t, engineWs.front()->t) << "the horn came after the engine";

@@ -33,6 +33,10 @@ TEST(InputMapScenes, EveryKeyReachesAControlWhereItMeansSomething) {
        "store TrainSpeed 20\nselect classic 0\nload \"Train simulation\"\nframes 2\nclick "
        "/Canvas/HUD/PauseButton\nframes 2",
        {"Escape", "Return"}},
+      {"Train simulation, a cut scene",
+       "store TrainSpeed 20\nselect classic 0\nload \"Train simulation\"\nframes 2\ncall "
+       "GameManger.CutScene01\nframes 130",
+       {"K"}},
       {"MainMenu", "load \"MainMenu\"\nframes 5", {"Return", "Escape"}},
       {"Train Selection",
        "store TotalScore 0\nload \"Train Selection\"\nframes 5",
@@ -55,6 +59,38 @@ TEST(InputMapScenes, EveryKeyReachesAControlWhereItMeansSomething) {
     for (const std::string& key : c.keys)
       if (!map.answering(key, *session.engine)) missing += " " + key;
     EXPECT_TRUE(missing.empty()) << c.what << ": these keys reach nothing:" << missing;
+  }
+}
+
+// The skip key and the left stick press the cut scene's skip button, and only once it shows.
+TEST(InputMapScenes, TheSkipKeyAndTheLeftStickSkipACutScene) {
+  registerAllTypes();
+  SDL_Event key{}, stick{};
+  key.type = SDL_KEYDOWN;
+  key.key.keysym.sym = SDLK_k;
+  stick.type = SDL_CONTROLLERBUTTONDOWN;
+  stick.cbutton.button = SDL_CONTROLLER_BUTTON_LEFTSTICK;
+  for (SDL_Event* press : {&key, &stick}) {
+    test::TempDir dir;
+    GameSession session(dir.path);
+    InputMap map;
+    map.loadFile(contentDir() / "input_map.json");
+    ScriptRunner runner(*session.engine);
+    auto fail = runner.runText(
+        "store TrainSpeed 20\nselect classic 0\nload \"Train simulation\"\nframes 2\ncall "
+        "GameManger.CutScene01\nframes 30",
+        "cut scene");
+    ASSERT_FALSE(fail) << fail->line << ": " << fail->message;
+    Engine& e = *session.engine;
+    SceneObject& hud = *e.findObject("/Canvas/HUD");
+    map.handle(*press, e);  // the skip button is not up yet: nothing happens
+    EXPECT_FALSE(hud.activeSelf());
+    map.releaseAll(e);
+    runner.frames(120);
+    map.handle(*press, e);
+    EXPECT_TRUE(hud.activeSelf());
+    EXPECT_FALSE(e.findObject("/Canvas/SkipBtn")->activeSelf());
+    map.releaseAll(e);
   }
 }
 

@@ -150,6 +150,19 @@ TEST_F(TimingTest, StopAllEndsEverySequenceOfTheOwnerOnly) {
   EXPECT_EQ(other->steps.size(), 10u);
 }
 
+TEST_F(TimingTest, StoppingOneGroupLeavesTheOwnersOtherSequencesRunning) {
+  t->startSequence(t->Counter("kept", 4, 0.1).named("Kept"));
+  t->startSequence(t->Counter("gone", 4, 0.1).named("Gone").inGroup("skippable"));
+  t->startSequence(t->Counter("also", 4, 0.1).named("Also").inGroup("skippable"));
+  EXPECT_EQ(t->engine().runningSequenceNames(*t),
+            (std::vector<std::string>{"Kept", "Gone", "Also"}));
+  t->stopSequences("skippable");
+  EXPECT_EQ(t->engine().runningSequenceNames(*t), (std::vector<std::string>{"Kept"}));
+  engine.run(1.0);
+  EXPECT_EQ(t->steps,
+            (std::vector<std::string>{"kept0", "gone0", "also0", "kept1", "kept2", "kept3"}));
+}
+
 TEST_F(TimingTest, ASequenceThatStopsAllFromInsideItselfEndsCleanlyWithItsPeers) {
   t->startSequence(t->Counter("peer", 10, 0.1));
   t->startSequence(t->Skipper());
