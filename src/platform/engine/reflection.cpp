@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "platform/engine/content.h"
+#include "platform/engine/content_cache.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/json_read.h"
 
@@ -199,27 +200,30 @@ std::string LoadContext::contentFileName(const std::string& relative) {
   return (contentDir() / relative).string();
 }
 
-json LoadContext::readContentFile(const std::string& rel, const std::string& jsonPath) {
+std::shared_ptr<const json> LoadContext::contentFile(const std::string& rel,
+                                                     const std::string& jsonPath) {
   if (rel.empty() || rel.find("..") != std::string::npos || rel[0] == '/') {
     error(jsonPath, "'" + rel + "' must be a path inside content/");
     return nullptr;
   }
-  const auto path = contentDir() / rel;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
+  ContentCache::Result r = ContentCache::read(contentDir() / rel);
+  if (!r.opened) {
     error(jsonPath, "cannot open '" + rel + "'");
     return nullptr;
   }
-  try {
-    // Bounded in depth before any recursive code sees it; put on the include chain by the caller.
-    json j = readJsonFile(path, rel);
-    readFile(rel);
-    return j;
-  } catch (const JsonReadError& e) {
-    // The fault is in the file itself, so the message names it and the spot inside it.
-    errorIn({contentFileName(rel), e.jsonPath(), source(jsonPath).text()}, e.problem());
+  // The fault is in the file itself, so the message names it and the spot inside it.
+  if (!r.value) {
+    errorIn({contentFileName(rel), r.errorPath, source(jsonPath).text()}, r.parseError);
     return nullptr;
   }
+  // Put on the include chain by the caller; counted against the load's budget here.
+  readFile(rel);
+  return r.value;
+}
+
+json LoadContext::readContentFile(const std::string& rel, const std::string& jsonPath) {
+  std::shared_ptr<const json> j = contentFile(rel, jsonPath);
+  return j ? *j : json();
 }
 
 const FieldInfo* TypeDesc::field(std::string_view n) const {

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -77,11 +78,18 @@ struct LoadContext {
   /// opens further files. Null, with an error at jsonPath, when the name leaves content/, the file
   /// is missing or it is not JSON.
   json readContentFile(const std::string& relative, const std::string& jsonPath);
+  /// The same file shared, not copied, for readers that only read it.
+  std::shared_ptr<const json> contentFile(const std::string& relative, const std::string& jsonPath);
   /// The name messages use for a file under content/.
   static std::string contentFileName(const std::string& relative);
 
  private:
-  std::map<std::string, SourceSpot, std::less<>> sources_;
+  // Looked up by every prefix of long JSON paths that share their starts, so hashed, not ordered.
+  struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  std::unordered_map<std::string, SourceSpot, PathHash, std::equal_to<>> sources_;
 };
 
 /// How one C++ field type reads from and writes to scene JSON.

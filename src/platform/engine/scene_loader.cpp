@@ -150,11 +150,24 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
     return;
   }
 
-  static const char* kKnown[] = {"name",     "tag",   "layer",      "active",  "position",
-                                 "rotation", "scale", "components", "children"};
+  // One pass over the keys finds every part of the object (and the keys nothing reads).
+  const json *name = nullptr, *tag = nullptr, *layer = nullptr, *active = nullptr,
+             *position = nullptr, *rotation = nullptr, *scale = nullptr, *components = nullptr,
+             *children = nullptr;
+  const std::pair<const char*, const json**> kKnown[] = {
+      {"name", &name},         {"tag", &tag},
+      {"layer", &layer},       {"active", &active},
+      {"position", &position}, {"rotation", &rotation},
+      {"scale", &scale},       {"components", &components},
+      {"children", &children}};
   for (auto it = node.begin(); it != node.end(); ++it) {
     bool ok = false;
-    for (const char* k : kKnown) ok = ok || it.key() == k;
+    for (const auto& [k, slot] : kKnown)
+      if (it.key() == k) {
+        *slot = &it.value();
+        ok = true;
+        break;
+      }
     if (!ok) ctx.error(jp + "/" + it.key(), "unknown object key '" + it.key() + "'");
   }
 
@@ -163,21 +176,18 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
   o->engine_ = &engine_;
   o->scene_ = &scene;
   o->parent_ = parent;
-  if (node.contains("name") && node["name"].is_string())
-    o->name = node["name"].get<std::string>();
+  if (name && name->is_string())
+    o->name = name->get<std::string>();
   else
     ctx.error(jp + "/name", "every object needs a name");
   if (o->name.find('/') != std::string::npos)
     ctx.error(jp + "/name", "object names cannot contain '/'");
-  if (node.contains("tag")) Codec<std::string>::load(o->tag, node["tag"], ctx, jp + "/tag");
-  if (node.contains("layer")) Codec<int>::load(o->layer, node["layer"], ctx, jp + "/layer");
-  if (node.contains("active"))
-    Codec<bool>::load(o->activeSelf_, node["active"], ctx, jp + "/active");
-  if (node.contains("position"))
-    o->localPosition = readVec3(node["position"], ctx, jp + "/position");
-  if (node.contains("rotation"))
-    o->localRotation = eulerDegrees(readVec3(node["rotation"], ctx, jp + "/rotation"));
-  if (node.contains("scale")) o->localScale = readVec3(node["scale"], ctx, jp + "/scale");
+  if (tag) Codec<std::string>::load(o->tag, *tag, ctx, jp + "/tag");
+  if (layer) Codec<int>::load(o->layer, *layer, ctx, jp + "/layer");
+  if (active) Codec<bool>::load(o->activeSelf_, *active, ctx, jp + "/active");
+  if (position) o->localPosition = readVec3(*position, ctx, jp + "/position");
+  if (rotation) o->localRotation = eulerDegrees(readVec3(*rotation, ctx, jp + "/rotation"));
+  if (scale) o->localScale = readVec3(*scale, ctx, jp + "/scale");
   if (parent)
     parent->children_.push_back(std::move(obj));
   else
@@ -186,8 +196,8 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
   const std::string outerRoot = ctx.prefabRoot;
   if (prefabRoot) ctx.prefabRoot = o->path();
 
-  if (node.contains("components")) {
-    const json& comps = node["components"];
+  if (components) {
+    const json& comps = *components;
     if (!comps.is_array()) ctx.error(jp + "/components", "expected an array");
     for (size_t i = 0; comps.is_array() && i < comps.size(); ++i) {
       const json& c = comps[i];
@@ -222,8 +232,8 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
       }
     }
   }
-  if (node.contains("children")) {
-    const json& ch = node["children"];
+  if (children) {
+    const json& ch = *children;
     if (!ch.is_array()) ctx.error(jp + "/children", "expected an array");
     for (size_t i = 0; ch.is_array() && i < ch.size(); ++i)
       buildObject(ch[i], scene, o, ctx, jp + "/children/" + std::to_string(i), depth + 1, false);
