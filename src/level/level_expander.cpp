@@ -99,25 +99,28 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
   out.erase("expand");
   // `at` is where the level's own JSON was written: the level file, or the scene for an inline one.
   SourceSpot at;
-  json level;
+  std::shared_ptr<const json> file;  // a level file's JSON, shared with the content cache
+  const json* inLevel = nullptr;
   if (ex.contains("file")) {
     if (!ex["file"].is_string()) {
       ctx.error(jp + "/expand/file", "expected a level file name under content/");
       return nullptr;
     }
     const std::string rel = ex["file"].get<std::string>();
-    level = ctx.readContentFile(rel, jp + "/expand/file");
-    if (level.is_null()) return nullptr;
+    file = ctx.contentFile(rel, jp + "/expand/file");
+    if (!file) return nullptr;
+    inLevel = file.get();
     const SourceSpot placing = ctx.source(jp);
     at = {LoadContext::contentFileName(rel), "",
           placing.text() + (placing.placedAt.empty() ? "" : ", placed at " + placing.placedAt)};
   } else if (ex.contains("level")) {
-    level = ex["level"];
+    inLevel = &ex["level"];
     at = ctx.source(jp + "/expand/level");
   } else {
     ctx.error(jp + "/expand", "a level expansion needs \"file\" or an inline \"level\"");
     return nullptr;
   }
+  const json& level = *inLevel;
   auto spot = [&at](const std::string& pointer) {
     return SourceSpot{at.file, at.pointer + pointer, at.placedAt};
   };
@@ -174,7 +177,7 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
         // A checkpoint removes its parent when passed, so it gets a holder of its own.
         obj["children"] = json::array({{{"name", "Zone"}, {"components", zone}}});
       } else {
-        for (auto& c : zone) comps.push_back(c);
+        for (auto& c : zone) comps.push_back(std::move(c));
       }
     }
     if (item.contains("camera")) {
@@ -231,8 +234,8 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
         obj["children"].push_back(item["children"][k]);
       }
     }
-    obj["components"] = comps;
-    children.push_back(obj);
+    obj["components"] = std::move(comps);
+    children.push_back(std::move(obj));
   }
   if (level.contains("route")) {
     if (!level["route"].is_array()) {
@@ -243,10 +246,10 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
       ctx.mapSource(routeComponent, spot("/route"));
       ctx.mapSource(routeComponent + "/paths", spot("/route"));
       comps.push_back({{"type", "AutopilotRoute"}, {"paths", level["route"]}});
-      out["components"] = comps;
+      out["components"] = std::move(comps);
     }
   }
-  out["children"] = children;
+  out["children"] = std::move(children);
   return out;
 }
 

@@ -21,8 +21,9 @@ json substitute(const json& v, const json& args, std::vector<std::string>& missi
     return out;
   }
   if (!v.is_string()) return v;
+  const std::string& s = v.get_ref<const std::string&>();
+  if (s.find('$') == std::string::npos) return v;  // most strings name no parameter
   static const std::regex param(R"(\$([A-Za-z_][A-Za-z0-9_]*))");
-  const std::string s = v.get<std::string>();
   std::smatch m;
   // A string that is one parameter takes the argument's own JSON type (numbers, arrays, lists).
   if (std::regex_match(s, m, param)) {

@@ -59,7 +59,10 @@ json rewriteRefs(const json& v, const std::map<std::string, size_t>& pointCounts
 json expandTrack(const json& node, LoadContext& ctx, const std::string& jp) {
   const json& ex = node["expand"];
   const std::string ep = jp + "/expand";
-  json out = node;
+  // Everything but the expansion itself, which the points below replace.
+  json out = json::object();
+  for (auto it = node.begin(); it != node.end(); ++it)
+    if (it.key() != "expand") out[it.key()] = it.value();
   if (!node.contains("name") || !node["name"].is_string()) {
     ctx.error(jp + "/name", "a track needs a name");
     return out;
@@ -129,9 +132,8 @@ json expandTrack(const json& node, LoadContext& ctx, const std::string& jp) {
               ctx.error(kp + "/components", "expected an array");
               continue;
             }
-            for (const auto& c :
-                 rewriteRefs(it.value(), pointCounts, ctx, kp + "/components", &refs))
-              extra.push_back(c);
+            for (auto& c : rewriteRefs(it.value(), pointCounts, ctx, kp + "/components", &refs))
+              extra.push_back(std::move(c));
           } else {
             ctx.error(kp + "/" + key, "unknown point key '" + key + "'");
           }
@@ -152,13 +154,14 @@ json expandTrack(const json& node, LoadContext& ctx, const std::string& jp) {
           ctx.mapSource(
               builtPoint + "/components/" + std::to_string(1 + (marker.is_null() ? 0 : 1) + m),
               ctx.source(kp + "/components/" + std::to_string(m)));
-      json comps = json::array({cp});
-      if (!marker.is_null()) comps.push_back(marker);
-      for (auto& e : extra) comps.push_back(e);
-      obj["components"] = comps;
-      pathObj["children"].push_back(obj);
+      json comps = json::array();
+      comps.push_back(std::move(cp));
+      if (!marker.is_null()) comps.push_back(std::move(marker));
+      for (auto& e : extra) comps.push_back(std::move(e));
+      obj["components"] = std::move(comps);
+      pathObj["children"].push_back(std::move(obj));
     }
-    out["children"].push_back(pathObj);
+    out["children"].push_back(std::move(pathObj));
   }
   return out;
 }

@@ -115,6 +115,28 @@ TEST_F(PrefabTest, OnePrefabPlacedThreeTimesBindsEachCopysRelativeReferencesToIt
   EXPECT_EQ(obj("/Signal").get<PfTarget>()->hits, 0);
 }
 
+// Loads keep parsed files; an edit that keeps the file's size (and, written at once, its time)
+// must still be seen, and so must a broken edit and its repair.
+TEST_F(PrefabTest, AnIncludedFileEditedBetweenLoadsIsReadAfresh) {
+  const std::string scene = R"({"objects": [{"name": "A", "include": "prefabs/p.json"}]})";
+  auto prefab = [](int hits) {
+    return R"({"name": "P", "components": [{"type": "PfTarget", "hits": )" + std::to_string(hits) +
+           "}]}";
+  };
+  dir.write("prefabs/p.json", prefab(1));
+  load(scene);
+  EXPECT_EQ(obj("/A").get<PfTarget>()->hits, 1);
+  dir.write("prefabs/p.json", prefab(2));
+  load(scene);
+  EXPECT_EQ(obj("/A").get<PfTarget>()->hits, 2);
+  dir.write("prefabs/p.json", R"({"name": "P")");
+  EXPECT_EQ(errorsOf(scene).size(), 1u);
+  EXPECT_EQ(obj("/A").get<PfTarget>()->hits, 2) << "a scene that fails to load leaves the last one";
+  dir.write("prefabs/p.json", prefab(3));
+  load(scene);
+  EXPECT_EQ(obj("/A").get<PfTarget>()->hits, 3);
+}
+
 TEST_F(PrefabTest, ArgumentsFillAPrefabsParametersAndTheDefaultsStandInForMissingOnes) {
   dir.write("prefabs/counter.json", R"({"name": "Counter", "defaults": {"count": 1},
     "components": [{"type": "PfHolder", "count": "$count", "target": "$target"}]})");
