@@ -13,24 +13,36 @@ namespace sw {
 /// One mono clip: samples in -1..1 at a fixed rate. Clips live for the whole process.
 class AudioClip final : public Entity {
  public:
-  std::string name;            ///< the library name scene data uses
-  int sampleRate = 22050;      ///< samples per second
-  std::vector<float> samples;  ///< mono, -1..1
+  std::string name;        ///< the library name scene data uses
+  int sampleRate = 22050;  ///< samples per second
 
+  /// Mono samples, -1..1. The first call waits for the clip's synthesis (or runs it here when
+  /// the worker has not reached it yet); the result is the same whichever thread made it.
+  const std::vector<float>& samples() const;
   /// Length in seconds at pitch 1.
   float length() const {
-    return sampleRate > 0 ? static_cast<float>(samples.size()) / static_cast<float>(sampleRate)
+    return sampleRate > 0 ? static_cast<float>(samples().size()) / static_cast<float>(sampleRate)
                           : 0.0f;
   }
+
+  struct Synthesis;
+
+ private:
+  friend class ClipLibrary;
+  std::shared_ptr<Synthesis> synthesis_;
+  mutable const std::vector<float>* samples_ = nullptr;
 };
 
-/// Every clip the game can play, by name; a clip is synthesized the first time it is asked for.
+/// Every clip the game can play, by name. A clip is made the first time it is asked for: a
+/// background worker synthesizes it, so scene loads and the first frame do not wait for sound
+/// that plays later, and the first use of its samples waits only for what is left.
 class ClipLibrary {
  public:
-  /// Makes a clip's samples at the given rate.
+  /// Makes a clip's samples at the given rate (called on the worker thread: it must touch
+  /// nothing but its own locals).
   using Generator = std::function<std::vector<float>(int sampleRate)>;
 
-  /// The clip with this name, synthesizing it on first use; nullptr for an unknown name.
+  /// The clip with this name, its synthesis queued on first use; nullptr for an unknown name.
   AudioClip* find(std::string_view name);
   /// True when a clip of this name exists (without synthesizing it).
   bool has(std::string_view name) const;

@@ -35,6 +35,8 @@ void AudioSource::awake() {
 
 void AudioSource::onEnable() {
   engine().service<AudioSystem>().attach(*this);
+  // Finding the clip queues its synthesis, so it is ready (or nearly) when it first plays.
+  if (!clip.empty()) clipLibrary().find(clip);
   if (playOnAwake) play();
 }
 

@@ -179,6 +179,7 @@ class DesktopLoop {
     if (opt_.benchFrames > 0) glFinish();  // count the software rasteriser's work in the frame
     window_.present();
     t.end = SteadyClock::now();
+    if (rendered_ == 1 && opt_.benchFrames > 0) FrameBench::firstFramePresented(t.end);
     if (opt_.renderScale <= 0 && !offline_ && !picker_.decided()) {
       picker_.frameDrawn(msBetween(t.gameDone, t.end));
       if (picker_.decided())
@@ -227,9 +228,9 @@ bool desktopAvailable() {
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   if ((!x || !*x) && (!wl || !*wl)) return false;
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
-  return true;
+  // The video subsystem stays up for the window that follows (runDesktop's SDL_Quit ends it):
+  // starting it twice costs the start of the game a second connection to the display.
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
 int runDesktop(Engine& engine, const DesktopOptions& opt) {

@@ -22,7 +22,8 @@ struct DesktopOptions {
   float renderScale = 0;  ///< share of the window's size the 3D view is drawn at; 0: automatic
 };
 
-/// True when a display can be opened (X11 or Wayland).
+/// True when a display can be opened (X11 or Wayland); the video subsystem is then left started
+/// for runDesktop.
 bool desktopAvailable();
 /// Runs the game in a window until quit; returns the process exit code.
 int runDesktop(Engine& engine, const DesktopOptions& options);

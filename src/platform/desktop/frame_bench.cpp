@@ -6,6 +6,9 @@
 
 namespace sw {
 namespace {
+// Taken while the program's statics are set up: its libraries are loaded, main has not run.
+const FrameTimes::Point kProgramStarted = std::chrono::steady_clock::now();
+
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -16,6 +19,13 @@ double percentile(std::vector<double> v, double p) {
 
 double msBetween(FrameTimes::Point a, FrameTimes::Point b) {
   return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+void FrameBench::firstFramePresented(FrameTimes::Point at) {
+  // Flushed at once so a program that starts the game can time the line's arrival.
+  std::printf("bench: first frame presented %.1f ms after the program started\n",
+              msBetween(kProgramStarted, at));
+  std::fflush(stdout);
 }
 
 void FrameBench::record(int frameNumber, const FrameTimes& t, int drawCalls, double vertices) {

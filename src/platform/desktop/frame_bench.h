@@ -16,6 +16,8 @@ class FrameBench {
  public:
   /// Skips the first `warmup` frames (they build meshes and fonts).
   explicit FrameBench(int warmup = 5) : warmup_(warmup) {}
+  /// Prints how long after the program started its first frame reached the screen.
+  static void firstFramePresented(FrameTimes::Point at);
   void record(int frameNumber, const FrameTimes& t, int drawCalls, double vertices);
   /// Prints the two summary lines (nothing when no frame was recorded); view is the 3D view's
   /// pixel size.

@@ -170,8 +170,6 @@ std::string keyOf(const MeshShape& s) {
 GlRenderer::GlRenderer() {
   meshProgram_ = glProgram(kMeshVs, kMeshFs);
   skyProgram_ = glProgram(kSkyVs, kSkyFs);
-  particleProgram_ = glProgram(kParticleVs, kParticleFs);
-  upscaleProgram_ = glProgram(kUpscaleVs, kUpscaleFs);
   glGenVertexArrays(1, &skyVao_);
   {
     std::vector<Vec3> dome;
@@ -286,8 +284,8 @@ GlRenderer::~GlRenderer() {
   clearCache();
   glDeleteProgram(meshProgram_);
   glDeleteProgram(skyProgram_);
-  glDeleteProgram(particleProgram_);
-  glDeleteProgram(upscaleProgram_);
+  if (particleProgram_) glDeleteProgram(particleProgram_);
+  if (upscaleProgram_) glDeleteProgram(upscaleProgram_);
   glDeleteVertexArrays(1, &skyVao_);
   glDeleteBuffers(1, &skyVbo_);
   glDeleteVertexArrays(1, &particleVao_);
@@ -379,12 +377,11 @@ void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Ve
 
 void GlRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, const Vec3& camPos) {
   std::vector<Particles*> effects;
-  engine.walk([&](SceneObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (Particles* p : o.getAll<Particles>())
-      if (p->enabled()) effects.push_back(p);
-  });
+  for (Particles* p : engine.service<RenderList>().particles())
+    if (p) effects.push_back(p);
   if (effects.empty()) return;
+  // Compiled on first use: most scenes have no weather, and the first frame need not wait.
+  if (!particleProgram_) particleProgram_ = glProgram(kParticleVs, kParticleFs);
   glUseProgram(particleProgram_);
   glUniformMatrix4fv(loc(particleProgram_, "uViewProj"), 1, GL_FALSE, glm::value_ptr(viewProj));
   set3(particleProgram_, "uCamPos", camPos);
@@ -461,6 +458,7 @@ void GlRenderer::draw(Engine& engine, int width, int height) {
   if (viewW_ != width || viewH_ != height) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_BLEND);
+    if (!upscaleProgram_) upscaleProgram_ = glProgram(kUpscaleVs, kUpscaleFs);
     glUseProgram(upscaleProgram_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, fboColor_);

@@ -143,10 +143,10 @@ class OpenAlBackend final : public AudioBackend {
 
   ALuint bufferFor(const AudioClip& clip) {
     if (auto it = buffers_.find(&clip); it != buffers_.end()) return it->second;
-    std::vector<int16_t> pcm(clip.samples.size());
+    const std::vector<float>& samples = clip.samples();
+    std::vector<int16_t> pcm(samples.size());
     for (size_t i = 0; i < pcm.size(); ++i)
-      pcm[i] =
-          static_cast<int16_t>(std::lround(std::clamp(clip.samples[i], -1.0f, 1.0f) * 32767.0f));
+      pcm[i] = static_cast<int16_t>(std::lround(std::clamp(samples[i], -1.0f, 1.0f) * 32767.0f));
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <future>
 
 #include "platform/audio/audio.h"
 
@@ -273,21 +274,39 @@ TEST(ClipLibraryTest, GameClipsAreThereAndLoopableOnesLoopWithoutAClick) {
     SCOPED_TRACE(name);
     AudioClip* c = clipLibrary().find(name);
     ASSERT_NE(c, nullptr);
-    ASSERT_GT(c->samples.size(), 100u);
+    const std::vector<float>& samples = c->samples();
+    ASSERT_GT(samples.size(), 100u);
     float peak = 0, maxStep = 0;
-    for (size_t i = 0; i < c->samples.size(); ++i) {
-      ASSERT_TRUE(std::isfinite(c->samples[i]));
-      peak = std::max(peak, std::abs(c->samples[i]));
-      if (i) maxStep = std::max(maxStep, std::abs(c->samples[i] - c->samples[i - 1]));
+    for (size_t i = 0; i < samples.size(); ++i) {
+      ASSERT_TRUE(std::isfinite(samples[i]));
+      peak = std::max(peak, std::abs(samples[i]));
+      if (i) maxStep = std::max(maxStep, std::abs(samples[i] - samples[i - 1]));
     }
     EXPECT_GT(peak, 0.3f);
     EXPECT_LE(peak, 1.0f);
     if (std::find(std::begin(loops), std::end(loops), name) != std::end(loops)) {
-      const float seam = std::abs(c->samples.front() - c->samples.back());
+      const float seam = std::abs(samples.front() - samples.back());
       EXPECT_LE(seam, maxStep * 1.5f) << "the loop seam jumps more than any step inside the clip";
     }
   }
   EXPECT_EQ(clipLibrary().find("no_such_clip"), nullptr);
+}
+
+// Finding a clip (as a scene load does) must not wait for its synthesis: this generator cannot
+// finish until the test lets it, so a find that synthesized on the spot would hang here.
+TEST(ClipLibraryTest, FindingAClipDoesNotWaitForItsSynthesisAndItsSamplesAreTheGenerators) {
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  clipLibrary().add("test_gated", [gate](int sr) {
+    gate.wait();
+    return std::vector<float>(static_cast<size_t>(sr / 10), 0.25f);
+  });
+  AudioClip* c = clipLibrary().find("test_gated");
+  ASSERT_NE(c, nullptr);
+  release.set_value();
+  EXPECT_EQ(c->samples(), std::vector<float>(ClipLibrary::kSampleRate / 10, 0.25f));
+  EXPECT_FLOAT_EQ(c->length(), 0.1f);
+  EXPECT_EQ(clipLibrary().find("test_gated"), c);
 }
 
 }  // namespace

@@ -1,0 +1,110 @@
+// From starting the game's process to its first frame on the screen: the game is started as a
+// player starts it (the splash, a window, sound), and the clock stops when it reports its first
+// presented frame. Needs a display: run it under xvfb-run -a.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+// The game binary sits beside the benchmarks in the build folder.
+std::filesystem::path gameBinary() {
+  return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "steelway";
+}
+
+struct Run {
+  double firstFrameMs = -1;  ///< process start (as seen from here) to the reported frame
+  double inGameMs = -1;      ///< the game's own figure, from its statics to the frame
+};
+
+// Starts the game, reads its output until it reports the first presented frame, lets it finish.
+Run startGame(const std::filesystem::path& dataDir) {
+  Run run;
+  int out[2];
+  if (pipe(out) != 0) return run;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  const std::string exe = gameBinary().string(), dir = dataDir.string();
+  std::vector<std::string> args = {exe, "--data-dir", dir, "--bench-frames", "1"};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  const auto t0 = std::chrono::steady_clock::now();
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+  if (spawned != 0) {
+    close(out[0]);
+    return run;
+  }
+  FILE* in = fdopen(out[0], "r");
+  char line[512];
+  while (std::fgets(line, sizeof line, in)) {
+    double ms = 0;
+    if (std::sscanf(line, "bench: first frame presented %lf ms", &ms) == 1 &&
+        run.firstFrameMs < 0) {
+      run.firstFrameMs =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+      run.inGameMs = ms;
+    }
+  }
+  std::fclose(in);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return run;
+}
+
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// A returning player's start: the saved progress exists (the first, untimed run creates it).
+void BM_StartToFirstFrame(benchmark::State& state) {
+  const char* display = std::getenv("DISPLAY");
+  if (!display || !*display) {
+    state.SkipWithError("needs a display: run under xvfb-run -a");
+    return;
+  }
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("steelway-startup-bench-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  if (startGame(dir).firstFrameMs < 0) {
+    state.SkipWithError("the game reported no first frame (is the window system there?)");
+    return;
+  }
+  std::vector<double> outside, inside;
+  for (auto _ : state) {
+    const Run r = startGame(dir);
+    if (r.firstFrameMs < 0) {
+      state.SkipWithError("the game reported no first frame");
+      break;
+    }
+    outside.push_back(r.firstFrameMs);
+    inside.push_back(r.inGameMs);
+    state.SetIterationTime(r.firstFrameMs / 1000);
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
+  state.counters["median_ms"] = median(outside);
+  state.counters["in_game_median_ms"] = median(inside);
+}
+BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
+
+}  // namespace
