@@ -539,6 +539,7 @@ void GameManger::describe(TypeInfo<GameManger>& t) {
       .op("Traveldistance", &GameManger::Traveldistance)
       .op("Double_rewardAd", &GameManger::Double_rewardAd)
       .op("Double_Reward", &GameManger::Double_Reward);
+  describeEvents(t);
   describeSequences(t);
 }
 

@@ -441,7 +441,7 @@ void roadcar(MeshData& m, const Vec3& sz, int seed, const Vec3& tint) {
     m.box(Vec3(x, h * 0.45f, l / 2 + 0.02f), Vec3(0.3f, 0.15f, 0.05f), Vec3(1, 0.95f, 0.7f));
 }
 
-void helicopter(MeshData& m, const Vec3& sz, const Vec3& tint) {
+void helicopter(MeshData& m, const Vec3& sz, int style, const Vec3& tint) {
   const float s = sz.z / 10.0f;
   const Vec3 paint = pick(tint, Vec3(0.90f, 0.55f, 0.10f));
   m.sphere(Vec3(0, 1.4f * s, 1.0f * s), 1.4f * s, paint, 4, 8);
@@ -449,10 +449,49 @@ void helicopter(MeshData& m, const Vec3& sz, const Vec3& tint) {
   m.box(Vec3(0, 1.6f * s, -2.8f * s), Vec3(0.4f * s, 0.4f * s, 5.0f * s), paint);
   m.box(Vec3(0, 2.2f * s, -5.2f * s), Vec3(0.1f * s, 1.4f * s, 0.8f * s), paint);
   m.box(Vec3(0, 2.95f * s, 0.5f * s), Vec3(0.3f * s, 0.3f * s, 0.3f * s), kDark);
-  m.box(Vec3(0, 3.1f * s, 0.5f * s), Vec3(10.0f * s, 0.05f * s, 0.35f * s), kDark);
-  m.box(Vec3(0, 3.1f * s, 0.5f * s), Vec3(0.35f * s, 0.05f * s, 10.0f * s), kDark);
+  // Style 1 leaves the blades off for a turning "rotor" of its own at (0, 3.1, 0.5) x scale.
+  if (style != 1) {
+    m.box(Vec3(0, 3.1f * s, 0.5f * s), Vec3(10.0f * s, 0.05f * s, 0.35f * s), kDark);
+    m.box(Vec3(0, 3.1f * s, 0.5f * s), Vec3(0.35f * s, 0.05f * s, 10.0f * s), kDark);
+  }
   for (float x : {-1.0f, 1.0f})
     m.box(Vec3(x * 0.9f * s, 0.1f * s, 1.0f * s), Vec3(0.12f * s, 0.12f * s, 3.2f * s), kDark);
+}
+
+// Blades about a hub, lying flat and reaching size.x / 2 from it; style + 2 blades.
+void rotor(MeshData& m, const Vec3& sz, int style) {
+  const int blades = 2 + style % 3;
+  const float r = sz.x / 2, chord = std::max(0.05f, sz.z), thick = std::max(0.02f, sz.y);
+  m.box(Vec3(0, 0, 0), Vec3(chord * 1.2f, thick * 3, chord * 1.2f), kDark);
+  for (int b = 0; b < blades; ++b) {
+    const float yaw = 360.0f * b / blades, a = glm::radians(yaw);
+    m.box(Vec3(std::sin(a) * r / 2, 0, std::cos(a) * r / 2), Vec3(chord, thick, r), kDark, yaw);
+  }
+}
+
+// A lightning bolt: a jagged stroke from the cloud (top) to the ground with one fork, as flat
+// ribbons seen from both sides.
+void bolt(MeshData& m, const Vec3& sz, int seed, const Vec3& tint) {
+  const Vec3 c = pick(tint, Vec3(0.85f, 0.90f, 1.0f));
+  const float w = std::max(0.2f, sz.z);
+  auto stroke = [&](Vec3 from, float drop, float spread, int steps, int salt) {
+    for (int i = 0; i < steps; ++i) {
+      const Vec3 to = from + Vec3((hash01(seed, salt + i) - 0.5f) * spread, -drop / steps, 0);
+      const Vec3 d = glm::normalize(to - from), side = Vec3(-d.y, d.x, 0) * (w / 2);
+      m.quad(from - side, to - side, to + side, from + side, c);
+      m.quad(from + side, to + side, to - side, from - side, c);
+      from = to;
+    }
+    return from;
+  };
+  const Vec3 top(0, sz.y, 0);
+  const int steps = 9;
+  Vec3 p = top;
+  for (int i = 0; i < steps; ++i) {
+    const Vec3 next = stroke(p, sz.y / steps, sz.x, 1, i * 7);
+    if (i == 3) stroke(next, sz.y * 0.35f, sz.x * 0.8f, 4, 100);
+    p = next;
+  }
 }
 }  // namespace
 
@@ -525,14 +564,26 @@ MeshData buildShape(const std::string& shape, const Vec3& size, const Vec3& colo
   } else if (shape == "roadcar") {
     roadcar(m, s, seed + style, color);
   } else if (shape == "helicopter") {
-    helicopter(m, s, color);
+    helicopter(m, s, style, color);
   } else if (shape == "signal") {
     m.cylinder(Vec3(0), 0.1f, 0.1f, s.y * 0.8f, 6, kDark);
     m.box(Vec3(0, s.y * 0.85f, 0), Vec3(0.5f, s.y * 0.3f, 0.3f), Vec3(0.1f, 0.1f, 0.1f));
     const Vec3 lamps[3] = {kRed, kYellow, Vec3(0.2f, 0.85f, 0.35f)};
+    // Style 0, 1, 2 light the red, yellow or green lamp; 3 leaves all three dark, for lamps of
+    // their own that level events show and hide in front of them.
+    const int lit = style % 4;
     for (int i = 0; i < 3; ++i)
       m.box(Vec3(0, s.y * (0.95f - 0.09f * i), 0.16f), Vec3(0.22f, 0.18f, 0.04f),
-            i == (style % 3) ? lamps[i] : shade(lamps[i], 0.3f));
+            i == lit ? lamps[i] : shade(lamps[i], 0.3f));
+  } else if (shape == "rotor") {
+    rotor(m, s, style);
+  } else if (shape == "bolt") {
+    bolt(m, s, seed, color);
+  } else if (shape == "rails") {
+    // A straight stretch of plain track along Z, for lines the player's train never drives.
+    const TrackSample ends[] = {{Vec3(0, 0, -s.z / 2), Vec3(0, 0, 1)},
+                                {Vec3(0, 0, s.z / 2), Vec3(0, 0, 1)}};
+    m = buildTrack({ends[0], ends[1]}, TrackLook{});
   } else if (shape == "pole") {
     m.cylinder(Vec3(0), s.x / 2, s.x / 2, s.y, 6, pick(color, Vec3(0.5f, 0.42f, 0.35f)));
   } else if (shape == "person") {
