@@ -245,6 +245,8 @@ class GameManger : public LevelLink, public SequenceHost {
   bool playing() const;
   static void describeSequences(TypeInfo<GameManger>& t);
   bool completionCredited_ = false;
+  bool failing_ = false;     // an ordinary failure is under way: no completion any more
+  bool completing_ = false;  // the completion sequence began: no failure any more
   std::vector<std::string> sequencesStarted_;
   std::vector<std::string> sequencesFinished_;
 };

@@ -162,6 +162,9 @@ Vec3 liveryColor(int style, int part) {
 // ---------------- shapes ----------------
 namespace {
 
+// Windows, lamps and dashes repeat with a shape's size; a huge scale still gets a bounded count.
+constexpr int kMaxRepeats = 4096;
+
 void trainCar(MeshData& m, const Vec3& sz, int style, bool lead, const Vec3& tint) {
   const float w = sz.x, h = sz.y, l = sz.z;
   const Vec3 body = pick(tint, liveryColor(style, 0)), stripe = liveryColor(style, 1),
@@ -312,8 +315,8 @@ void building(MeshData& m, const Vec3& sz, int style, int seed, bool house, cons
     m.box(Vec3(0, sz.y + 0.1f, 0), Vec3(sz.x * 1.02f, 0.2f, sz.z * 1.02f), shade(wall, 0.7f));
   }
   // Window grid on the front and the sides.
-  const int floors = std::max(1, static_cast<int>(wallH / 3.0f));
-  const int cols = std::max(1, static_cast<int>(sz.x / 2.5f));
+  const int floors = saturatingInt(wallH / 3.0f, 1, kMaxRepeats);
+  const int cols = saturatingInt(sz.x / 2.5f, 1, kMaxRepeats);
   for (int f = 0; f < floors; ++f)
     for (int c = 0; c < cols; ++c) {
       if (house && f == 0 && c == cols / 2) continue;
@@ -396,7 +399,7 @@ void barrier(MeshData& m, const Vec3& sz) {
   const float len = sz.x;
   m.box(Vec3(0, 0.6f, 0), Vec3(0.3f, 1.2f, 0.3f), kDark);
   m.box(Vec3(-0.25f, 0.9f, 0), Vec3(0.5f, 0.5f, 0.4f), Vec3(0.9f, 0.9f, 0.88f));
-  const int n = std::max(2, static_cast<int>(len / 0.6f));
+  const int n = saturatingInt(len / 0.6f, 2, kMaxRepeats);
   for (int i = 0; i < n; ++i)
     m.box(Vec3((i + 0.5f) * len / n, 1.0f, 0), Vec3(len / n, 0.12f, 0.08f), i % 2 ? kWhite : kRed);
 }
@@ -506,7 +509,7 @@ MeshData buildShape(const std::string& shape, const Vec3& size, const Vec3& colo
   } else if (shape == "ground") {
     // A field in gently varying patches reads as terrain rather than a flat sheet.
     const Vec3 base = pick(color, kGrass);
-    const int n = std::clamp(static_cast<int>(std::max(s.x, s.z) / 25.0f), 1, 24);
+    const int n = saturatingInt(std::max(s.x, s.z) / 25.0f, 1, 24);
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) {
         const float x0 = -s.x / 2 + s.x * i / n, x1 = -s.x / 2 + s.x * (i + 1) / n;
@@ -520,7 +523,7 @@ MeshData buildShape(const std::string& shape, const Vec3& size, const Vec3& colo
     m.box(Vec3(0, s.y + 0.03f, 0), Vec3(s.x, 0.06f, s.z), c);
     for (float x : {-s.x / 2 + 0.3f, s.x / 2 - 0.3f})
       m.box(Vec3(x, s.y + 0.07f, 0), Vec3(0.25f, 0.02f, s.z), kYellow);
-    const int lamps = std::max(1, static_cast<int>(s.z / 15));
+    const int lamps = saturatingInt(s.z / 15, 1, kMaxRepeats);
     for (int i = 0; i < lamps; ++i) {
       const float z = -s.z / 2 + (i + 0.5f) * s.z / lamps;
       m.cylinder(Vec3(0, s.y, z), 0.07f, 0.07f, 3.2f, 5, kDark);
@@ -538,7 +541,7 @@ MeshData buildShape(const std::string& shape, const Vec3& size, const Vec3& colo
   } else if (shape == "road") {
     const Vec3 c = pick(color, kAsphalt);
     m.box(Vec3(0, 0.02f, 0), Vec3(s.x, 0.04f, s.z), c);
-    const int dashes = std::max(1, static_cast<int>(s.z / 6));
+    const int dashes = saturatingInt(s.z / 6, 1, kMaxRepeats);
     for (int i = 0; i < dashes; ++i)
       m.box(Vec3(0, 0.045f, -s.z / 2 + (i + 0.5f) * s.z / dashes), Vec3(0.15f, 0.01f, 2.5f),
             kWhite);
