@@ -18,6 +18,7 @@
 #include "platform/track/track.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/key_bindings.h"
+#include "scripting/scripting.h"
 #include "services/services.h"
 
 namespace sw {
@@ -40,6 +41,7 @@ void registerAllTypes() {
   registerDrivingTypes(r);
   registerZoneTypes(r);
   registerLevelTypes(r);
+  registerScriptingTypes(r);
   registerSandboxTypes(r);
 }
 

@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/store/settings_store.h"
+
 namespace sw::keys {
 
 inline constexpr const char* TotalScore = "TotalScore";  ///< int: coin balance
@@ -29,21 +31,24 @@ struct KeyInfo {
   KeyType type;
   bool indexed;        ///< true for "UnlockedTrain" + index
   bool named = false;  ///< true for a family followed by an action name ("Key_" + "horn")
+  StoreMerge merge = StoreMerge::Latest;  ///< how a change meets another copy's, saved meanwhile
 };
 
+// Coins earned or spent in two copies all count; progress and owned trains only grow; choices
+// and volumes go to the copy that set them last.
 inline constexpr KeyInfo kAll[] = {
-    {TotalScore, KeyType::Int, false},
-    {CurrentLevel, KeyType::Int, false},
-    {CurrentLevelmode2, KeyType::Int, false},
-    {TrainChosen, KeyType::Int, false},
-    {TrainSpeed, KeyType::Float, false},
-    {UnlockedTrainPrefix, KeyType::Int, true},
-    {Music, KeyType::Float, false},
-    {Sound, KeyType::Float, false},
-    {Day, KeyType::Int, false},
-    {LastLogIn, KeyType::Int, false},
-    {Analytics, KeyType::Int, false},
-    {LastLogInDate, KeyType::Int, false},
+    {TotalScore, KeyType::Int, false, false, StoreMerge::Add},
+    {CurrentLevel, KeyType::Int, false, false, StoreMerge::Max},
+    {CurrentLevelmode2, KeyType::Int, false, false, StoreMerge::Max},
+    {TrainChosen, KeyType::Int, false, false, StoreMerge::Latest},
+    {TrainSpeed, KeyType::Float, false, false, StoreMerge::Latest},
+    {UnlockedTrainPrefix, KeyType::Int, true, false, StoreMerge::Max},
+    {Music, KeyType::Float, false, false, StoreMerge::Latest},
+    {Sound, KeyType::Float, false, false, StoreMerge::Latest},
+    {Day, KeyType::Int, false, false, StoreMerge::Latest},
+    {LastLogIn, KeyType::Int, false, false, StoreMerge::Latest},
+    {Analytics, KeyType::Int, false, false, StoreMerge::Latest},
+    {LastLogInDate, KeyType::Int, false, false, StoreMerge::Latest},
 };
 
 // The player's settings of the desktop game, kept beside the game's own keys; absent (0) reads as

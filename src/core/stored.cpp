@@ -1,6 +1,9 @@
 // Stored values through the current settings store.
 #include "core/stored.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "platform/engine/log.h"
 #include "platform/store/settings_store.h"
 
@@ -21,6 +24,11 @@ void setInt(const std::string& key, int v) {
     s->setInt(key, v);
   else
     log::error("no settings store: '" + key + "' not saved");
+}
+
+void addInt(const std::string& key, int delta) {
+  const int64_t sum = int64_t{getInt(key)} + delta;
+  setInt(key, static_cast<int>(std::clamp<int64_t>(sum, INT32_MIN, INT32_MAX)));
 }
 
 void setFloat(const std::string& key, float v) {

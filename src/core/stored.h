@@ -10,6 +10,8 @@ int getInt(const std::string& key);
 float getFloat(const std::string& key);
 /// Stores an int; with no store open, logs one line naming the key.
 void setInt(const std::string& key, int v);
+/// Adds to a stored int, saturating at the int32 limits instead of wrapping (coin balances).
+void addInt(const std::string& key, int delta);
 /// Stores a float; with no store open, logs one line naming the key.
 void setFloat(const std::string& key, float v);
 

@@ -1,6 +1,7 @@
 // The goal zone: stop dead and complete with every station counted; a passenger stop otherwise.
 #include "driving/level_complete.h"
 
+#include "core/tags.h"
 #include "driving/custom_train_controller.h"
 #include "driving/level_link.h"
 #include "platform/track/track_train.h"
@@ -23,7 +24,10 @@ void hideDrivingView(LevelLink& gm) {
 }
 }  // namespace
 
-void LevelComplete::onTriggerEnter(const TriggerContact&) {
+// Only the player's train finishes the level: a rival train or another car of the train driving
+// in must not complete it again or stop the train.
+void LevelComplete::onTriggerEnter(const TriggerContact& c) {
+  if (c.tag() != tags::SpeedLimiter) return;
   LevelLink& gm = *LevelLink::running;
   if (gm.noOfStations != gm.reached_Stations) return;
   gm.trainManager->Speed = 0;
@@ -34,7 +38,8 @@ void LevelComplete::onTriggerEnter(const TriggerContact&) {
   passengerView(gm)->setActive(true);
 }
 
-void LevelComplete::onTriggerStay(const TriggerContact&) {
+void LevelComplete::onTriggerStay(const TriggerContact& c) {
+  if (c.tag() != tags::SpeedLimiter) return;
   LevelLink& gm = *LevelLink::running;
   if (gm.noOfStations == gm.reached_Stations || gm.trainManager->Speed != 0) return;
   SceneObject* view = passengerView(gm);

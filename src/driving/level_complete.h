@@ -4,7 +4,7 @@
 
 namespace sw {
 
-/// Goal zone; reacts to any body entering or staying.
+/// Goal zone; reacts to the player's train (tag "SpeedLimiter") entering or staying.
 class LevelComplete : public Behaviour {
  public:
   void onTriggerEnter(const TriggerContact& c) override;

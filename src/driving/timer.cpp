@@ -26,8 +26,8 @@ float Timer::levelTimeFor(int mode, int index) {
 
 std::string Timer::display(float t) {
   const float u = t + 1;
-  const int minutes = static_cast<int>(std::floor(u / 60));
-  const int secs = static_cast<int>(std::floor(std::fmod(u, 60.0f)));
+  const int minutes = saturatingInt(std::floor(u / 60));
+  const int secs = saturatingInt(std::floor(std::fmod(u, 60.0f)));
   return twoDigitClock(minutes, secs);
 }
 

@@ -13,8 +13,10 @@ void TriggerDetector::awake() {
   attachedEvent5.invoke();
 }
 
-void TriggerDetector::onTriggerEnter(const TriggerContact&) {
-  if (!IsHurdle || is_Stay) return;
+// Hurdles, stay zones and detectors are there for the player's train: a rival train passing one
+// must not brake the player, offer a revive or show the branch slider.
+void TriggerDetector::onTriggerEnter(const TriggerContact& c) {
+  if (!IsHurdle || is_Stay || c.tag() != tags::SpeedLimiter) return;
   // Each entering body makes its own offer 3 s later; the hold brake stops the train meanwhile.
   invoke("wait3sec", 3);
   OnPointerDownscript& hold = *OnPointerDownscript::instance;
@@ -27,14 +29,15 @@ void TriggerDetector::wait3sec() {
   LevelLink::enabled->gotLifePop->setActive(true);
 }
 
-void TriggerDetector::onTriggerStay(const TriggerContact&) {
-  if (!is_Stay || IsHurdle) return;
+void TriggerDetector::onTriggerStay(const TriggerContact& c) {
+  if (!is_Stay || IsHurdle || c.tag() != tags::SpeedLimiter) return;
   LevelLink::running->messageBox->setActive(false);
   event8.invoke();
 }
 
-void TriggerDetector::onTriggerExit(const TriggerContact&) {
-  if (object().tag == tags::SpeedDetector) startSequence(SliderActive().named("SliderActive"));
+void TriggerDetector::onTriggerExit(const TriggerContact& c) {
+  if (object().tag == tags::SpeedDetector && c.tag() == tags::SpeedLimiter)
+    startSequence(SliderActive().named("SliderActive"));
 }
 
 void TriggerDetector::revive_GameManager() {

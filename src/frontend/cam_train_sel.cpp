@@ -102,7 +102,14 @@ void CamTrainSel::BuyButton() {
   const std::string key = keys::unlockedTrain(activeObjectIndex);
   const int total = s.getInt(keys::TotalScore);
   const int cost = entry(price, activeObjectIndex, "price");
-  if (trains::canBuy(s.getInt(key) == 1, total, cost)) {
+  const bool owned = s.getInt(key) == 1;
+  // A buy of an owned train (a double tap, a key press) is no failed purchase: it shows the
+  // train as the owned one it is, without the "not enough coins" message.
+  if (owned) {
+    showOwnership(true);
+    return;
+  }
+  if (trains::canBuy(owned, total, cost)) {
     s.setInt(keys::TotalScore, total - cost);
     s.setInt(key, 1);
     showOwnership(true);

@@ -1,6 +1,9 @@
 // The main menu controller.
 #include "frontend/main_menu.h"
 
+#include <cmath>
+#include <limits>
+
 #include "core/settings_keys.h"
 #include "core/stored.h"
 #include "frontend/menu_rules.h"
@@ -43,8 +46,9 @@ void MainMenu::click() {
 void MainMenu::start() {
   instance = this;
   engine().clock().timeScale = 1;
-  bgMusic->setVolume(stored::getFloat(keys::Music));
-  btnSound->setVolume(stored::getFloat(keys::Sound));
+  showStoredVolumes();
+  bgMusic->setVolume(musicSlider->value);
+  btnSound->setVolume(soundSlider->value);
   AudioListener::volume = 1;
   show(menu);
   UnlockNextLevel();
@@ -58,13 +62,28 @@ void MainMenu::update() {
   bgMusic->setVolume(music);
   btnSound->setVolume(sound);
   if (SettingsStore* s = SettingsStore::current()) {
-    s->setFloat(keys::Sound, sound);
-    s->setFloat(keys::Music, music);
+    if (sound != keptSound_) s->setFloat(keys::Sound, keptSound_ = sound);
+    if (music != keptMusic_) s->setFloat(keys::Music, keptMusic_ = music);
   }
   const std::string coins = std::to_string(stored::getInt(keys::TotalScore));
   for (auto& label : totalScore1)
     if (label && label->isActiveAndEnabled()) label->text = coins;
   dailyRewardFrame();
+}
+
+// The sliders show the stored volumes, so the menu never writes its scene defaults over a
+// player's choice; on a first run (nothing stored) the scene's values are stored on the first
+// frame, as before.
+void MainMenu::showStoredVolumes() {
+  SettingsStore* s = SettingsStore::current();
+  const float unset = std::numeric_limits<float>::quiet_NaN();
+  keptMusic_ = s && s->has(keys::Music) ? s->getFloat(keys::Music) : unset;
+  keptSound_ = s && s->has(keys::Sound) ? s->getFloat(keys::Sound) : unset;
+  if (!std::isnan(keptMusic_)) musicSlider->setValueWithoutNotify(keptMusic_);
+  if (!std::isnan(keptSound_)) soundSlider->setValueWithoutNotify(keptSound_);
+  // A stored value outside the slider's range is shown clamped and left as it is stored.
+  if (!std::isnan(keptMusic_)) keptMusic_ = musicSlider->value;
+  if (!std::isnan(keptSound_)) keptSound_ = soundSlider->value;
 }
 
 void MainMenu::unlock(SceneObject* container, int stored, const char* field) {

@@ -141,6 +141,9 @@ class MainMenu : public Behaviour {
   int openedOn_ = 0;        // date of this visit's last opening: no second one that day
   bool unsaved_ = false;    // that opening is not in "LastLogIn" yet
   bool claimable_ = false;  // the opening on show has not paid its prize yet
+  void showStoredVolumes();
+  // The volumes as last stored or shown; only a slider that moves away from them is stored.
+  float keptMusic_ = 0, keptSound_ = 0;
 };
 
 }  // namespace sw

@@ -72,8 +72,7 @@ void MainMenu::ClaimButton() {
   switch (prize.kind) {
     case reward::Prize::Coins:
       dailyRewardCoins = static_cast<float>(prize.coins);
-      stored::setInt(keys::TotalScore,
-                     stored::getInt(keys::TotalScore) + static_cast<int>(dailyRewardCoins));
+      stored::addInt(keys::TotalScore, prize.coins);
       break;
     case reward::Prize::Train:
       stored::setInt(keys::unlockedTrain(prize.train), 1);

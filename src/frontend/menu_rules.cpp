@@ -11,7 +11,9 @@ LevelLook levelLook(int index, int stored) {
 }
 
 int unlockedCount(int stored, int buttons) {
-  return std::clamp(stored + 1, 0, std::max(buttons, 0));
+  // Widened first: a stored int32 maximum (a damaged or foreign store) must not wrap round.
+  return static_cast<int>(
+      std::clamp<long long>(static_cast<long long>(stored) + 1, 0, std::max(buttons, 0)));
 }
 
 std::string levelSelectedEvent(Mode mode, int index) {
@@ -55,7 +57,7 @@ float topSpeed(float fill) {
 }
 
 bool canBuy(bool owned, int balance, int price) {
-  return !owned && balance >= price;
+  return !owned && price >= 0 && balance >= price;
 }
 
 std::string trainSelectedEvent(int chosen) {

@@ -13,9 +13,11 @@
 #include "driving/custom_train_controller.h"
 #include "driving/level_complete.h"
 #include "driving/stations_check.h"
+#include "driving/trigger_detector.h"
 #include "level/game_manger.h"
 #include "platform/engine/log.h"
 #include "platform/headless/automation.h"
+#include "platform/physics/collider.h"
 #include "platform/sdk/house_ad_screen.h"
 #include "platform/track/track_anchor.h"
 #include "platform/track/track_train.h"
@@ -89,10 +91,18 @@ struct Stop {
   Ref<TrackAnchor> anchor;
   Ref<SplinePath> path;
 };
+// A hurdle zone and where its near edge lies along its anchor's path. A hurdle inside a prop (a
+// crossing's obstacle) is placed by the prop's anchor and its own offset along the track.
+struct Hurdle {
+  Ref<TriggerDetector> zone;
+  Ref<SplinePath> path;
+  float at = 0;
+};
 struct RouteCache {
   Ref<AutopilotRoute> route;
   std::vector<Ref<SplinePath>> paths;  // the route's, in order
   std::vector<Stop> stops;
+  std::vector<Hurdle> hurdles;
   // Per path: the indices of its control points that carry branch signs, in path order.
   std::map<const SplinePath*, std::vector<std::pair<int, Ref<ConnectionBranches>>>> junctions;
 };
@@ -108,6 +118,15 @@ const AutopilotRoute* currentRoute(Engine& e) {
   e.walk([&](SceneObject& o) {
     if (TrackAnchor* a = o.get<TrackAnchor>(); a && (o.get<LevelComplete>() || isStation(o)))
       g_route.stops.push_back({a, a->path ? a->path->get<SplinePath>() : nullptr});
+    TriggerDetector* td = o.get<TriggerDetector>();
+    if (!td || !td->IsHurdle || td->is_Stay) return;
+    const TrackAnchor* a = o.getInParent<TrackAnchor>();
+    SplinePath* path = a && a->path ? a->path->get<SplinePath>() : nullptr;
+    if (!path) return;
+    float d =
+        a->distance + glm::dot(o.position() - a->object().position(), path->tangentAt(a->distance));
+    if (const BoxCollider* box = o.get<BoxCollider>()) d -= box->size.z * 0.5f;
+    g_route.hurdles.push_back({td, path, d});
   });
   return r;
 }
@@ -146,6 +165,23 @@ float nextStop(Engine& e, const SplinePath* path, float at) {
   });
   return best;
 }
+
+// Distance ahead to the near edge of the first live hurdle on the head's path before `until`
+// (where the route may leave the path), or -1.
+float nextHurdle(const SplinePath* path, float at, float until) {
+  float best = -1;
+  for (const Hurdle& h : g_route.hurdles) {
+    const TriggerDetector* td = h.zone.get();
+    if (!td || h.path.get() != path || !td->isActiveAndEnabled()) continue;
+    if (h.at < at - 1 || h.at > until) continue;
+    if (best < 0 || h.at - at < best) best = h.at - at;
+  }
+  return best;
+}
+
+// Room (path units) that a stop before a hurdle needs at the first train's top speed: the
+// throttle falls from cruise at 57 m to nothing at 12 m, which leaves about 10 m to spare.
+constexpr float kHurdleSafe = 3, kHurdleStopAt = 12, kHurdleSlowOver = 45;
 }  // namespace
 
 const AutopilotState& autopilotState() {
@@ -190,9 +226,11 @@ void autopilotStep(Engine& e) {
 
   // The first junction ahead decides the branch a good player sets up before reaching it.
   int branch = 1;
+  float junction = path->length();
   for (const auto& [i, cb] : junctionsOf(*path)) {
     if (!cb || !path->controlPoint(i) || path->distanceOfControlPoint(i) < at - 0.5f) continue;
     branch = branchToward(*cb, next);
+    junction = path->distanceOfControlPoint(i);
     break;
   }
   if (ControlPointSelector* sel = ControlPointSelector::instance.get();
@@ -213,7 +251,14 @@ void autopilotStep(Engine& e) {
   const float stop = nextStop(e, path, at);
   float throttle = cruise;
   if (stop >= 0 && stop < slow) throttle = std::max(approach, cruise * stop / slow);
-  g_state = {throttle, branch, stop};
+  // A closed crossing or a rival's line ahead: stand before it until it clears.
+  const float hurdle = route ? nextHurdle(path, at, junction) : -1.0f;
+  if (hurdle >= 0) {
+    const float room = hurdle - kHurdleSafe;
+    throttle = std::min(throttle,
+                        cruise * std::clamp((room - kHurdleStopAt) / kHurdleSlowOver, 0.0f, 1.0f));
+  }
+  g_state = {throttle, branch, stop, hurdle};
   if (drive->speedSlider && drive->speedSlider->object().activeInHierarchy() &&
       std::abs(drive->speedSlider->value - throttle) > 1e-3f)
     e.guarded(*drive, "autopilot throttle", [&] { drive->speedSlider->setValue(throttle); });

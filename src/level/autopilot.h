@@ -11,8 +11,9 @@ namespace sw {
 /// What the autopilot decided in its last step (for tests and the log).
 struct AutopilotState {
   float throttle = 0;
-  int branch = 1;             ///< branch wanted at the next junction
-  float distanceToStop = -1;  ///< to the next station or goal zone on this path, -1 when none
+  int branch = 1;               ///< branch wanted at the next junction
+  float distanceToStop = -1;    ///< to the next station or goal zone on this path, -1 when none
+  float distanceToHurdle = -1;  ///< to the next live hurdle before the next junction, -1 when none
 };
 
 /// Installs the road step into the automation hooks.
@@ -26,7 +27,8 @@ void autopilotRoadStep(Engine& e);
 const std::vector<std::string>& autopilotMilestones();
 /// Forgets the road's progress and milestones (a new run or a new test).
 void resetAutopilotRoad();
-/// One step: throttle, branch toward the goal, slow into stations, revive after a hurdle.
+/// One step: throttle, branch toward the goal, slow into stations, stand before a live hurdle
+/// (a closed crossing) until it clears, revive after a hurdle.
 void autopilotStep(Engine& e);
 /// The decision of the last step.
 const AutopilotState& autopilotState();

@@ -1,7 +1,6 @@
 // The content checker: scenes built without running, then each level held against its layout row.
 #include "level/content_check.h"
 
-#include <fstream>
 #include <functional>
 #include <set>
 
@@ -14,6 +13,7 @@
 #include "level/game_manger.h"
 #include "level/level_tables.h"
 #include "platform/engine/content.h"
+#include "platform/engine/json_read.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/physics/collider.h"
 #include "platform/track/spline_path.h"
@@ -313,13 +313,13 @@ class Checker {
 // The operations the key and pad map calls by name ("~Type.Op" targets and "op" of a call).
 void checkInputMap(ContentReport& report) {
   const auto file = contentDir() / "input_map.json";
-  std::ifstream in(file);
-  if (!in) return;  // a build without a window has no use for it
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;  // a build without a window has no use for it
   json map;
   try {
-    map = json::parse(in);
-  } catch (const json::parse_error& e) {
-    report.problems.push_back(file.string() + ": /: " + e.what());
+    map = readJsonFile(file);
+  } catch (const JsonReadError& e) {
+    report.problems.push_back(e.what());
     return;
   }
   if (!map.contains("bindings") || !map["bindings"].is_array()) return;
@@ -364,16 +364,11 @@ ContentReport checkContent() {
   }
   for (const SceneEntry& entry : engine.sceneList()) {
     const std::string file = entry.file.string();
-    std::ifstream in(entry.file);
-    if (!in) {
-      report.problems.push_back(file + ": /: cannot open the scene file");
-      continue;
-    }
     json data;
     try {
-      data = json::parse(in);
-    } catch (const json::parse_error& e) {
-      report.problems.push_back(file + ": /: " + e.what());
+      data = readJsonFile(entry.file);
+    } catch (const JsonReadError& e) {
+      report.problems.push_back(e.what());
       continue;
     }
     SceneLoader::BuildReport build;

@@ -1,6 +1,8 @@
 // The level controller's lifecycle, start layout and results.
 #include "level/game_manger.h"
 
+#include <algorithm>
+
 #include "core/level_selection.h"
 #include "core/settings_keys.h"
 #include "core/stored.h"
@@ -121,7 +123,13 @@ void GameManger::UnlockLevel() {
     if (ads()) sendEvent("Cargo_mode_" + std::to_string(currentLevelscnd + 1) + "_Started");
   }
   for (auto& t : trainSelected) hide(t);
-  show(element(trainSelected, stored::getInt(keys::TrainChosen), "trainSelected"));
+  // A stored choice past the trains this scene has (a damaged or foreign store) shows the last.
+  const int chosen = stored::getInt(keys::TrainChosen);
+  const int train = std::clamp(chosen, 0, std::max(0, static_cast<int>(trainSelected.size()) - 1));
+  if (train != chosen)
+    log::warn("GameManger: stored train " + std::to_string(chosen) + " does not exist; showing " +
+              std::to_string(train));
+  show(element(trainSelected, train, "trainSelected"));
   SetPositions();
 }
 
@@ -213,7 +221,9 @@ void GameManger::CameraSwitchBtnSound() {
 
 void GameManger::Break() {
   Slider& throttle = *CustomTrainController->speedSlider;
-  if (throttle.value > 0) trainManager->Speed -= 5.0f;
+  // Never below standing: the rig moves its cars by the speed's magnitude, so a negative speed
+  // would drive them on instead of stopping them.
+  if (throttle.value > 0) trainManager->Speed = std::max(0.0f, trainManager->Speed - 5.0f);
   brakeAudioSource->playOneShot(brakeAudioClip.get());
   throttle.setValue(0);
 }
@@ -240,6 +250,8 @@ void GameManger::trainPost() {
 // ---------------- failure and revive ----------------
 
 void GameManger::failed() {
+  // The level is won once its completion began; a late crash or countdown end changes nothing.
+  if (completing_) return;
   if (rewardcheck) {
     hide(gotLifePop);
     invoke("Stop", 3);
@@ -252,6 +264,7 @@ void GameManger::failed() {
     return;
   }
   if (showing(preFail) || showing(CompletePanel)) return;
+  failing_ = true;
   if (AudioManager* am = audioService()) am->crashAudioSource->play();
   CustomTrainController->speed = 0;
   CustomTrainController->requiredSpeed = 0;
@@ -324,7 +337,9 @@ void GameManger::Complete() {
 }
 
 Sequence GameManger::Completed() {
-  if (showing(preFail) || showing(CompletePanel) || showing(failedPanel)) co_return;
+  // A failure already under way (its panels show only 2.2 s later) rules the completion out.
+  if (failing_ || showing(preFail) || showing(CompletePanel) || showing(failedPanel)) co_return;
+  completing_ = true;
   camRig()->setActive(false);
   if (AudioManager* am = audioService()) am->bgMusicASource->stop();
   comp_Sound->play();
@@ -354,8 +369,8 @@ Sequence GameManger::Completed() {
 }
 
 void GameManger::Score() {
-  timeRemaining = static_cast<int>(Timer::timeRemaining);
-  levelTime = static_cast<int>(Timer::levelTime);
+  timeRemaining = saturatingInt(Timer::timeRemaining);
+  levelTime = saturatingInt(Timer::levelTime);
   timeCompleted = levelTime - timeRemaining;
   const int minutes = timeCompleted / 60, secs = timeCompleted % 60;
   timeBonus = level::timeBonusFor(timeCompleted);
@@ -367,7 +382,7 @@ void GameManger::Score() {
   // Several cars entering the goal zone start several completions; only the first one pays.
   if (!completionCredited_) {
     completionCredited_ = true;
-    stored::setInt(keys::TotalScore, stored::getInt(keys::TotalScore) + levelScore);
+    stored::addInt(keys::TotalScore, levelScore);
   } else {
     log::warn("GameManger: this level attempt was already credited; no second reward");
   }
@@ -396,19 +411,17 @@ void GameManger::Double_rewardAd() {
 }
 
 void GameManger::Double_Reward() {
-  totalScore = stored::getInt(keys::TotalScore);
-  levelScore = totalScore + 500;
-  stored::setInt(keys::TotalScore, levelScore);
+  stored::addInt(keys::TotalScore, 500);
+  totalScore = levelScore = stored::getInt(keys::TotalScore);
   rewardText->text = std::to_string(stored::getInt(keys::TotalScore));
 }
 
 void GameManger::BackFromFailed() {
+  // A failed attempt cannot go on (the drive control's top speed is 0, and driving on would be a
+  // revive without its video), so the way back to a drivable HUD is a fresh attempt.
   engine().clock().timeScale = 1;
-  AudioListener::volume = 1;
-  clickSound();
   hide(failedPanel);
-  show(gamePlayPanel);
-  hideRectBanner();
+  restart();
 }
 
 void GameManger::BackFromComplete() {
@@ -436,14 +449,13 @@ void GameManger::next() {
   hideRectBanner();
   AudioListener::volume = 1;
   clickSound();
-  int index = 0;
-  if (LevelSelection::mode1 == 1)
-    index = ++LevelSelection::currentLevelM1;
-  else if (LevelSelection::mode2 == 1)
-    index = ++LevelSelection::curren_levelm2;
-  else
-    return;
-  engine().loadSceneAsync(index > kLastLevel ? "Splash" : "Train simulation");
+  int* index = LevelSelection::mode1 == 1   ? &LevelSelection::currentLevelM1
+               : LevelSelection::mode2 == 1 ? &LevelSelection::curren_levelm2
+                                            : nullptr;
+  if (!index) return;
+  // One past the last level means "back to the splash"; nothing further can overflow.
+  *index = std::clamp(*index, -1, kLastLevel) + 1;
+  engine().loadSceneAsync(*index > kLastLevel ? "Splash" : "Train simulation");
 }
 
 void GameManger::Home() {
@@ -539,6 +551,7 @@ void GameManger::describe(TypeInfo<GameManger>& t) {
       .op("Traveldistance", &GameManger::Traveldistance)
       .op("Double_rewardAd", &GameManger::Double_rewardAd)
       .op("Double_Reward", &GameManger::Double_Reward);
+  describeEvents(t);
   describeSequences(t);
 }
 

@@ -63,6 +63,31 @@ class GameManger : public LevelLink, public SequenceHost {
   Ref<Text> timeText;
   Ref<Text> distanceTravelled;
 
+  // --- Level events and rival trains (game_manger_events.cpp) ---
+  // Crossing of classic level 3.
+  Ref<SceneObject> redCrossLight, greenCrossLight;
+  Ref<SceneObject> phatakPool;  ///< the gate arm; its Animator opens it
+  Ref<SceneObject> hurdle;      ///< what the closed gate holds the train with
+  Ref<SceneObject> camBurn, sedan;
+  // Crossing of classic level 4.
+  Ref<SceneObject> redCrossLight1, greenCrossLight1, phatakPool1, hurdle1, phatakTri1, camCross;
+  Ref<SceneObject> moveCar1;  ///< the crossing car; its Animator drives it over
+  // Crossing of classic level 5.
+  Ref<SceneObject> redCrossLight2, greenCrossLight2, phatakPool2, hurdle2, phatakTri2;
+  Ref<SceneObject> tractorLvl6;  ///< with an Animator and an AudioSource
+  // Helicopters, road cars, crossing signals.
+  Ref<SceneObject> heli2, heli3, helilvl7;
+  Ref<SceneObject> heliLevl10;  ///< with an AudioSource and an Animator
+  Ref<SceneObject> car1;        ///< with an Animator the scene leaves disabled
+  Ref<SceneObject> carsParent;
+  Ref<SceneObject> crossSignalLvl9, crossingSignal01, crossingSignal10;
+  // Weather changes part-way.
+  Ref<SceneObject> rain, rainAffect, snowFall, sandStorm;
+  std::string skyboxSimple;  ///< sky preset set when the rain of cargo level 9 ends
+  // Rival trains.
+  Ref<AudioSource> ai_trainM;  ///< the rival train's sound
+  Ref<SceneObject> lvl10Ai;    ///< classic level 9's rival train, with a Rigidbody
+
   // --- Level sequences (game_manger_sequences.cpp) ---
   Ref<SceneObject> skipBtn;  ///< shown in the middle of a cut scene; its press calls SkipCutScene
   Ref<SceneObject> sound;    ///< the cut-scene sound object, shown only during cut scenes
@@ -146,6 +171,35 @@ class GameManger : public LevelLink, public SequenceHost {
   /// Credits the 500-coin bonus.
   void Double_Reward();
 
+  // Level event switches (the level events' sequences are rows of scripting/level_events).
+  /// Shows helilvl7.
+  void HeliLvl7Active();
+  /// Hides helilvl7.
+  void HeliLvl7Deactive();
+  /// Enables car1's Animator: the car drives off.
+  void MoveCarLvl1();
+  /// Shows carsParent.
+  void CarsLvl6();
+  /// Shows crossSignalLvl9.
+  void CrossSignalLvl9();
+  /// Shows crossingSignal10.
+  void Crossignal10();
+  /// Shows crossingSignal01.
+  void CrossingSignal01();
+  /// Shows rain.
+  void Rain();
+  /// Hides rain.
+  void RainFalse();
+  /// Hides rainAffect.
+  void RainOff();
+  /// Ends the rain of cargo level 9: sky skyboxSimple, rain effect hidden, sand effect shown.
+  void RainLevel20Off();
+  /// Shows snowFall.
+  void SnowOn();
+  /// Shows sandStorm.
+  void SandOn();
+  /// Hides sandStorm and switches the distance fog off.
+  void SandOff();
   // --- Level sequences (game_manger_sequences.cpp) ---
   /// The skip button: stops the cut scenes, camera shots and level events (never the completion
   /// sequence), switches off the last enabled camera, shows the gameplay camera and the HUD.
@@ -176,6 +230,11 @@ class GameManger : public LevelLink, public SequenceHost {
   bool completionCredited() const { return completionCredited_; }
 
   static void describe(TypeInfo<GameManger>& t);
+  /// The level events' part of the reflection table.
+  static void describeEvents(TypeInfo<GameManger>& t);
+  /// The member holding the level-event object that a script field names, or nullptr.
+  using ObjectField = Ref<SceneObject> GameManger::*;
+  static ObjectField eventObjectField(std::string_view field);
 
  private:
   void clickSound();
@@ -186,6 +245,8 @@ class GameManger : public LevelLink, public SequenceHost {
   bool playing() const;
   static void describeSequences(TypeInfo<GameManger>& t);
   bool completionCredited_ = false;
+  bool failing_ = false;     // an ordinary failure is under way: no completion any more
+  bool completing_ = false;  // the completion sequence began: no failure any more
   std::vector<std::string> sequencesStarted_;
   std::vector<std::string> sequencesFinished_;
 };

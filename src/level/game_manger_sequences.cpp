@@ -35,8 +35,18 @@ SceneObject& GameManger::sequenceObject(std::string_view field) {
   if (field == hostField::kHud) return *gamePlayPanel;
   if (field == hostField::kSkip) return *skipBtn;
   if (field == hostField::kSound) return *sound;
-  if (field == "snowCamera") return *snowCamera;
-  if (field == "cam_btn") return *cam_btn;
+  if (field == hostField::kFrontCamera) return *snowCamera;
+  if (field == hostField::kCameraButton) return *cam_btn;
+  if (const ObjectField member = eventObjectField(field)) {
+    if (!(this->*member)) throw MissingReference(std::string(field));
+    return *(this->*member);
+  }
+  if (field.starts_with(hostField::kTagPrefix)) {
+    const std::string tag(field.substr(std::string_view(hostField::kTagPrefix).size()));
+    SceneObject* o = engine().findWithTag(tag);
+    if (!o) throw MissingReference("an object tagged '" + tag + "'");
+    return *o;
+  }
   if (const int i = camIndex(field); i >= 0) {
     if (i >= static_cast<int>(cam.size()))
       throw MissingReference("cam[" + std::to_string(i) + "] (cam has " +
@@ -132,6 +142,7 @@ void GameManger::describeSequences(TypeInfo<GameManger>& t) {
       .op("FrontCamActive", &GameManger::FrontCamActive)
       .op("FrontCamDeactive", &GameManger::FrontCamDeactive);
   for (const std::string& field : sequenceObjectFields()) {
+    if (eventObjectField(field)) continue;  // a member of its own (describeEvents)
     const std::string key = field;
     t.fieldVia<Ref<SceneObject>>(field.c_str(), [key](GameManger& g) -> Ref<SceneObject>& {
       return g.sequenceObjects[key];

@@ -23,7 +23,7 @@ std::string expectResult(ScriptRunner&, const std::vector<std::string>& w) {
   if (!gm) return "no level is running";
   if (!gm->CompletePanel || !gm->CompletePanel->activeInHierarchy())
     return "the complete panel is not showing";
-  const int taken = static_cast<int>(Timer::levelTime) - static_cast<int>(Timer::timeRemaining);
+  const int taken = saturatingInt(Timer::levelTime) - saturatingInt(Timer::timeRemaining);
   const int reward = 900 + level::timeBonusFor(taken);
   const std::string wantTime = level::twoDigitClock(taken / 60, taken % 60);
   if (gm->timeText->text != wantTime)
@@ -34,13 +34,15 @@ std::string expectResult(ScriptRunner&, const std::vector<std::string>& w) {
            gm->rewardText->text + "\"";
   SettingsStore* s = SettingsStore::current();
   if (!s) return "no store is open";
-  const int coins = std::stoi(w[1]) + reward;
+  // Coins saturate at the int32 maximum, as the reward does.
+  const int64_t coinsBefore = scriptInt(w[1], "COINS_BEFORE", 0, INT32_MAX);
+  const int coins = static_cast<int>(std::min<int64_t>(coinsBefore + reward, INT32_MAX));
   if (s->getInt(keys::TotalScore) != coins)
     return "expected TotalScore " + std::to_string(coins) + ", got " +
            std::to_string(s->getInt(keys::TotalScore));
   const bool classic = LevelSelection::mode1 == 1;
   const int index = classic ? LevelSelection::currentLevelM1 : LevelSelection::curren_levelm2;
-  const int before = std::stoi(w[2]);
+  const int before = static_cast<int>(scriptInt(w[2], "PROGRESS_BEFORE", 0, INT32_MAX));
   const int progress = index != kLastLevel && index >= before ? index + 1 : before;
   const char* key = classic ? keys::CurrentLevel : keys::CurrentLevelmode2;
   if (s->getInt(key) != progress)

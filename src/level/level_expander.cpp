@@ -58,12 +58,34 @@ bool zoneComponents(const std::string& kind, const json& item, json& obj, json& 
     }
     comps.push_back({{"type", "StationsCheck"},
                      {"attachedEvent", json::array({gmCall(item["call"].get<std::string>())})}});
+  } else if (kind == "event") {
+    // A zone that starts level events when the player's train reaches it: "calls" lists
+    // GameManger operations by name, or whole bindings {target, op, arg} for other objects.
+    if (!item.contains("calls") || !item["calls"].is_array() || item["calls"].empty()) {
+      fail("an event zone needs \"calls\": GameManger operations or {target, op} bindings");
+      return false;
+    }
+    json calls = json::array();
+    for (const auto& c : item["calls"]) {
+      if (c.is_string()) {
+        calls.push_back(gmCall(c.get<std::string>()));
+      } else if (c.is_object()) {
+        calls.push_back(c);
+      } else {
+        fail("each of \"calls\" is an operation name or a {target, op} binding");
+        return false;
+      }
+    }
+    comps.push_back({{"type", "StationsCheck"}, {"attachedEvent", calls}});
+  } else if (kind == "trigger") {
+    // Just the volume: the item's own "components" say what reacts to it.
   } else if (kind == "checkpoint") {
     comps.push_back({{"type", "AudioSource"}});
     comps.push_back({{"type", "CheckPoint"}, {"audioClip", item.value("clip", "horn")}});
   } else {
     fail("unknown zone kind '" + kind +
-         "' (station, warning, stay, hurdle, detector, fail, goal, checkpoint, sequence)");
+         "' (station, warning, stay, hurdle, detector, fail, goal, checkpoint, event, trigger, "
+         "sequence)");
     return false;
   }
   return true;
@@ -180,7 +202,10 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
       if (!obj.contains("children")) obj["children"] = json::array();
       ctx.mapSource(built + "/children/" + std::to_string(obj["children"].size()),
                     spot(ip + "/prefab"));
-      obj["children"].push_back({{"name", "Look"}, {"include", item["prefab"]}});
+      json look = {{"name", "Look"}, {"include", item["prefab"]}};
+      // A prefab with "$name" parameters takes them from the item's "args".
+      if (item.contains("args")) look["args"] = item["args"];
+      obj["children"].push_back(look);
     }
     if (item.contains("shape")) {
       json shape = {{"type", "MeshShape"}, {"shape", item["shape"]}};

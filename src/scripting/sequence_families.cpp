@@ -6,6 +6,7 @@
 #include "scripting/camera_shots.h"
 #include "scripting/camera_tour.h"
 #include "scripting/cut_scenes.h"
+#include "scripting/level_events.h"
 
 namespace sw {
 namespace {
@@ -27,16 +28,18 @@ SequenceFamily family(std::string name, bool once, const std::vector<Row>& rows,
   return f;
 }
 
+// The entry of a row that names its own starter.
+template <class Row>
+SequenceEntry withStarter(const Row& r) {
+  return SequenceEntry{r.sequence, r.starter, r.mode, r.level};
+}
+
 std::vector<SequenceFamily> makeFamilies() {
   std::vector<SequenceFamily> out;
   // A shot switches its own zone off, so it cannot start twice; a cut scene and the tour would,
   // and play at most once a level.
-  out.push_back(family<CameraShotRow>(
-      "camera shot", false, cameraShotRows(),
-      [](const CameraShotRow& r) {
-        return SequenceEntry{r.sequence, r.starter, r.mode, r.level};
-      },
-      findCameraShot, buildCameraShot));
+  out.push_back(family<CameraShotRow>("camera shot", false, cameraShotRows(),
+                                      withStarter<CameraShotRow>, findCameraShot, buildCameraShot));
   out.push_back(family<CutSceneRow>(
       "cut scene", true, cutSceneRows(),
       [](const CutSceneRow& r) {
@@ -49,12 +52,21 @@ std::vector<SequenceFamily> makeFamilies() {
         return SequenceEntry{r.sequence, "", 0, -1};
       },
       findCameraTour, buildCameraTour));
+  // Level events may start again: a level places a second start past a crossing so that one
+  // frozen by a skip still opens.
+  out.push_back(family<LevelEventRow>("level event", false, levelEventRows(),
+                                      withStarter<LevelEventRow>, findLevelEvent, buildLevelEvent));
+  out.push_back(family<RivalLaunchRow>("rival launch", false, rivalLaunchRows(),
+                                       withStarter<RivalLaunchRow>, findRivalLaunch,
+                                       buildRivalLaunch));
   return out;
 }
 
 bool sharedField(const std::string& f) {
   using namespace hostField;
-  if (f == kHud || f == kSkip || f == kSound || f == kGameplayCamera) return true;
+  if (f == kHud || f == kSkip || f == kSound || f == kGameplayCamera || f == kFrontCamera ||
+      f == kCameraButton || f.starts_with(kTagPrefix))
+    return true;
   return std::find(std::begin(kTourViews), std::end(kTourViews), f) != std::end(kTourViews);
 }
 

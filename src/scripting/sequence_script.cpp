@@ -89,6 +89,11 @@ constexpr std::array<KindRow, kStepKindCount> kKinds = {{
      [](SequenceHost&, const StepAction& a, SceneObject* o) {
        component<Rigidbody>(*o, a, "Rigidbody").addForce(a.vector, ForceMode::VelocityChange);
      }},
+    {StepKind::RelativeVelocityChange, "relativeVelocityChange", true, checkBody,
+     [](SequenceHost&, const StepAction& a, SceneObject* o) {
+       component<Rigidbody>(*o, a, "Rigidbody")
+           .addRelativeForce(a.vector, ForceMode::VelocityChange);
+     }},
     {StepKind::SetKinematic, "setKinematic", true, checkBody,
      [](SequenceHost&, const StepAction& a, SceneObject* o) {
        component<Rigidbody>(*o, a, "Rigidbody").setKinematic(a.value != 0);
@@ -146,6 +151,9 @@ std::string describeScript(const SequenceScript& s) {
           a.kind == StepKind::SetKinematic)
         line += " " + number(a.value);
       if (a.kind == StepKind::SetSky) line += " " + a.text;
+      if (a.kind == StepKind::VelocityChange || a.kind == StepKind::RelativeVelocityChange)
+        line +=
+            " (" + number(a.vector.x) + ", " + number(a.vector.y) + ", " + number(a.vector.z) + ")";
     }
     line += step.wait == kEndOfSequence ? std::string("; end") : "; wait " + number(step.wait);
     out += line + "\n";

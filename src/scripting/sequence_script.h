@@ -14,26 +14,27 @@ class Slider;
 /// What one action of a step does. A new kind goes here and gets one row in the kind table
 /// (sequence_script.cpp); builders and tables then use it like the others.
 enum class StepKind {
-  Show,              ///< the object and everything under it becomes active
-  Hide,              ///< ... inactive
-  EnableTrigger,     ///< the object's trigger volume (its Collider) on
-  DisableTrigger,    ///< ... off
-  EnableAnimation,   ///< the object's Animator on
-  DisableAnimation,  ///< ... off
-  EnableAudio,       ///< the object's AudioSource on
-  DisableAudio,      ///< ... off
-  TrainPre,          ///< hold the train with the HUD brake at strength 5
-  TrainPost,         ///< release that hold (acceleration 0.05)
-  SetThrottle,       ///< the drive control's throttle slider to `value` (0..1)
-  VelocityChange,    ///< an instant velocity change `vector` to the object's Rigidbody
-  SetKinematic,      ///< the object's Rigidbody kinematic (`value` != 0) or not
-  SetSky,            ///< the sky preset `text`
-  FogOff,            ///< distance fog off
-  SoundBtnHud,       ///< master volume from the sound slider, horn sample
-  PlayMusic,         ///< the host's background music from its start after `value` seconds
+  Show,                    ///< the object and everything under it becomes active
+  Hide,                    ///< ... inactive
+  EnableTrigger,           ///< the object's trigger volume (its Collider) on
+  DisableTrigger,          ///< ... off
+  EnableAnimation,         ///< the object's Animator on
+  DisableAnimation,        ///< ... off
+  EnableAudio,             ///< the object's AudioSource on
+  DisableAudio,            ///< ... off
+  TrainPre,                ///< hold the train with the HUD brake at strength 5
+  TrainPost,               ///< release that hold (acceleration 0.05)
+  SetThrottle,             ///< the drive control's throttle slider to `value` (0..1)
+  VelocityChange,          ///< an instant velocity change `vector` to the object's Rigidbody
+  RelativeVelocityChange,  ///< ... `vector` in the body's own axes
+  SetKinematic,            ///< the object's Rigidbody kinematic (`value` != 0) or not
+  SetSky,                  ///< the sky preset `text`
+  FogOff,                  ///< distance fog off
+  SoundBtnHud,             ///< master volume from the sound slider, horn sample
+  PlayMusic,               ///< the host's background music from its start after `value` seconds
 };
 /// The number of kinds; the kind table has one row for each, checked when it compiles.
-inline constexpr size_t kStepKindCount = 17;
+inline constexpr size_t kStepKindCount = 18;
 
 /// The kind's name as logs and tables write it ("show", "trainPre").
 const char* stepKindName(StepKind k);
@@ -77,6 +78,10 @@ inline constexpr const char* kSkip = "skipBtn";           ///< the skip button
 inline constexpr const char* kSound = "sound";            ///< the cut-scene sound object
 inline constexpr const char* kGameplayCamera = "cam[3]";  ///< the gameplay camera rig
 inline constexpr const char* kTourViews[3] = {"cam[0]", "cam[1]", "cam[2]"};
+inline constexpr const char* kFrontCamera = "snowCamera";  ///< the front camera
+inline constexpr const char* kCameraButton = "cam_btn";    ///< the HUD camera switch button
+/// A field "tag:CityAiMove" names the first object carrying that tag when the script starts.
+inline constexpr const char* kTagPrefix = "tag:";
 }  // namespace hostField
 
 /// What sequences act on: the level controller's fields and its train and sound hooks.

@@ -347,7 +347,7 @@ void AdsManager::OnSecondaryAdsShowComplete(const std::string& placement,
 
 void AdsManager::OnRewardedVideoComplete() {
   if (Option == 0) {
-    stored::setInt(keys::TotalScore, stored::getInt(keys::TotalScore) + 200);
+    stored::addInt(keys::TotalScore, 200);
     return;
   }
   if (Option != 1) return;

@@ -1,9 +1,13 @@
 // Runs the real steelway binary as a child process with exact arguments (no shell), for tests.
 #pragma once
 #include <fcntl.h>
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -13,41 +17,126 @@ namespace sw::test {
 struct RunResult {
   int exit = -1;
   int signal = 0;
-  std::string output;  ///< stdout and stderr, interleaved as written
+  bool timedOut = false;  ///< killed for running past the timeout
+  std::string output;     ///< stdout and stderr, interleaved as written
 };
 
-/// Runs `binary` with `args` and STEELWAY_TEST set; waits for it and collects its output.
-inline RunResult runProgram(const std::string& binary, const std::vector<std::string>& args) {
-  int fds[2];
-  if (pipe(fds) != 0) return {};
-  const pid_t pid = fork();
-  if (pid == 0) {
-    dup2(fds[1], 1);
-    dup2(fds[1], 2);
-    close(fds[0]);
+/// How to run a child.
+struct RunOptions {
+  double timeoutSeconds = 120;  ///< the child is killed after this long
+  bool unprivileged = false;    ///< when run as root, drop to nobody so file modes bind
+};
+
+/// The user a test runs as when it needs file permissions to bind (root ignores them).
+inline constexpr uid_t kNobody = 65534;
+
+/// In a forked child: gives up root, so that read-only files and folders are read-only.
+inline void dropRoot() {
+  if (geteuid() != 0) return;
+  setgroups(0, nullptr);
+  if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(126);
+}
+
+/// Makes a file or folder the unprivileged user's when the tests run as root.
+inline void giveToNobody(const std::string& path) {
+  if (geteuid() == 0) (void)!chown(path.c_str(), kNobody, kNobody);
+}
+
+/// A child process whose output is read through a pipe while it runs.
+class Child {
+ public:
+  Child(const std::string& binary, const std::vector<std::string>& args, const RunOptions& o = {})
+      : options_(o), started_(std::chrono::steady_clock::now()) {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      dup2(fds[1], 1);
+      dup2(fds[1], 2);
+      close(fds[0]);
+      close(fds[1]);
+      if (o.unprivileged) dropRoot();
+      std::vector<char*> argv;
+      argv.push_back(const_cast<char*>(binary.c_str()));
+      for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(binary.c_str(), argv.data());
+      _exit(127);
+    }
     close(fds[1]);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(binary.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    execv(binary.c_str(), argv.data());
-    _exit(127);
+    fd_ = fds[0];
   }
-  close(fds[1]);
-  RunResult r;
-  char buf[4096];
-  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) r.output.append(buf, size_t(n));
-  close(fds[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  if (WIFEXITED(status)) r.exit = WEXITSTATUS(status);
-  if (WIFSIGNALED(status)) r.signal = WTERMSIG(status);
-  return r;
+  ~Child() {
+    if (pid_ > 0 && !done_) {
+      kill(pid_, SIGKILL);
+      finish();
+    }
+    if (fd_ >= 0) close(fd_);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+
+  pid_t pid() const { return pid_; }
+  /// Everything the child printed so far.
+  const std::string& output() const { return result_.output; }
+
+  /// Reads output until `needle` appears (true) or the child ends or the timeout passes (false).
+  bool waitFor(const std::string& needle) {
+    while (result_.output.find(needle) == std::string::npos)
+      if (!readSome()) return false;
+    return true;
+  }
+
+  /// Reads until the child ends (killing it at the timeout) and returns how it ended.
+  RunResult finish() {
+    while (readSome()) {
+    }
+    if (!done_) {
+      int status = 0;
+      waitpid(pid_, &status, 0);
+      done_ = true;
+      if (WIFEXITED(status)) result_.exit = WEXITSTATUS(status);
+      if (WIFSIGNALED(status)) result_.signal = WTERMSIG(status);
+    }
+    return result_;
+  }
+
+ private:
+  // One read of whatever arrived; false at the end of the output or once the timeout passed.
+  bool readSome() {
+    if (fd_ < 0) return false;
+    const double spent =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+    if (spent > options_.timeoutSeconds) {
+      kill(pid_, SIGKILL);
+      result_.timedOut = true;
+    }
+    pollfd p{fd_, POLLIN, 0};
+    if (poll(&p, 1, 200) == 0) return !result_.timedOut;
+    char buf[4096];
+    const ssize_t n = read(fd_, buf, sizeof buf);
+    if (n <= 0) return false;
+    result_.output.append(buf, static_cast<size_t>(n));
+    return true;
+  }
+
+  RunOptions options_;
+  std::chrono::steady_clock::time_point started_;
+  pid_t pid_ = -1;
+  int fd_ = -1;
+  bool done_ = false;
+  RunResult result_;
+};
+
+/// Runs `binary` with `args`; waits for it and collects its output.
+inline RunResult runProgram(const std::string& binary, const std::vector<std::string>& args,
+                            const RunOptions& o = {}) {
+  return Child(binary, args, o).finish();
 }
 
 /// Runs the game binary this test build was made with.
-inline RunResult runSteelway(const std::vector<std::string>& args) {
-  return runProgram(STEELWAY_BINARY, args);
+inline RunResult runSteelway(const std::vector<std::string>& args, const RunOptions& o = {}) {
+  return runProgram(STEELWAY_BINARY, args, o);
 }
 
 }  // namespace sw::test

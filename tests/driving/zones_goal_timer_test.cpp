@@ -46,7 +46,7 @@ TEST_F(GoalZone, AllStationsCountedStopsTheTrainDeadAndCompletes) {
   EXPECT_TRUE(shown("/Canvas/CompletePanel"));
 }
 
-TEST_F(GoalZone, EveryCarDrivingInStartsACompletionButOnlyTheFirstPays) {
+TEST_F(GoalZone, OnlyTheHeadCarDrivingInCompletesAndPays) {
   store().setInt("TotalScore", 100);
   startLevel(1, 0);
   gm().StationReached(1);
@@ -58,14 +58,17 @@ TEST_F(GoalZone, EveryCarDrivingInStartsACompletionButOnlyTheFirstPays) {
   ASSERT_TRUE(shown("/Canvas/CompletePanel"));
   const int paid = store().getInt("TotalScore");
   EXPECT_EQ(paid, 100 + gm().levelScore);
-  // Drive on through the goal: each further car body entering stops the train and completes again.
-  for (int car = 1; car < 4; ++car) {
-    gm().BackFromComplete();
-    drive().speedSlider->setValue(0.5f);
-    for (int i = 0; i < 60 * 20 && timeScale() != 0; ++i) engine().frame();
-    ASSERT_TRUE(shown("/Canvas/CompletePanel")) << "car " << car;
-  }
-  EXPECT_EQ(logs.count("already credited"), 3);
+  // Drive on through the goal: the following cars carry no tag and change nothing.
+  gm().BackFromComplete();
+  drive().speedSlider->setValue(0.5f);
+  for (int i = 0; i < 60 * 20 && timeScale() != 0; ++i) engine().frame();
+  EXPECT_FALSE(shown("/Canvas/CompletePanel"));
+  EXPECT_GT(rig().Speed, 1);
+  // A second completion of the same attempt (a scene wiring Complete twice) still pays once.
+  gm().Complete();
+  seconds(2.1);
+  ASSERT_TRUE(shown("/Canvas/CompletePanel"));
+  EXPECT_EQ(logs.count("already credited"), 1);
   EXPECT_EQ(store().getInt("TotalScore"), paid);
 }
 

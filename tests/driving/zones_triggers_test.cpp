@@ -10,6 +10,8 @@
 #include "driving/trigger_detector.h"
 #include "platform/audio/audio_source.h"
 #include "platform/engine/scene_loader.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "services/audio_manager.h"
 
 namespace sw::test {
@@ -92,9 +94,9 @@ TEST_F(Zones, HurdleAndStayTogetherDoNothing) {
 
 TEST_F(Zones, EachHurdleEntryMakesItsOwnOffer) {
   auto& hurdle = *obj("/Levels/Classic0/Hurdle").get<TriggerDetector>();
-  hurdle.onTriggerEnter(from("TrainCar"));  // any body
+  hurdle.onTriggerEnter(from("SpeedLimiter"));
   seconds(1);
-  hurdle.onTriggerEnter(from("TrainCar"));
+  hurdle.onTriggerEnter(from("SpeedLimiter"));
   seconds(2.1);
   EXPECT_TRUE(shown("/Canvas/ReviveOffer"));
   gm().skip();
@@ -176,6 +178,32 @@ TEST_F(Zones, StationAndFailureZonesReactToThePlayersTrainOnly) {
   EXPECT_FALSE(shown("/Canvas/HUD"));
   seconds(2.3);
   EXPECT_TRUE(shown("/Canvas/PreFail"));
+}
+
+TEST_F(Zones, ARivalTrainThroughThePlayersZonesChangesNothing) {
+  // A rival body parked in each zone for a few physics steps, as one driving through would be.
+  gm().StationReached(1);
+  SceneObject& rival = engine().createObject("Rival", &obj("/Levels/Classic0"));
+  rival.tag = "AiTrain";
+  rival.add<Rigidbody>()->isKinematic = true;
+  rival.add<BoxCollider>()->size = {3, 4, 11.5f};
+  obj("/Canvas/HUD/MessageBox").setActive(true);
+  for (const char* zone : {"Goal", "Station1", "WrongWayEnd", "Hurdle", "StopZone1"}) {
+    SCOPED_TRACE(zone);
+    rival.setPosition(obj(std::string("/Levels/Classic0/") + zone).position());
+    seconds(0.2);
+    rival.setPosition({0, -500, 0});
+    seconds(0.1);
+  }
+  seconds(4.5);
+  EXPECT_EQ(gm().reached_Stations, 1);
+  EXPECT_FALSE(shown("/Train/Car0/WinCam"));
+  EXPECT_FALSE(shown("/Canvas/ReviveOffer"));
+  EXPECT_FALSE(shown("/Canvas/PreFail"));
+  EXPECT_FALSE(OnPointerDownscript::instance->buttonPressed);
+  EXPECT_TRUE(shown("/Canvas/HUD/MessageBox"));  // no stay zone hid it
+  EXPECT_TRUE(shown("/Canvas/HUD"));
+  EXPECT_TRUE(shown("/Levels/Classic0/Goal"));
 }
 
 TEST_F(Zones, TheWrongBranchEndsInTheHurdleWhenDriven) {

@@ -204,6 +204,25 @@ TEST_F(MainMenuTest, SlidersSetTheVolumesAndTheStoreEveryFrame) {
   EXPECT_FLOAT_EQ(comp<AudioSource>("/Audio/BtnSound").volume, 0.5f);
 }
 
+TEST_F(MainMenuTest, SlidersShowTheStoredVolumesAndOnlyAMoveChangesThem) {
+  store().setFloat(keys::Music, 0.1f);
+  store().setFloat(keys::Sound, 0.0f);  // a muted player stays muted
+  load("MainMenu");
+  frames(2);
+  Slider& music = comp<Slider>("/Canvas/SettingsPanel/MusicRow/MusicSlider");
+  EXPECT_FLOAT_EQ(music.value, 0.1f);
+  EXPECT_FLOAT_EQ(comp<Slider>("/Canvas/SettingsPanel/SoundRow/SoundSlider").value, 0.0f);
+  EXPECT_FLOAT_EQ(store().getFloat(keys::Music), 0.1f);
+  EXPECT_FLOAT_EQ(store().getFloat(keys::Sound), 0.0f);
+  EXPECT_FLOAT_EQ(comp<AudioSource>("/Audio/BgMusic").volume, 0.1f);
+  store().setFloat(keys::Music, 0.3f);  // another screen changes it while the menu is open
+  frames(1);
+  EXPECT_FLOAT_EQ(store().getFloat(keys::Music), 0.3f) << "an unmoved slider writes nothing";
+  music.setValue(0.6f);
+  frames(1);
+  EXPECT_FLOAT_EQ(store().getFloat(keys::Music), 0.6f);
+}
+
 TEST_F(MainMenuTest, CoinLabelsShowTheBalance) {
   store().setInt(keys::TotalScore, 1234);
   load("MainMenu");

@@ -140,8 +140,9 @@ TEST_F(TrainSelectionTest, AnOwnedTrainIsNeverBoughtAgain) {
   for (int i = 0; i < 3; ++i) sel.RightClick();
   EXPECT_TRUE(shown(kChoose));
   EXPECT_FALSE(shown(kBuy));
-  sel.BuyButton();
-  EXPECT_TRUE(shown(kNotEnough));
+  sel.BuyButton();  // a buy that still arrives is no failed purchase
+  EXPECT_FALSE(shown(kNotEnough));
+  EXPECT_TRUE(shown(kChoose));
   EXPECT_EQ(store().getInt(keys::TotalScore), 100000);
   sel.RightClick();
   sel.ChooseBtn();

@@ -2,14 +2,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "driving/stations_check.h"
 #include "level/autopilot.h"
 #include "level/level_tables.h"
 #include "level_fixture.h"
+#include "platform/engine/scene_loader.h"
+#include "platform/physics/collider.h"
+#include "platform/render/animator.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh_shape.h"
+#include "scripting/ai_lvl3.h"
+#include "scripting/move_ai.h"
+#include "scripting/sequence_families.h"
 
 namespace sw::test {
 namespace {
@@ -48,7 +57,12 @@ std::vector<std::string> sequencesOf(int mode, int index) {
   return v;
 }
 
-std::vector<std::string> sorted(std::vector<std::string> v) {
+// The camera work among the sequences a level ran (its events are checked zone by zone below).
+std::vector<std::string> cameraWork(std::vector<std::string> v) {
+  std::erase_if(v, [](const std::string& name) {
+    const std::string& family = findSequence(name)->first->name;
+    return family == "level event" || family == "rival launch";
+  });
   std::sort(v.begin(), v.end());
   return v;
 }
@@ -138,6 +152,51 @@ class AllLevels : public LevelTest, public ::testing::WithParamInterface<LevelCa
   }
 };
 
+// Hears which of a level's event zones the drive set off.
+class EventProbe : public Behaviour {
+ public:
+  std::set<int> fired;
+  void Fired(int zone) { fired.insert(zone); }
+  static void describe(TypeInfo<EventProbe>& t) { t.op("Fired", &EventProbe::Fired); }
+};
+
+// Every event zone of a level (the zones under its Events node), and a way to tell that each
+// one went off: event zones report to a probe, crossings switch their zone off, AiLvl3 zones
+// leave their train's clip enabled.
+struct LevelEvents {
+  std::vector<std::string> names;
+  std::vector<std::function<bool()>> played;
+  EventProbe* probe = nullptr;
+
+  void watch(Engine& e, SceneObject& events) {
+    registry().add<EventProbe>("EventProbe");
+    SceneObject& holder = e.createObject("EventProbe");
+    probe = holder.add<EventProbe>();
+    std::function<void(SceneObject&)> visit = [&](SceneObject& o) {
+      if (StationsCheck* zone = o.get<StationsCheck>()) {
+        const int i = static_cast<int>(names.size());
+        json calls = Codec<Event>::save(zone->attachedEvent);
+        calls.push_back({{"target", "/EventProbe"}, {"op", "EventProbe.Fired"}, {"arg", i}});
+        setFieldFromJson(*zone, *zone->type()->field("attachedEvent"), calls);
+        names.push_back(o.path());
+        played.push_back([this, i] { return probe->fired.count(i) != 0; });
+      }
+      if (o.get<MoveAi>()) {
+        BoxCollider* volume = o.get<BoxCollider>();
+        names.push_back(o.path());
+        played.push_back([volume] { return !volume->enabled(); });
+      }
+      if (AiLvl3* zone = o.get<AiLvl3>()) {
+        Animator* clip = zone->aiLvl3->get<Animator>();
+        names.push_back(o.path());
+        played.push_back([clip] { return clip->enabled(); });
+      }
+      for (auto& c : o.children()) visit(*c);
+    };
+    visit(events);
+  }
+};
+
 // Train 0's top speed is what a new player drives with: its speed bar (0.67) times 30.
 constexpr float kFirstTrainSpeed = 0.67f * 30.0f;
 
@@ -151,6 +210,11 @@ TEST_P(AllLevels, AutopilotCompletesTheLevelInsideItsTime) {
   const float levelTime = Timer::levelTimeFor(mode, index);
   ASSERT_GT(levelTime, 0);
   EXPECT_EQ(gm().noOfStations, level::layoutRow(mode, index)->stations);
+
+  LevelEvents events;
+  const std::string root = std::string(mode == 1 ? "/Levels/Classic" : "/Levels/Cargo") +
+                           std::to_string(index) + "/Events";
+  events.watch(engine(), obj(root));
 
   Automation::autopilot = true;
   // The completion sequence needs a few seconds after the goal before the panel shows.
@@ -179,8 +243,8 @@ TEST_P(AllLevels, AutopilotCompletesTheLevelInsideItsTime) {
   EXPECT_TRUE(unseen.empty()) << ::testing::PrintToString(unseen);
   EXPECT_GT(sequenceFrames, 0);
   // Every cut scene, shot and tour of the level played to its end: none was cut short.
-  EXPECT_EQ(sorted(gm().sequencesFinished()), sequencesOf(mode, index));
-  EXPECT_EQ(sorted(gm().sequencesStarted()), sequencesOf(mode, index));
+  EXPECT_EQ(cameraWork(gm().sequencesFinished()), sequencesOf(mode, index));
+  EXPECT_EQ(cameraWork(gm().sequencesStarted()), sequencesOf(mode, index));
   ASSERT_TRUE(shown("/Canvas/CompletePanel"))
       << "after " << t << " s: failed panel " << shown("/Canvas/FailedPanel") << ", revive offer "
       << shown("/Canvas/ReviveOffer") << ", stations " << gm().reached_Stations << " / "
@@ -191,6 +255,9 @@ TEST_P(AllLevels, AutopilotCompletesTheLevelInsideItsTime) {
       << " at " << (rig().headFrontAxle() ? rig().headFrontAxle()->distance : -1) << ", speed "
       << rig().Speed;
   EXPECT_EQ(gm().reached_Stations, gm().noOfStations);
+  // Every event the level stages along its route was played on the way.
+  for (size_t i = 0; i < events.names.size(); ++i)
+    EXPECT_TRUE(events.played[i]()) << events.names[i] << " never went off";
   // The route, its cut scenes and its shots must leave a player with train 0 a good margin on
   // the countdown.
   EXPECT_LE(gm().timeCompleted, 0.85 * levelTime);

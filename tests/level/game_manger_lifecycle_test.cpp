@@ -143,10 +143,17 @@ TEST_F(Lifecycle, FailureShowsPreFailThenFailedAndBlocksDoubleEntry) {
   obj("/Canvas/PreFail").setActive(true);
   gm().Fail();  // the failed panel already shows: nothing changes
   EXPECT_TRUE(shown("/Canvas/PreFail"));
+  // Back from a failure is a fresh attempt with a train that drives, not a HUD over a dead one.
   gm().BackFromFailed();
+  engine().frame();
+  engine().frame();
   EXPECT_FALSE(shown("/Canvas/FailedPanel"));
   EXPECT_TRUE(shown("/Canvas/HUD"));
   EXPECT_FLOAT_EQ(AudioListener::volume, 1);
+  EXPECT_FLOAT_EQ(drive().speed, 20);
+  drive().speedSlider->setValue(1);
+  seconds(2);
+  EXPECT_GT(rig().Speed, 1);
 }
 
 TEST_F(Lifecycle, SecondFailureInsideThePreFailWindowOnlyReschedules) {
@@ -230,9 +237,12 @@ TEST_F(Lifecycle, BreakTakesFiveOffTheSpeedOnlyWithTheThrottleUp) {
   auto* clip = obj("/Sounds/Brake").get<AudioSource>();
   rig().Speed = 2;
   drive().speedSlider->setValueWithoutNotify(0.5f);
+  const Vec3 at = obj("/Train").position();
   gm().Break();
-  EXPECT_FLOAT_EQ(rig().Speed, -3);  // below 0, as the button does
+  EXPECT_FLOAT_EQ(rig().Speed, 0);  // never below standing
   EXPECT_EQ(drive().speedSlider->value, 0);
+  engine().frame();
+  EXPECT_EQ(obj("/Train").position(), at) << "a stopped train's cars stay where they are";
   EXPECT_GE(clip->oneShotCount(), 1);
   rig().Speed = 2;
   gm().Break();

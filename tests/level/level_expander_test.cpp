@@ -109,7 +109,7 @@ TEST_F(Expander, ErrorsInALevelFileNameTheFileAndThePathInsideIt) {
   EXPECT_EQ(errors, (std::vector<std::string>{
                         file +
                             "/items/3/zone: unknown zone kind 'lava' (station, warning, stay, "
-                            "hurdle, detector, fail, goal, checkpoint, sequence)" +
+                            "hurdle, detector, fail, goal, checkpoint, event, trigger, sequence)" +
                             placed,
                         file + "/items/2/components/0/fontSize: expected a number" + placed,
                         file + "/track: no object at '/Nowhere'" + placed,

@@ -102,6 +102,44 @@ TEST_F(Results, TwoCompletionsInOneAttemptPayOnce) {
   EXPECT_TRUE(gm().completionCredited());
 }
 
+// A level is won or lost, never both: whichever of completion and failure began first holds.
+TEST_F(Results, AFailureDuringTheCompletionWaitChangesNothing) {
+  startLevel(1, 0);
+  gm().Complete();
+  seconds(1);
+  gm().failed();  // a hurdle or the countdown inside the 2 s victory shot
+  seconds(1.1);
+  ASSERT_TRUE(shown("/Canvas/CompletePanel"));
+  gm().BackFromComplete();
+  seconds(8);
+  EXPECT_FALSE(shown("/Canvas/PreFail"));
+  EXPECT_FALSE(shown("/Canvas/FailedPanel"));
+  EXPECT_TRUE(shown("/Canvas/HUD"));
+}
+
+TEST_F(Results, ACompletionAfterAFailureBeganPaysNothing) {
+  store().setInt("TotalScore", 10);
+  startLevel(1, 0);
+  gm().failed();
+  seconds(1);
+  gm().Complete();  // the crashed train rolls into the goal before the pre-fail panel shows
+  seconds(8);
+  EXPECT_TRUE(shown("/Canvas/FailedPanel"));
+  EXPECT_FALSE(shown("/Canvas/CompletePanel"));
+  EXPECT_EQ(store().getInt("TotalScore"), 10);
+  EXPECT_EQ(store().getInt("CurrentLevel"), 0);
+}
+
+TEST_F(Results, CoinsSaturateInsteadOfWrapping) {
+  store().setInt("TotalScore", 2147483000);
+  startLevel(1, 0);
+  gm().Complete();
+  seconds(2.1);
+  EXPECT_EQ(store().getInt("TotalScore"), 2147483647);
+  gm().Double_Reward();
+  EXPECT_EQ(store().getInt("TotalScore"), 2147483647);
+}
+
 TEST_F(Results, DistanceBandFollowsBothLevelIndices) {
   startLevel(1, 9);  // cargo index still 0: the low band
   for (int i = 0; i < 200; ++i) {

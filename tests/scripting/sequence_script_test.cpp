@@ -73,9 +73,14 @@ TEST_F(SequenceScriptTest, EveryKindActsOnItsObjectAndTheHostInStepOrder) {
   auto* anim = place("anim").add<Animator>();
   auto* audio = place("audio").add<AudioSource>();
   auto* body = place("body").add<Rigidbody>();
+  SceneObject& turned = place("turned");
+  turned.setEulerAngles({0, 90, 0});  // facing +X
+  auto* turnedBody = turned.add<Rigidbody>();
 
   StepAction kick = act(StepKind::VelocityChange, "body");
   kick.vector = {0, 0, 12};
+  StepAction ownKick = act(StepKind::RelativeVelocityChange, "turned");
+  ownKick.vector = {0, 0, 12};
   StepAction sky = act(StepKind::SetSky);
   sky.text = "dusk";
   RenderSettings::current.fog = true;
@@ -83,7 +88,7 @@ TEST_F(SequenceScriptTest, EveryKindActsOnItsObjectAndTheHostInStepOrder) {
       "Everything",
       {{{show("cam"), hide("hud"), act(StepKind::TrainPre), act(StepKind::DisableTrigger, "zone"),
          act(StepKind::DisableAnimation, "anim"), act(StepKind::DisableAudio, "audio"),
-         act(StepKind::SetThrottle, {}, 0.4f), kick, sky, act(StepKind::FogOff)},
+         act(StepKind::SetThrottle, {}, 0.4f), kick, ownKick, sky, act(StepKind::FogOff)},
         1.5},
        {{act(StepKind::SetKinematic, "body", 1), act(StepKind::EnableTrigger, "zone"),
          act(StepKind::EnableAnimation, "anim"), act(StepKind::EnableAudio, "audio"),
@@ -101,6 +106,8 @@ TEST_F(SequenceScriptTest, EveryKindActsOnItsObjectAndTheHostInStepOrder) {
   EXPECT_FALSE(audio->enabled());
   EXPECT_FLOAT_EQ(host->throttle->value, 0.4f);
   EXPECT_FLOAT_EQ(body->velocity.z, 12);
+  EXPECT_NEAR(turnedBody->velocity.x, 12, 1e-4);  // along its own forward axis
+  EXPECT_NEAR(turnedBody->velocity.z, 0, 1e-4);
   EXPECT_FALSE(body->isKinematic);
   EXPECT_EQ(RenderSettings::current.skybox, "dusk");
   EXPECT_FALSE(RenderSettings::current.fog);
@@ -163,7 +170,7 @@ TEST(SequenceFamilies, EveryMemberBuildsAndNamesItsObjectsOnce) {
       EXPECT_EQ(s.steps.back().wait, kEndOfSequence) << e.sequence;
       EXPECT_TRUE(findSequence(e.sequence).has_value());
     }
-  EXPECT_EQ(members, 28 + 16 + 1);
+  EXPECT_EQ(members, 28 + 16 + 1 + 8 + 2);  // shots, cut scenes, tour, events, launches
   const auto& fields = sequenceObjectFields();
   for (const char* f : {"cameraLvl5", "camera2Lvl5", "camTrigger4", "helicopter", "cutCam2Lvl1",
                         "cam1Lvl2", "cutCamLvl20", "cam2Trigger10"})

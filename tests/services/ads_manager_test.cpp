@@ -224,5 +224,13 @@ TEST_F(AdsDevices, HouseCallbacksComeFromTheNetworkThreadAndWaitForAFrame) {
   EXPECT_EQ(store().getInt(keys::TotalScore), before + 200);
 }
 
+TEST_F(AdsDevices, TheVideoBonusSaturatesTheBalance) {
+  toMenu();
+  store().setInt(keys::TotalScore, 2147483600);
+  ads().Option = 0;
+  ads().OnRewardedVideoComplete();
+  EXPECT_EQ(store().getInt(keys::TotalScore), 2147483647);
+}
+
 }  // namespace
 }  // namespace sw::test

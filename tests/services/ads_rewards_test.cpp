@@ -125,6 +125,11 @@ TEST_F(AdsRewards, ADeclinedReviveWhoseVideoNeverPlayedNeverRevivesLater) {
   EXPECT_FALSE(ads().revive);
   EXPECT_FALSE(gm().oncereward);
 
+  // Declining fails the level; a stale revive would show on the next attempt's complete panel.
+  const GameManger* failedAttempt = &gm();
+  gm().BackFromFailed();
+  ASSERT_TRUE(until([&] { return GameManger::instance.get() != failedAttempt; }, 6));
+  seconds(0.5);
   ads().isRewardedVideoLoaded = true;
   gm().Complete();
   seconds(2.2);

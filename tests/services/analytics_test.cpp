@@ -35,7 +35,8 @@ class Analytics : public AdsTest {
   }
 };
 
-// Menu, cargo level 10 with the sixth train, two pauses, a failure and a completion.
+// Menu, cargo level 10 with the sixth train, two pauses, a failure, a fresh attempt and its
+// completion.
 TEST_F(Analytics, AScriptedRoadRecordsTheCatalogueInOrder) {
   toMenu();
   store().setInt(keys::CurrentLevelmode2, 9);
@@ -56,8 +57,10 @@ TEST_F(Analytics, AScriptedRoadRecordsTheCatalogueInOrder) {
   gm.failed();
   seconds(7.2);
   closeAnyAd();
-  gm.BackFromFailed();
-  gm.Complete();
+  gm.BackFromFailed();  // a fresh attempt of the same level
+  ASSERT_TRUE(until([&] { return GameManger::gm.get() != &gm; }, 6));
+  seconds(0.2);
+  GameManger::gm->Complete();
   seconds(2.2);
 
   const std::vector<std::string> want = {"main_menu",
@@ -69,6 +72,7 @@ TEST_F(Analytics, AScriptedRoadRecordsTheCatalogueInOrder) {
                                          "Cargo_mode_10_Paused",
                                          "Cargo_mode_10_Paused",
                                          "Cargo_mode_10_Failed",
+                                         "Cargo_mode_10_Started",
                                          "Cargo_mode_10_Completed"};
   EXPECT_EQ(recorded(), want);
   const auto events = sdk::LocalAnalytics::read(dir.path / "analytics.db");

@@ -11,6 +11,7 @@ namespace sw {
 namespace synth {
 namespace {
 constexpr double kTau = 6.283185307179586;
+constexpr double kPi = kTau / 2;
 
 // Deterministic noise: every run of the game sounds the same.
 class Noise {
@@ -109,6 +110,14 @@ std::vector<float> noiseBed(double seconds, double fade, int sr, float lowHz, fl
   for (auto& v : s) v = hp.high(lp2.low(lp.low(nz.next())));
   return s;
 }
+
+// A band of noise that loops clean: `seconds` long once its `fade` tail is blended in.
+std::vector<float> loopedNoise(double seconds, double fade, int sr, float lowHz, float highHz,
+                               uint32_t seed) {
+  std::vector<float> s = noiseBed(seconds, fade, sr, lowHz, highHz, seed);
+  makeLoop(s, static_cast<size_t>(fade * sr));
+  return s;
+}
 }  // namespace
 
 void normalize(std::vector<float>& s, float peak) {
@@ -138,8 +147,7 @@ using namespace synth;
 // clean.
 std::vector<float> engineHum(int sr) {
   const double len = 2.0, fade = 0.1;
-  std::vector<float> rumble = noiseBed(len, fade, sr, 30, 300, 7);
-  makeLoop(rumble, static_cast<size_t>(fade * sr));
+  std::vector<float> rumble = loopedNoise(len, fade, sr, 30, 300, 7);
   std::vector<float> s(rumble.size());
   const double f0 = 80;
   const float partials[] = {1.0f, 0.45f, 0.25f, 0.12f, 0.06f};
@@ -166,8 +174,7 @@ std::vector<float> brakeHiss(int sr) {
 
 std::vector<float> airLoop(int sr) {
   const double len = 2.0, fade = 0.2;
-  std::vector<float> s = noiseBed(len, fade, sr, 500, 2500, 23);
-  makeLoop(s, static_cast<size_t>(fade * sr));
+  std::vector<float> s = loopedNoise(len, fade, sr, 500, 2500, 23);
   normalize(s, 0.5f);
   return s;
 }
@@ -261,6 +268,132 @@ std::vector<float> thunder(int sr) {
   }
   addNoiseHit(s, sr, 0.0, 0.08, 0.15f, 400, 5000, 71);
   normalize(s, 0.9f);
+  return s;
+}
+
+// Folds everything past `length` seconds back onto the start, so strikes near the end ring on
+// into the next pass of a loop instead of being cut.
+void wrapTail(std::vector<float>& s, double length, int sr) {
+  const size_t n = static_cast<size_t>(length * sr);
+  for (size_t i = n; i < s.size(); ++i) s[(i - n) % n] += s[i];
+  s.resize(n);
+}
+
+// A level-crossing bell: a bright struck tone, two strikes a second; loopable.
+std::vector<float> crossingBell(int sr) {
+  const double len = 2.0;
+  std::vector<float> s = silence(len + 1.0, sr);
+  for (int k = 0; k < 4; ++k) {
+    // Bell partials are not harmonic: that is what makes it read as metal, not a beep.
+    for (auto [ratio, amp] : {std::pair{1.0f, 0.5f}, {2.76f, 0.25f}, {5.4f, 0.12f}})
+      addTone(s, sr,
+              {.start = 0.5 * k,
+               .length = 1.0,
+               .freq = 1150.0f * ratio,
+               .amp = amp,
+               .attack = 0.001,
+               .release = 0.05,
+               .decay = 0.14 / ratio});
+  }
+  wrapTail(s, len, sr);
+  normalize(s, 0.8f);
+  return s;
+}
+
+// Helicopter rotor: blade slaps at 18 a second over a low wash, and a faint turbine whine.
+std::vector<float> rotor(int sr) {
+  const double len = 2.0, fade = 0.1;
+  std::vector<float> wash = loopedNoise(len, fade, sr, 40, 700, 89);
+  std::vector<float> s(wash.size());
+  const double slap = 18;  // whole cycles in 2 s
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / sr;
+    // A smooth bump per blade pass: no edge inside a cycle, none at the loop seam.
+    const double phase = std::fmod(t * slap, 1.0) - 0.5;
+    const double pulse = std::exp(-phase * phase / 0.012);
+    s[i] = static_cast<float>(wash[i] * (0.25 + 1.6 * pulse) + 0.04 * std::sin(kTau * 1150 * t));
+  }
+  normalize(s, 0.8f);
+  return s;
+}
+
+// A rival train passing: a deep diesel drone (lower than the player's) and the double clack of
+// wheels over rail joints; loopable.
+std::vector<float> rivalTrain(int sr) {
+  const double len = 3.0, fade = 0.15;
+  std::vector<float> rumble = loopedNoise(len, fade, sr, 30, 400, 97);
+  std::vector<float> s(rumble.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / sr;
+    double v = 0;
+    for (int k = 1; k <= 4; ++k) v += std::sin(kTau * 55.0 * k * t) / k;
+    s[i] = static_cast<float>(0.5 * v + 0.45 * rumble[i]);
+  }
+  std::vector<float> clacks = silence(len + 0.5, sr);
+  for (double at : {0.0, 0.18, 1.5, 1.68})
+    addNoiseHit(clacks, sr, at, 0.03, 0.9f, 300, 3000, 101 + static_cast<uint32_t>(at * 100));
+  wrapTail(clacks, len, sr);
+  for (size_t i = 0; i < s.size() && i < clacks.size(); ++i) s[i] += clacks[i];
+  normalize(s, 0.8f);
+  return s;
+}
+
+// A small petrol engine idling and pulling away: buzzy firing pulses at 45 Hz; loopable.
+std::vector<float> roadCarEngine(int sr) {
+  const double len = 2.0, fade = 0.1;
+  std::vector<float> hiss = loopedNoise(len, fade, sr, 200, 2500, 103);
+  std::vector<float> s(hiss.size());
+  for (size_t i = 0; i < s.size(); ++i) {
+    const double t = static_cast<double>(i) / sr;
+    const double phase = std::fmod(t * 45.0, 1.0) - 0.5;
+    const double fire = std::exp(-phase * phase / 0.03);
+    double v = 0;
+    for (int k = 1; k <= 6; ++k) v += std::sin(kTau * 90.0 * k * t) / (k * k);
+    s[i] = static_cast<float>(v * (0.4 + 0.6 * fire) + 0.15 * hiss[i]);
+  }
+  normalize(s, 0.75f);
+  return s;
+}
+
+// A station announcement chime: three soft notes going down, then up.
+std::vector<float> stationChime(int sr) {
+  const double len = 2.6;
+  std::vector<float> s = silence(len, sr);
+  const int notes[] = {76, 72, 79};
+  for (int i = 0; i < 3; ++i)
+    addTone(s, sr,
+            {.start = 0.45 * i,
+             .length = len - 0.45 * i,
+             .freq = midiHz(notes[i]),
+             .amp = 0.45f,
+             .harmonics = 2,
+             .brightness = 0.3f,
+             .attack = 0.01,
+             .release = 0.2,
+             .decay = 0.7});
+  normalize(s, 0.7f);
+  return s;
+}
+
+// Birdsong: short rising and falling whistles in two groups.
+std::vector<float> birds(int sr) {
+  const double len = 3.0;
+  std::vector<float> s = silence(len, sr);
+  Noise pick(107);
+  for (int c = 0; c < 9; ++c) {
+    const double start = (c < 5 ? 0.15 : 1.6) + 0.16 * (c % 5) + 0.03 * pick.next();
+    const double dur = 0.09 + 0.03 * pick.next();
+    const double f0 = 3200 + 600 * pick.next(), sweep = (c % 2 ? 1 : -1) * 900.0;
+    double phase = 0;
+    const size_t begin = static_cast<size_t>(start * sr);
+    const size_t n = static_cast<size_t>(dur * sr);
+    for (size_t i = 0; i < n && begin + i < s.size(); ++i) {
+      const double u = static_cast<double>(i) / n;
+      phase += kTau * (f0 + sweep * u + 250 * std::sin(kTau * 30 * u * dur)) / sr;
+      s[begin + i] += static_cast<float>(0.5 * std::sin(kPi * u) * std::sin(phase));
+    }
+  }
+  normalize(s, 0.6f);
   return s;
 }
 
@@ -437,6 +570,12 @@ void addGameClips(ClipLibrary& lib) {
   lib.add(clips::Click, click);
   lib.add(clips::Jingle, jingle);
   lib.add(clips::Thunder, thunder);
+  lib.add(clips::CrossingBell, crossingBell);
+  lib.add(clips::Rotor, rotor);
+  lib.add(clips::RivalTrain, rivalTrain);
+  lib.add(clips::RoadCarEngine, roadCarEngine);
+  lib.add(clips::StationChime, stationChime);
+  lib.add(clips::Birds, birds);
   lib.add(clips::MenuMusic, menuMusic);
   lib.add(clips::GameplayMusic, gameplayMusic);
   lib.add(clips::CutSceneMusic, cutSceneMusic);

@@ -8,7 +8,7 @@ namespace sw {
 class ClipLibrary;
 
 /// Adds every clip of the game (engine hum, brakes, air, horn, crash, click, jingle, thunder,
-/// music).
+/// the level events' bell, rotor, rival train, road car, chime and birds, music).
 void addGameClips(ClipLibrary& lib);
 
 namespace synth {

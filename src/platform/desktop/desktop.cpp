@@ -25,6 +25,7 @@
 #include "platform/desktop/overlay.h"
 #include "platform/desktop/render_scale_picker.h"
 #include "platform/desktop/screenshot_overlay.h"
+#include "platform/desktop/store_notice.h"
 #include "platform/desktop/ui_painter.h"
 #include "platform/desktop/window_script.h"
 #include "platform/headless/automation.h"
@@ -49,6 +50,7 @@ class DesktopLoop {
     engine.service<RenderSceneReset>();
     overlays_.add(std::make_unique<HelpOverlay>(painter_, input_.keys()));
     overlays_.add(std::make_unique<Inspector>());
+    overlays_.add(std::make_unique<StoreNotice>(window.fonts()));
     auto shots = std::make_unique<ScreenshotOverlay>(window.fonts().bold);
     shots_ = shots.get();
     overlays_.add(std::move(shots));

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/engine/json_read.h"
 #include "platform/headless/script.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/key_bindings.h"
@@ -203,15 +204,7 @@ void InputMap::load(const json& data, const std::string& file) {
 }
 
 void InputMap::loadFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("cannot open key table '" + file.string() + "'");
-  json j;
-  try {
-    j = json::parse(in);
-  } catch (const json::parse_error& e) {
-    throw std::runtime_error(file.string() + ": " + e.what());
-  }
-  load(j, file.string());
+  load(readJsonFile(file, "key table " + file.string()), file.string());
 }
 
 void InputMap::setAnalog(const std::string& kind, bool on) {

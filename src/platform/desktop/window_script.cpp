@@ -32,10 +32,8 @@ bool WindowScript::step(std::string& failure, bool& gameFrame) {
     const auto w = tokenizeScriptLine(line);
     if (w.empty()) continue;
     try {
-      if ((w[0] == "wait" || w[0] == "frames") && w.size() > 1) {
-        waitFrames_ = w[0] == "wait"
-                          ? static_cast<int>(std::lround(std::stod(w[1]) / Clock::kFrame))
-                          : std::stoi(w[1]);
+      if (w[0] == "wait" || w[0] == "frames") {
+        waitFrames_ = ScriptRunner::framesOf(w);
         return true;
       }
       std::string err = runner_.runLine(line);

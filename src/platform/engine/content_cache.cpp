@@ -10,6 +10,8 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "platform/engine/json_read.h"
+
 namespace sw {
 namespace {
 
@@ -72,7 +74,8 @@ bool readAll(int fd, std::string& out) {
 
 }  // namespace
 
-ContentCache::Result ContentCache::read(const std::filesystem::path& file) {
+ContentCache::Result ContentCache::read(const std::filesystem::path& file,
+                                        const std::string& shownName) {
   Result r;
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return r;
@@ -100,9 +103,10 @@ ContentCache::Result ContentCache::read(const std::filesystem::path& file) {
     return r;
   }
   try {
-    r.value = std::make_shared<const nlohmann::json>(nlohmann::json::parse(bytes));
-  } catch (const nlohmann::json::parse_error& e) {
-    r.parseError = e.what();
+    r.value = std::make_shared<const nlohmann::json>(parseJson(bytes, shownName));
+  } catch (const JsonReadError& e) {
+    r.errorPath = e.jsonPath();
+    r.problem = e.problem();
     c.entries.erase(file.native());
     return r;
   }

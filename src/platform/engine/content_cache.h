@@ -14,10 +14,11 @@ class ContentCache {
   struct Result {
     std::shared_ptr<const nlohmann::json> value;  ///< null when the file cannot be used
     bool opened = false;                          ///< false: missing or unreadable
-    std::string parseError;                       ///< nlohmann's message when it is not JSON
+    std::string errorPath;  ///< where the text is not JSON or nests too deep ("" for syntax)
+    std::string problem;    ///< what is wrong with it, when value is null and opened is true
   };
-  /// The file's JSON, parsed now or earlier.
-  static Result read(const std::filesystem::path& file);
+  /// The file's JSON, parsed now or earlier (bounded in depth); shownName names it in errors.
+  static Result read(const std::filesystem::path& file, const std::string& shownName);
 };
 
 }  // namespace sw

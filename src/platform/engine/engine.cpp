@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "platform/device/device.h"
+#include "platform/engine/json_read.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/store/settings_store.h"
 
@@ -72,14 +73,7 @@ bool Engine::exists() {
 // ---------------- scenes ----------------
 
 void Engine::loadSceneList(const std::filesystem::path& listFile) {
-  std::ifstream in(listFile);
-  if (!in) throw std::runtime_error("cannot open scene list '" + listFile.string() + "'");
-  json j;
-  try {
-    j = json::parse(in);
-  } catch (const json::parse_error& e) {
-    throw std::runtime_error(listFile.string() + ": " + e.what());
-  }
+  const json j = readJsonFile(listFile);
   if (!j.contains("scenes") || !j["scenes"].is_array())
     throw std::runtime_error(listFile.string() + ": /scenes: expected an array of scenes");
   std::vector<SceneEntry> list;
@@ -108,13 +102,11 @@ void Engine::loadSceneNow(std::string_view name) {
 }
 
 void Engine::loadSceneFile(const std::filesystem::path& file, std::string name) {
-  std::ifstream in(file);
-  if (!in) throw SceneLoadError(file.string(), {file.string() + ": cannot open the file"});
   json j;
   try {
-    j = json::parse(in);
-  } catch (const json::parse_error& e) {
-    throw SceneLoadError(file.string(), {file.string() + ": " + e.what()});
+    j = readJsonFile(file);
+  } catch (const JsonReadError& e) {
+    throw SceneLoadError(file.string(), {e.what()});
   }
   if (name.empty()) name = file.stem().string();
   loadSceneJson(j, name, file.string());

@@ -6,7 +6,8 @@
 
 namespace sw::log {
 
-enum class Level { Debug, Info, Warn, Error };
+/// Off is only a minimum level: setMinLevel(Level::Off) silences stderr (fuzzers).
+enum class Level { Debug, Info, Warn, Error, Off };
 
 /// Writes one line; every line also reaches the capture when one is installed.
 void write(Level level, const std::string& line);

@@ -5,6 +5,12 @@
 
 namespace sw {
 
+int saturatingInt(double v, int lo, int hi) {
+  if (std::isnan(v) || v <= lo) return lo;
+  if (v >= hi) return hi;
+  return static_cast<int>(v);
+}
+
 Quat eulerDegrees(const Vec3& deg) {
   const Vec3 r = glm::radians(deg);
   const Quat qy = glm::angleAxis(r.y, Vec3(0, 1, 0));

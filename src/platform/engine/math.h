@@ -23,6 +23,10 @@ Vec3 toEulerDegrees(const Quat& q);
 /// Rotation that looks along forward with the given up vector (+Z forward, +Y up).
 Quat lookRotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 
+/// v rounded toward zero and held inside [lo, hi] (NaN gives lo): every float-to-int conversion
+/// of a loaded or computed value goes through this, since an out-of-range one is undefined.
+int saturatingInt(double v, int lo = -2147483647 - 1, int hi = 2147483647);
+
 inline constexpr Vec3 kForward{0, 0, 1};
 inline constexpr Vec3 kUp{0, 1, 0};
 inline constexpr Vec3 kRight{1, 0, 0};

@@ -3,12 +3,53 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <optional>
 
 #include "platform/engine/content.h"
 #include "platform/engine/content_cache.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/json_read.h"
 
 namespace sw {
+namespace {
+
+// Loaded numbers become ints and floats only inside their range: converting 1e300 to either is
+// undefined behaviour, and a wrapped value would be a silent wrong one.
+std::optional<int> wholeInt(const json& j) {
+  if (j.is_number_integer()) {
+    if (j.is_number_unsigned())
+      return j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<int>::max())
+                 ? std::optional<int>(static_cast<int>(j.get<uint64_t>()))
+                 : std::nullopt;
+    const int64_t v = j.get<int64_t>();
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+      return std::nullopt;
+    return static_cast<int>(v);
+  }
+  if (!j.is_number_float()) return std::nullopt;
+  const double d = j.get<double>();
+  if (std::floor(d) != d || d < std::numeric_limits<int>::min() ||
+      d > std::numeric_limits<int>::max())
+    return std::nullopt;
+  return static_cast<int>(d);
+}
+
+std::optional<float> floatIn(const json& j) {
+  if (!j.is_number()) return std::nullopt;
+  const double d = j.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > std::numeric_limits<float>::max()) return std::nullopt;
+  return static_cast<float>(d);
+}
+
+// Every element a number inside the float range, so the codecs below convert none out of it.
+bool floatsIn(const json& j) {
+  for (const auto& e : j)
+    if (!floatIn(e)) return false;
+  return true;
+}
+
+}  // namespace
 
 const char* argKindName(ArgKind k) {
   switch (k) {
@@ -32,12 +73,16 @@ OpArg argFromJson(const json& j, ArgKind kind) {
       if (!j.is_null()) throw std::invalid_argument("takes no argument");
       return {};
     case ArgKind::Int:
-      if (j.is_number_integer()) return j.get<int>();
-      if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>())
-        return static_cast<int>(j.get<double>());
+      if (auto i = wholeInt(j)) return *i;
+      if (j.is_number())
+        throw std::invalid_argument("expects an int argument inside the int range, got " +
+                                    j.dump());
       throw std::invalid_argument("expects an int argument");
     case ArgKind::Float:
-      if (j.is_number()) return j.get<float>();
+      if (auto f = floatIn(j)) return *f;
+      if (j.is_number())
+        throw std::invalid_argument("expects a float argument inside the float range, got " +
+                                    j.dump());
       throw std::invalid_argument("expects a float argument");
     case ArgKind::Bool:
       if (j.is_boolean()) return j.get<bool>();
@@ -161,13 +206,31 @@ std::shared_ptr<const json> LoadContext::contentFile(const std::string& rel,
     error(jsonPath, "'" + rel + "' must be a path inside content/");
     return nullptr;
   }
-  ContentCache::Result r = ContentCache::read(contentDir() / rel);
-  if (!r.opened) {
+  const auto path = contentDir() / rel;
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) {
     error(jsonPath, "cannot open '" + rel + "'");
     return nullptr;
   }
-  // The fault is in the file itself, so the message names it and nlohmann's line and column.
-  if (!r.value) errorIn({contentFileName(rel), "", source(jsonPath).text()}, r.parseError);
+  // Bounded in depth before any recursive code sees it; put on the include chain by the caller.
+  ContentCache::Result r = ContentCache::read(path, rel);
+  if (!r.opened) {
+    // Not a file that can be read (a folder, say): the reader's own words say which.
+    try {
+      readJsonFile(path, rel);
+    } catch (const JsonReadError& e) {
+      errorIn({contentFileName(rel), e.jsonPath(), source(jsonPath).text()}, e.problem());
+      return nullptr;
+    }
+    error(jsonPath, "cannot open '" + rel + "'");
+    return nullptr;
+  }
+  if (!r.value) {
+    // The fault is in the file itself, so the message names it and the spot inside it.
+    errorIn({contentFileName(rel), r.errorPath, source(jsonPath).text()}, r.problem);
+    return nullptr;
+  }
+  readFile(rel);
   return r.value;
 }
 
@@ -254,16 +317,18 @@ void Event::invoke(float value) const {
 // ---- codecs ----
 
 void Codec<int>::load(int& v, const json& j, LoadContext& c, const std::string& jp) {
-  if (j.is_number_integer())
-    v = j.get<int>();
-  else if (j.is_number_float() && std::floor(j.get<double>()) == j.get<double>())
-    v = static_cast<int>(j.get<double>());
+  if (auto i = wholeInt(j))
+    v = *i;
+  else if (j.is_number() && std::floor(j.get<double>()) == j.get<double>())
+    c.error(jp, "expected an integer from -2147483648 to 2147483647, got " + j.dump());
   else
     c.error(jp, "expected an integer");
 }
 void Codec<float>::load(float& v, const json& j, LoadContext& c, const std::string& jp) {
-  if (j.is_number())
-    v = j.get<float>();
+  if (auto f = floatIn(j))
+    v = *f;
+  else if (j.is_number())
+    c.error(jp, "expected a number inside the float range, got " + j.dump());
   else
     c.error(jp, "expected a number");
 }
@@ -292,11 +357,19 @@ void Codec<Vec3>::load(Vec3& v, const json& j, LoadContext& c, const std::string
     c.error(jp, "expected [x, y, z]");
     return;
   }
+  if (!floatsIn(j)) {
+    c.error(jp, "expected [x, y, z] inside the float range, got " + j.dump());
+    return;
+  }
   v = Vec3(j[0].get<float>(), j[1].get<float>(), j[2].get<float>());
 }
 void Codec<Vec2>::load(Vec2& v, const json& j, LoadContext& c, const std::string& jp) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number()) {
     c.error(jp, "expected [x, y]");
+    return;
+  }
+  if (!floatsIn(j)) {
+    c.error(jp, "expected [x, y] inside the float range, got " + j.dump());
     return;
   }
   v = Vec2(j[0].get<float>(), j[1].get<float>());
@@ -323,6 +396,10 @@ void Codec<Color>::load(Color& v, const json& j, LoadContext& c, const std::stri
       c.error(jp, "colour components must be numbers");
       return;
     }
+  if (!floatsIn(j)) {
+    c.error(jp, "colour components must lie inside the float range, got " + j.dump());
+    return;
+  }
   v = {j[0].get<float>(), j[1].get<float>(), j[2].get<float>(),
        j.size() == 4 ? j[3].get<float>() : 1.0f};
 }

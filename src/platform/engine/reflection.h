@@ -46,6 +46,9 @@ struct LoadContext {
   std::vector<std::string> errors;                             ///< "file: /json/path: message"
   std::vector<std::function<void()>>* deferred = nullptr;      ///< null: resolve references at once
   std::function<SceneObject*(std::string_view path)> resolve;  ///< object path lookup
+  std::vector<std::string> includeChain;  ///< files expanded around the node being built
+  std::vector<std::string> filesRead;     ///< files read for the node being expanded now
+  int filesExpanded = 0;                  ///< files included or expanded so far in this load
   /// Absolute path of the object that relative references ("./Part", "../Sibling") start from: the
   /// root of the prefab being built; empty at a scene's top level.
   std::string prefabRoot;
@@ -54,6 +57,8 @@ struct LoadContext {
   void error(const std::string& jsonPath, const std::string& message);
   /// Records an error at a spot of a file that is not built as it stands (an expander's input).
   void errorIn(const SourceSpot& spot, const std::string& message);
+  /// An include or expander notes the content file (a path under content/) it expands.
+  void readFile(const std::string& file) { filesRead.push_back(file); }
   /// Runs f in the resolve pass (or now, outside a scene load).
   void later(std::function<void()> f);
   /// Resolves an absolute object path or records an error naming it (and the path as written).

@@ -1,8 +1,11 @@
 // Scene JSON to objects: includes, expanders, components, fields, then the reference pass.
 #include "platform/engine/scene_loader.h"
 
+#include <algorithm>
 #include <map>
+#include <utility>
 
+#include "platform/engine/json_read.h"
 #include "platform/engine/prefab_template.h"
 
 namespace sw {
@@ -12,6 +15,49 @@ std::map<std::string, SceneLoader::Expander>& expanders() {
   static std::map<std::string, SceneLoader::Expander> m = {{"menuPrefab", expandPrefabTemplate}};
   return m;
 }
+
+// A scene may expand this many files in all; more means a prefab that includes itself by a
+// longer way round than the chain shows, or a content mistake that would not fit in memory.
+constexpr int kMaxFilesPerScene = 4096;
+
+// Holds the files a node was expanded from on the include chain while its objects are built;
+// refuses a file that is already on the chain (it would include itself for ever) and a scene
+// that expands more files than the budget.
+class ChainGuard {
+ public:
+  // `at` is where the include or expansion was written, taken before the node maps to its file.
+  ChainGuard(LoadContext& ctx, const SourceSpot& at) : ctx_(ctx) {
+    std::vector<std::string> files = std::exchange(ctx.filesRead, {});
+    for (const std::string& f : files) {
+      if (std::find(ctx.includeChain.begin(), ctx.includeChain.end(), f) !=
+          ctx.includeChain.end()) {
+        std::string chain;
+        for (const std::string& c : ctx.includeChain) chain += c + " -> ";
+        ctx.errorIn(at, f + " includes itself: " + chain + f);
+        ok_ = false;
+        return;
+      }
+      if (++ctx.filesExpanded > kMaxFilesPerScene) {
+        ctx.errorIn(at, "more than " + std::to_string(kMaxFilesPerScene) +
+                            " files included or expanded in one scene (at " + f + ")");
+        ok_ = false;
+        return;
+      }
+      ctx.includeChain.push_back(f);
+      ++pushed_;
+    }
+  }
+  ~ChainGuard() { ctx_.includeChain.resize(ctx_.includeChain.size() - pushed_); }
+  ChainGuard(const ChainGuard&) = delete;
+  ChainGuard& operator=(const ChainGuard&) = delete;
+  /// False when the node must not be built.
+  bool ok() const { return ok_; }
+
+ private:
+  LoadContext& ctx_;
+  size_t pushed_ = 0;
+  bool ok_ = true;
+};
 
 Vec3 readVec3(const json& j, LoadContext& ctx, const std::string& jp) {
   Vec3 v{0, 0, 0};
@@ -68,9 +114,13 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
   }
   // An included or expanded node is the root of a prefab: relative references inside it start
   // from the object it becomes. A prefab may itself include or expand another.
+  ctx.filesRead.clear();
   if (rawNode.contains("include")) {
+    const SourceSpot at = ctx.source(jp + "/include");
     const json node = includePrefab(rawNode, ctx, jp);
-    if (!node.is_null()) buildObject(node, scene, parent, ctx, jp, depth + 1, true);
+    if (node.is_null()) return;
+    const ChainGuard included(ctx, at);
+    if (included.ok()) buildObject(node, scene, parent, ctx, jp, depth + 1, true);
     return;
   }
   const json& node = rawNode;
@@ -84,6 +134,7 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
       ctx.error(jp + "/expand", "unknown expansion kind '" + kind + "'");
       return;
     }
+    const SourceSpot at = ctx.source(jp + "/expand");
     json expanded;
     try {
       expanded = it->second(node, ctx, jp);
@@ -93,6 +144,8 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
     }
     if (expanded.is_null()) return;  // the expander has said why
     expanded.erase("expand");
+    const ChainGuard expandedFrom(ctx, at);
+    if (!expandedFrom.ok()) return;
     buildObject(expanded, scene, parent, ctx, jp, depth + 1, true);
     return;
   }

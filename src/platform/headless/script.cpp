@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "platform/audio/listener.h"
 #include "platform/device/device.h"
+#include "platform/engine/json_read.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/headless/automation.h"
 #include "platform/headless/script_commands.h"
@@ -29,10 +31,12 @@ std::map<std::string, ScriptRunner::Command>& commands() {
 // Float fields hold floats: print them as the float they are (0.3, not 0.30000001192092896).
 std::string showNumber(double d) {
   char buf[64];
-  const float f = static_cast<float>(d);
   const auto fmt = std::chars_format::general;
-  const auto r = static_cast<double>(f) == d ? std::to_chars(buf, buf + sizeof buf, f, fmt)
-                                             : std::to_chars(buf, buf + sizeof buf, d, fmt);
+  // Only a double inside the float range has a float to compare with.
+  const bool fits = std::abs(d) <= std::numeric_limits<float>::max();
+  const float f = fits ? static_cast<float>(d) : 0.0f;
+  const auto r = fits && static_cast<double>(f) == d ? std::to_chars(buf, buf + sizeof buf, f, fmt)
+                                                     : std::to_chars(buf, buf + sizeof buf, d, fmt);
   return std::string(buf, r.ptr);
 }
 
@@ -52,26 +56,21 @@ std::string show(const json& j) {
 
 // Numbers in scripts must be whole words: "2.5" is no int and "soon" no duration.
 double numberArg(const std::string& s, const std::string& what) {
-  double v = 0;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
-    throw std::invalid_argument("expected a number for " + what + ", got '" + s + "'");
-  return v;
+  return scriptNumber(s, what, std::numeric_limits<double>::lowest(),
+                      std::numeric_limits<double>::max());
 }
 
-long long intArg(const std::string& s, const std::string& what) {
-  long long v = 0;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size())
-    throw std::invalid_argument("expected a whole number for " + what + ", got '" + s + "'");
-  return v;
+std::string rangeText(double lo, double hi) {
+  if (lo == std::numeric_limits<double>::lowest() && hi == std::numeric_limits<double>::max())
+    return "";
+  return " from " + showNumber(lo) + " to " + showNumber(hi);
 }
 
 // Script values are JSON where they parse as JSON, plain words otherwise.
 json parseValue(const std::string& s) {
   try {
-    return json::parse(s);
-  } catch (const json::parse_error&) {
+    return parseJson(s, "(script value)");
+  } catch (const JsonReadError&) {
     return s;
   }
 }
@@ -90,11 +89,39 @@ bool sameValue(const json& want, const json& got) {
   return want == got;
 }
 
+constexpr double kFloatMax = std::numeric_limits<float>::max();
+// Seeds stay within what a JSON number (and so a dump) holds exactly.
+constexpr long long kMaxSeed = 9007199254740991;
+
 Text* textOf(SceneObject& o) {
   if (Text* t = o.get<Text>()) return t;
   return o.getInChildren<Text>(true);
 }
 }  // namespace
+
+double scriptNumber(const std::string& s, const std::string& what, double lo, double hi) {
+  double v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v) ||
+      v < lo || v > hi)
+    throw std::invalid_argument("expected a number" + rangeText(lo, hi) + " for " + what +
+                                ", got '" + s + "'");
+  return v;
+}
+
+long long scriptInt(const std::string& s, const std::string& what, long long lo, long long hi) {
+  long long v = 0;
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || v < lo || v > hi) {
+    const bool full =
+        lo == std::numeric_limits<long long>::min() && hi == std::numeric_limits<long long>::max();
+    throw std::invalid_argument(
+        "expected a whole number" +
+        (full ? std::string() : " from " + std::to_string(lo) + " to " + std::to_string(hi)) +
+        " for " + what + ", got '" + s + "'");
+  }
+  return v;
+}
 
 std::function<bool(const std::string&)> ScriptRunner::isFloatKey;
 std::function<bool(const std::string&)> ScriptRunner::isKnownKey;
@@ -127,12 +154,27 @@ std::vector<std::string> tokenizeScriptLine(const std::string& line) {
 
 void ScriptRunner::frames(int n) {
   for (int i = 0; i < n && !engine_.quitRequested(); ++i) {
+    if (limits.maxFrames >= 0 && framesRun_ >= limits.maxFrames)
+      throw std::runtime_error("the script ran out of its " + std::to_string(limits.maxFrames) +
+                               " frames");
+    ++framesRun_;
     engine_.frame();
     Automation::afterFrame(engine_);
   }
 }
 
+int ScriptRunner::framesOf(const std::vector<std::string>& w) {
+  if (w.size() < 2) throw std::invalid_argument("'" + w[0] + "' needs 1 argument(s)");
+  if (w[0] == "wait")
+    return static_cast<int>(
+        std::lround(scriptNumber(w[1], "wait", 0, kMaxScriptWaitSeconds) / Clock::kFrame));
+  return static_cast<int>(scriptInt(w[1], "frames", 0, kMaxScriptFrames));
+}
+
 std::optional<ScriptFailure> ScriptRunner::runFile(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec))
+    return ScriptFailure{0, "'" + file.string() + "' is not a script file"};
   std::ifstream in(file);
   if (!in) return ScriptFailure{0, "cannot open script '" + file.string() + "'"};
   std::stringstream ss;
@@ -169,8 +211,9 @@ std::optional<json> ScriptRunner::readField(const std::string& spec, std::string
   int index = -1;
   if (auto lb = field.find('['); lb != std::string::npos && field.back() == ']') {
     try {
-      index = static_cast<int>(
-          intArg(field.substr(lb + 1, field.size() - lb - 2), "the index of " + spec));
+      index =
+          static_cast<int>(scriptInt(field.substr(lb + 1, field.size() - lb - 2),
+                                     "the index of " + spec, 0, std::numeric_limits<int>::max()));
     } catch (const std::invalid_argument& e) {
       error = e.what();
       return std::nullopt;
@@ -274,9 +317,8 @@ std::string ScriptRunner::runLine(const std::string& line) {
   };
   if (auto it = commands().find(cmd); it != commands().end()) return it->second(*this, w);
 
-  if (cmd == "wait") {
-    need(1);
-    frames(static_cast<int>(std::lround(numberArg(w[1], "wait") / Clock::kFrame)));
+  if (cmd == "wait" || cmd == "frames") {
+    frames(framesOf(w));
     return {};
   }
   if (cmd == "autopilot") {
@@ -286,11 +328,6 @@ std::string ScriptRunner::runLine(const std::string& line) {
     Automation::autopilot = w[1] == "on";
     return {};
   }
-  if (cmd == "frames") {
-    need(1);
-    frames(static_cast<int>(intArg(w[1], "frames")));
-    return {};
-  }
   if (cmd == "load") {
     need(1);
     engine_.loadSceneNow(w[1]);
@@ -298,7 +335,7 @@ std::string ScriptRunner::runLine(const std::string& line) {
   }
   if (cmd == "seed") {
     need(1);
-    engine_.random().seed(static_cast<uint64_t>(intArg(w[1], "seed")));
+    engine_.random().seed(static_cast<uint64_t>(scriptInt(w[1], "seed", 0, kMaxSeed)));
     return {};
   }
   if (cmd == "clock") {
@@ -313,10 +350,11 @@ std::string ScriptRunner::runLine(const std::string& line) {
     SettingsStore* s = SettingsStore::current();
     if (!s) return "no store is open";
     if (isKnownKey && !isKnownKey(w[1])) return "unknown stored key '" + w[1] + "'";
+    // The store keeps int32 and float values: anything wider is refused, not wrapped.
     if (isFloatKey && isFloatKey(w[1]))
-      s->setFloat(w[1], static_cast<float>(numberArg(w[2], w[1])));
+      s->setFloat(w[1], static_cast<float>(scriptNumber(w[2], w[1], -kFloatMax, kFloatMax)));
     else
-      s->setInt(w[1], static_cast<int32_t>(intArg(w[2], w[1])));
+      s->setInt(w[1], static_cast<int32_t>(scriptInt(w[2], w[1], INT32_MIN, INT32_MAX)));
     return {};
   }
   if (cmd == "call") {
@@ -353,7 +391,7 @@ std::string ScriptRunner::runLine(const std::string& line) {
     if (cmd == "slider") {
       Slider* s = o->get<Slider>();
       if (!s) return "'" + o->path() + "' is not a slider";
-      s->setValue(static_cast<float>(numberArg(w[2], "slider")));
+      s->setValue(static_cast<float>(scriptNumber(w[2], "slider", -kFloatMax, kFloatMax)));
       return {};
     }
     for (auto& c : o->components()) {
@@ -402,7 +440,9 @@ std::string ScriptRunner::runLine(const std::string& line) {
       if (!s) return "no store is open";
       if (isKnownKey && !isKnownKey(w[2])) return "unknown stored key '" + w[2] + "'";
       const bool isF = isFloatKey && isFloatKey(w[2]);
-      const double got = isF ? s->getFloat(w[2]) : s->getInt(w[2]);
+      // Each read widened on its own: a shared float type would round large ints.
+      const double got =
+          isF ? static_cast<double>(s->getFloat(w[2])) : static_cast<double>(s->getInt(w[2]));
       if (std::abs(got - numberArg(w[3], w[2])) > 1e-4)
         return "expected store " + w[2] + " = " + w[3] + ", got " + showNumber(got);
       return {};
@@ -470,6 +510,7 @@ std::string ScriptRunner::runLine(const std::string& line) {
   if (cmd == "dump") {
     const json d = dump();
     if (w.size() > 1) {
+      if (!limits.writeFiles) return "this script may not write files";
       std::ofstream out(w[1]);
       if (!out) return "cannot write '" + w[1] + "'";
       out << d.dump(2) << "\n";

@@ -11,6 +11,23 @@
 
 namespace sw {
 
+/// What a script may do besides playing: how many frames it may run, whether it may write files.
+struct ScriptLimits {
+  long maxFrames = -1;     ///< frames the whole script may run; -1: no limit
+  bool writeFiles = true;  ///< `dump FILE` may write a file
+};
+
+/// The longest `wait` a script may ask for, in game seconds (a little over a day).
+inline constexpr double kMaxScriptWaitSeconds = 100000;
+/// The most frames one `frames` line may ask for.
+inline constexpr long long kMaxScriptFrames = 10'000'000;
+
+/// A script word read as a finite number inside [lo, hi]; throws std::invalid_argument naming
+/// `what` and the range otherwise.
+double scriptNumber(const std::string& word, const std::string& what, double lo, double hi);
+/// A script word read as a whole number inside [lo, hi]; throws std::invalid_argument otherwise.
+long long scriptInt(const std::string& word, const std::string& what, long long lo, long long hi);
+
 /// A failed script line: what was expected and what was found.
 struct ScriptFailure {
   int line = 0;
@@ -39,8 +56,14 @@ class ScriptRunner {
   static std::function<bool(const std::string& key)> isKnownKey;
 
   Engine& engine() { return engine_; }
-  /// Advances the given number of frames.
+  /// Advances the given number of frames; throws std::runtime_error once the limits' frame
+  /// budget is spent.
   void frames(int n);
+  /// The frames a `wait SECONDS` or `frames N` line asks for; throws std::invalid_argument
+  /// naming the command when the number is missing, malformed or out of range.
+  static int framesOf(const std::vector<std::string>& words);
+  /// What this script may do; the fuzzer narrows it.
+  ScriptLimits limits;
   /// Resolves a REF (object path or Type.field[index]) to an object, or explains why not.
   SceneObject* resolveRef(const std::string& ref, std::string& error);
   /// Reads Type.field (a live component's field or a static) as JSON.
@@ -54,6 +77,7 @@ class ScriptRunner {
  private:
   Engine& engine_;
   std::vector<std::string> output_;
+  long framesRun_ = 0;
 };
 
 /// Splits a script line into words; double-quoted words may hold spaces and \" escapes.

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "platform/engine/json_read.h"
 #include "platform/ui/controls.h"
 
 namespace sw {
@@ -23,8 +24,8 @@ std::string expectColor(ScriptRunner& r, const std::vector<std::string>& w) {
     want = "#" + w[2];
   } else {
     try {
-      want = json::parse(w[2]);
-    } catch (const json::parse_error&) {
+      want = parseJson(w[2], "(script value)");
+    } catch (const JsonReadError&) {
       want = w[2];
     }
   }
@@ -46,7 +47,8 @@ std::string waitUntil(ScriptRunner& r, const std::vector<std::string>& w) {
   if (w.size() < 4 || (w[2] != "active" && w[2] != "inactive"))
     return "expected wait-until REF active|inactive SECONDS";
   const bool want = w[2] == "active";
-  const int limit = static_cast<int>(std::lround(std::stod(w[3]) / Clock::kFrame));
+  const int limit = static_cast<int>(
+      std::lround(scriptNumber(w[3], "wait-until", 0, kMaxScriptWaitSeconds) / Clock::kFrame));
   for (int i = 0;; ++i) {
     // Objects come and go with scene loads, so the path is looked up afresh each frame.
     SceneObject* o = r.engine().findObject(w[1]);

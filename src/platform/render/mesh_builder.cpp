@@ -162,6 +162,9 @@ Vec3 liveryColor(int style, int part) {
 // ---------------- shapes ----------------
 namespace {
 
+// Windows, lamps and dashes repeat with a shape's size; a huge scale still gets a bounded count.
+constexpr int kMaxRepeats = 4096;
+
 void trainCar(MeshData& m, const Vec3& sz, int style, bool lead, const Vec3& tint) {
   const float w = sz.x, h = sz.y, l = sz.z;
   const Vec3 body = pick(tint, liveryColor(style, 0)), stripe = liveryColor(style, 1),
@@ -312,8 +315,8 @@ void building(MeshData& m, const Vec3& sz, int style, int seed, bool house, cons
     m.box(Vec3(0, sz.y + 0.1f, 0), Vec3(sz.x * 1.02f, 0.2f, sz.z * 1.02f), shade(wall, 0.7f));
   }
   // Window grid on the front and the sides.
-  const int floors = std::max(1, static_cast<int>(wallH / 3.0f));
-  const int cols = std::max(1, static_cast<int>(sz.x / 2.5f));
+  const int floors = saturatingInt(wallH / 3.0f, 1, kMaxRepeats);
+  const int cols = saturatingInt(sz.x / 2.5f, 1, kMaxRepeats);
   for (int f = 0; f < floors; ++f)
     for (int c = 0; c < cols; ++c) {
       if (house && f == 0 && c == cols / 2) continue;
@@ -396,7 +399,7 @@ void barrier(MeshData& m, const Vec3& sz) {
   const float len = sz.x;
   m.box(Vec3(0, 0.6f, 0), Vec3(0.3f, 1.2f, 0.3f), kDark);
   m.box(Vec3(-0.25f, 0.9f, 0), Vec3(0.5f, 0.5f, 0.4f), Vec3(0.9f, 0.9f, 0.88f));
-  const int n = std::max(2, static_cast<int>(len / 0.6f));
+  const int n = saturatingInt(len / 0.6f, 2, kMaxRepeats);
   for (int i = 0; i < n; ++i)
     m.box(Vec3((i + 0.5f) * len / n, 1.0f, 0), Vec3(len / n, 0.12f, 0.08f), i % 2 ? kWhite : kRed);
 }
@@ -441,7 +444,7 @@ void roadcar(MeshData& m, const Vec3& sz, int seed, const Vec3& tint) {
     m.box(Vec3(x, h * 0.45f, l / 2 + 0.02f), Vec3(0.3f, 0.15f, 0.05f), Vec3(1, 0.95f, 0.7f));
 }
 
-void helicopter(MeshData& m, const Vec3& sz, const Vec3& tint) {
+void helicopter(MeshData& m, const Vec3& sz, int style, const Vec3& tint) {
   const float s = sz.z / 10.0f;
   const Vec3 paint = pick(tint, Vec3(0.90f, 0.55f, 0.10f));
   m.sphere(Vec3(0, 1.4f * s, 1.0f * s), 1.4f * s, paint, 4, 8);
@@ -449,10 +452,49 @@ void helicopter(MeshData& m, const Vec3& sz, const Vec3& tint) {
   m.box(Vec3(0, 1.6f * s, -2.8f * s), Vec3(0.4f * s, 0.4f * s, 5.0f * s), paint);
   m.box(Vec3(0, 2.2f * s, -5.2f * s), Vec3(0.1f * s, 1.4f * s, 0.8f * s), paint);
   m.box(Vec3(0, 2.95f * s, 0.5f * s), Vec3(0.3f * s, 0.3f * s, 0.3f * s), kDark);
-  m.box(Vec3(0, 3.1f * s, 0.5f * s), Vec3(10.0f * s, 0.05f * s, 0.35f * s), kDark);
-  m.box(Vec3(0, 3.1f * s, 0.5f * s), Vec3(0.35f * s, 0.05f * s, 10.0f * s), kDark);
+  // Style 1 leaves the blades off for a turning "rotor" of its own at (0, 3.1, 0.5) x scale.
+  if (style != 1) {
+    m.box(Vec3(0, 3.1f * s, 0.5f * s), Vec3(10.0f * s, 0.05f * s, 0.35f * s), kDark);
+    m.box(Vec3(0, 3.1f * s, 0.5f * s), Vec3(0.35f * s, 0.05f * s, 10.0f * s), kDark);
+  }
   for (float x : {-1.0f, 1.0f})
     m.box(Vec3(x * 0.9f * s, 0.1f * s, 1.0f * s), Vec3(0.12f * s, 0.12f * s, 3.2f * s), kDark);
+}
+
+// Blades about a hub, lying flat and reaching size.x / 2 from it; style + 2 blades.
+void rotor(MeshData& m, const Vec3& sz, int style) {
+  const int blades = 2 + style % 3;
+  const float r = sz.x / 2, chord = std::max(0.05f, sz.z), thick = std::max(0.02f, sz.y);
+  m.box(Vec3(0, 0, 0), Vec3(chord * 1.2f, thick * 3, chord * 1.2f), kDark);
+  for (int b = 0; b < blades; ++b) {
+    const float yaw = 360.0f * b / blades, a = glm::radians(yaw);
+    m.box(Vec3(std::sin(a) * r / 2, 0, std::cos(a) * r / 2), Vec3(chord, thick, r), kDark, yaw);
+  }
+}
+
+// A lightning bolt: a jagged stroke from the cloud (top) to the ground with one fork, as flat
+// ribbons seen from both sides.
+void bolt(MeshData& m, const Vec3& sz, int seed, const Vec3& tint) {
+  const Vec3 c = pick(tint, Vec3(0.85f, 0.90f, 1.0f));
+  const float w = std::max(0.2f, sz.z);
+  auto stroke = [&](Vec3 from, float drop, float spread, int steps, int salt) {
+    for (int i = 0; i < steps; ++i) {
+      const Vec3 to = from + Vec3((hash01(seed, salt + i) - 0.5f) * spread, -drop / steps, 0);
+      const Vec3 d = glm::normalize(to - from), side = Vec3(-d.y, d.x, 0) * (w / 2);
+      m.quad(from - side, to - side, to + side, from + side, c);
+      m.quad(from + side, to + side, to - side, from - side, c);
+      from = to;
+    }
+    return from;
+  };
+  const Vec3 top(0, sz.y, 0);
+  const int steps = 9;
+  Vec3 p = top;
+  for (int i = 0; i < steps; ++i) {
+    const Vec3 next = stroke(p, sz.y / steps, sz.x, 1, i * 7);
+    if (i == 3) stroke(next, sz.y * 0.35f, sz.x * 0.8f, 4, 100);
+    p = next;
+  }
 }
 }  // namespace
 
@@ -467,7 +509,7 @@ MeshData buildShape(const std::string& shape, const Vec3& size, const Vec3& colo
   } else if (shape == "ground") {
     // A field in gently varying patches reads as terrain rather than a flat sheet.
     const Vec3 base = pick(color, kGrass);
-    const int n = std::clamp(static_cast<int>(std::max(s.x, s.z) / 25.0f), 1, 24);
+    const int n = saturatingInt(std::max(s.x, s.z) / 25.0f, 1, 24);
     for (int i = 0; i < n; ++i)
       for (int j = 0; j < n; ++j) {
         const float x0 = -s.x / 2 + s.x * i / n, x1 = -s.x / 2 + s.x * (i + 1) / n;
@@ -481,7 +523,7 @@ MeshData buildShape(const std::string& shape, const Vec3& size, const Vec3& colo
     m.box(Vec3(0, s.y + 0.03f, 0), Vec3(s.x, 0.06f, s.z), c);
     for (float x : {-s.x / 2 + 0.3f, s.x / 2 - 0.3f})
       m.box(Vec3(x, s.y + 0.07f, 0), Vec3(0.25f, 0.02f, s.z), kYellow);
-    const int lamps = std::max(1, static_cast<int>(s.z / 15));
+    const int lamps = saturatingInt(s.z / 15, 1, kMaxRepeats);
     for (int i = 0; i < lamps; ++i) {
       const float z = -s.z / 2 + (i + 0.5f) * s.z / lamps;
       m.cylinder(Vec3(0, s.y, z), 0.07f, 0.07f, 3.2f, 5, kDark);
@@ -499,7 +541,7 @@ MeshData buildShape(const std::string& shape, const Vec3& size, const Vec3& colo
   } else if (shape == "road") {
     const Vec3 c = pick(color, kAsphalt);
     m.box(Vec3(0, 0.02f, 0), Vec3(s.x, 0.04f, s.z), c);
-    const int dashes = std::max(1, static_cast<int>(s.z / 6));
+    const int dashes = saturatingInt(s.z / 6, 1, kMaxRepeats);
     for (int i = 0; i < dashes; ++i)
       m.box(Vec3(0, 0.045f, -s.z / 2 + (i + 0.5f) * s.z / dashes), Vec3(0.15f, 0.01f, 2.5f),
             kWhite);
@@ -525,14 +567,26 @@ MeshData buildShape(const std::string& shape, const Vec3& size, const Vec3& colo
   } else if (shape == "roadcar") {
     roadcar(m, s, seed + style, color);
   } else if (shape == "helicopter") {
-    helicopter(m, s, color);
+    helicopter(m, s, style, color);
   } else if (shape == "signal") {
     m.cylinder(Vec3(0), 0.1f, 0.1f, s.y * 0.8f, 6, kDark);
     m.box(Vec3(0, s.y * 0.85f, 0), Vec3(0.5f, s.y * 0.3f, 0.3f), Vec3(0.1f, 0.1f, 0.1f));
     const Vec3 lamps[3] = {kRed, kYellow, Vec3(0.2f, 0.85f, 0.35f)};
+    // Style 0, 1, 2 light the red, yellow or green lamp; 3 leaves all three dark, for lamps of
+    // their own that level events show and hide in front of them.
+    const int lit = style % 4;
     for (int i = 0; i < 3; ++i)
       m.box(Vec3(0, s.y * (0.95f - 0.09f * i), 0.16f), Vec3(0.22f, 0.18f, 0.04f),
-            i == (style % 3) ? lamps[i] : shade(lamps[i], 0.3f));
+            i == lit ? lamps[i] : shade(lamps[i], 0.3f));
+  } else if (shape == "rotor") {
+    rotor(m, s, style);
+  } else if (shape == "bolt") {
+    bolt(m, s, seed, color);
+  } else if (shape == "rails") {
+    // A straight stretch of plain track along Z, for lines the player's train never drives.
+    const TrackSample ends[] = {{Vec3(0, 0, -s.z / 2), Vec3(0, 0, 1)},
+                                {Vec3(0, 0, s.z / 2), Vec3(0, 0, 1)}};
+    m = buildTrack({ends[0], ends[1]}, TrackLook{});
   } else if (shape == "pole") {
     m.cylinder(Vec3(0), s.x / 2, s.x / 2, s.y, 6, pick(color, Vec3(0.5f, 0.42f, 0.35f)));
   } else if (shape == "person") {

@@ -6,11 +6,11 @@
 namespace sw {
 
 namespace {
-const char* const kShapes[] = {"box",        "cylinder", "sphere",     "ground",  "platform",
-                               "station",    "tunnel",   "crossing",   "barrier", "road",
-                               "tree",       "pine",     "building",   "house",   "rock",
-                               "hill",       "car",      "locomotive", "wagon",   "roadcar",
-                               "helicopter", "signal",   "pole",       "person",  "driver"};
+const char* const kShapes[] = {
+    "box",      "cylinder", "sphere", "ground",     "platform", "station",  "tunnel",
+    "crossing", "barrier",  "road",   "tree",       "pine",     "building", "house",
+    "rock",     "hill",     "car",    "locomotive", "wagon",    "roadcar",  "helicopter",
+    "signal",   "pole",     "person", "driver",     "rotor",    "bolt",     "rails"};
 }
 
 bool MeshShape::knownShape(const std::string& name) {

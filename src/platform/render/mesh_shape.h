@@ -11,10 +11,13 @@ namespace sw {
 /// tunnels run along +Z with the rail top at y = 0.
 /// Shapes: "box", "cylinder", "sphere", "ground" (a flat field), "platform" (station platform with
 /// an edge stripe), "station" (building with a roof and canopy), "tunnel" (portal and tube along
-/// +Z), "crossing" (road deck across the track with two barriers), "barrier" (one boom), "road",
-/// "tree", "pine", "building", "house", "rock", "hill", "car" (train car, `style` 0..5 picks one
-/// of six liveries and noses), "locomotive" (the leading car), "wagon" (cargo car), "roadcar",
-/// "helicopter", "signal", "pole", "person", "driver". Unknown shapes draw a box and log once.
+/// +Z), "crossing" (road deck across the track with two barriers, style 1 without), "barrier"
+/// (one boom along +X), "road", "tree", "pine", "building", "house", "rock", "hill", "car" (train
+/// car, `style` 0..5 picks one of six liveries and noses), "locomotive" (the leading car), "wagon"
+/// (cargo car), "roadcar", "helicopter" (style 1 without its blades), "rotor" (blades about a hub,
+/// size.x across), "signal" (style 0..2 lights red, yellow or green, 3 none), "pole", "person",
+/// "driver", "bolt" (a lightning stroke, size.y tall), "rails" (a straight track along +Z). Unknown
+/// shapes draw a box and log once.
 class MeshShape : public Behaviour {
  public:
   std::string shape = "box";

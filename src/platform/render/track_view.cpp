@@ -30,7 +30,8 @@ std::vector<TrackSample> sampleTrack(const SplinePath& path, float step) {
   std::vector<TrackSample> s;
   const float len = path.length();
   if (len <= 0) return s;
-  const int n = std::max(1, static_cast<int>(std::ceil(len / std::max(0.25f, step))));
+  // A path of absurd length still gets a bounded number of samples.
+  const int n = saturatingInt(std::ceil(len / std::max(0.25f, step)), 1, 1 << 20);
   s.reserve(n + 1);
   for (int i = 0; i <= n; ++i) {
     const float d = len * i / n;

@@ -3,20 +3,9 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <stdexcept>
 
 namespace sw::sdk {
-
-json readJsonFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("cannot open '" + file.string() + "'");
-  try {
-    return json::parse(in);
-  } catch (const json::parse_error& e) {
-    throw std::runtime_error(file.string() + ": " + e.what());
-  }
-}
 
 const std::vector<std::string>& HouseAdConfig::failNames() {
   static const std::vector<std::string> names = {"init",
@@ -103,13 +92,7 @@ HouseAdConfig loadHouseAdConfig(const std::filesystem::path& dataDir, const std:
   if (std::filesystem::exists(file)) c.apply(readJsonFile(file), file.string());
   if (option.empty()) return c;
   if (option.front() == '{') {
-    json j;
-    try {
-      j = json::parse(option);
-    } catch (const json::parse_error& e) {
-      throw std::runtime_error(std::string("--house-ads: ") + e.what());
-    }
-    c.apply(j, "--house-ads");
+    c.apply(parseJson(option, "--house-ads"), "--house-ads");
   } else {
     c.apply(readJsonFile(option), option);
   }

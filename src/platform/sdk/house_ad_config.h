@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/engine/json_read.h"
 #include "platform/engine/reflection.h"
 
 namespace sw::sdk {
@@ -31,9 +32,6 @@ struct HouseAdConfig {
   /// and the key on an unknown key or a bad value.
   void apply(const json& j, const std::string& source);
 };
-
-/// A JSON file's value; throws std::runtime_error naming the file when it is missing or broken.
-json readJsonFile(const std::filesystem::path& file);
 
 /// The file in the data folder that sets the behaviour ("house_ads.json").
 std::filesystem::path houseAdConfigFile(const std::filesystem::path& dataDir);

@@ -1,19 +1,24 @@
-// SettingsStore on SQLite: open with integrity check and damage recovery, cache, batched commits.
+// SettingsStore on SQLite: open with integrity check and recovery from a hostile disk, a cache,
+// batched commits merged with another copy's, and a background retry of a locked file.
 #include "platform/store/settings_store.h"
 
+#include <fcntl.h>
 #include <pwd.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
-#include <functional>
 #include <limits>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 #include <utility>
@@ -24,17 +29,32 @@
 namespace sw {
 namespace fs = std::filesystem;
 
+std::function<StoreMerge(std::string_view)> SettingsStore::mergeRule;
+
 namespace {
 
 // A commit waits this long for another connection's write lock: long enough to ride out a
 // checkpoint, short enough not to stall a frame badly.
 constexpr int kBusyTimeoutMs = 100;
+// Opening waits longer: a backup tool or a closing copy of the game usually lets go by then.
+constexpr int kOpenBusyTimeoutMs = 1000;
+// While the file is locked, every this many commits (frames) try it again; a locked try fails at
+// once, so it costs the frame nothing.
+constexpr int kRetryEveryCommits = 30;
+// The last try when the game closes waits this long for the lock to go.
+constexpr int kLastTryBusyTimeoutMs = 2000;
 
 enum class ValueType : uint8_t { Int, Float };
 
-struct Entry {
+struct Value {
   ValueType type;
   uint32_t bits;  // the int32 or float bit pattern, so NaN and -0.0 compare exactly
+  bool operator==(const Value&) const = default;
+};
+
+struct Entry {
+  Value value;
+  std::optional<Value> base;  // what the file held when this session last read or wrote the key
   bool dirty = false;
 };
 
@@ -44,6 +64,7 @@ struct KeyHash {
 };
 
 using Cache = std::unordered_map<std::string, Entry, KeyHash, std::equal_to<>>;
+using Rows = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
 
 struct DbCloser {
   void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
@@ -86,6 +107,24 @@ void run(sqlite3* db, sqlite3_stmt* s) {
   if (rc != SQLITE_DONE) fail(db, rc, sqlite3_sql(s));
 }
 
+bool isLock(int code) {
+  return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
+
+// Failures that may come from a file that reads fine but cannot be written where it lies.
+bool mayBeReadOnly(int code) {
+  switch (code) {
+    case SQLITE_READONLY:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
+    case SQLITE_IOERR:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Failures that say nothing about the file's contents: moving the file aside would throw away
 // good settings because of a full disk or a second copy of the game.
 bool isTransient(int code) {
@@ -98,6 +137,9 @@ bool isTransient(int code) {
     case SQLITE_READONLY:
     case SQLITE_INTERRUPT:
     case SQLITE_PROTOCOL:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_AUTH:
       return true;
     default:
       return false;
@@ -106,15 +148,48 @@ bool isTransient(int code) {
 
 struct Connection {
   Db db;  // declared first so the statements are finalized before it closes
-  Stmt select, upsert, begin, commit, rollback;
+  Stmt select, selectOne, upsert, begin, commit, rollback, dataVersion;
+  bool writable = false;
 };
 
 struct Opened {
   Connection conn;
-  Cache cache;
+  Rows rows;
 };
 
 constexpr const char* kSelectAll = "SELECT key, type, value FROM settings";
+// The game's table as SQLite keeps its statement; a table of that name made any other way (other
+// columns, keys or checks) is another program's, and writing to it could fail or mislead.
+constexpr std::string_view kTable =
+    "settings(key TEXT PRIMARY KEY NOT NULL, "
+    "type TEXT NOT NULL CHECK (type IN ('int', 'float')), value) WITHOUT ROWID";
+
+// The file must hold nothing but the game's own table, shaped as the game makes it: another
+// program's database (or a "settings" table of its own) is not ours to add rows to.
+void checkOurs(sqlite3* db) {
+  Stmt schema = prepare(db, "SELECT type, name, sql FROM sqlite_schema", "reading the schema");
+  std::string others, ours;
+  int rc;
+  while ((rc = sqlite3_step(schema.get())) == SQLITE_ROW) {
+    auto text = [&](int col) {
+      auto* t = reinterpret_cast<const char*>(sqlite3_column_text(schema.get(), col));
+      return std::string(t ? t : "");
+    };
+    if (text(0) == "table" && text(1) == "settings") {
+      ours = text(2);
+    } else {
+      others += (others.empty() ? "" : ", ") + text(0) + " '" + text(1) + "'";
+    }
+  }
+  if (rc != SQLITE_DONE) fail(db, rc, "reading the schema");
+  if (!others.empty())
+    throw SqlFailure(SQLITE_NOTADB, "not this game's save: it holds the " + others);
+  if (!ours.empty() && ours != "CREATE TABLE " + std::string(kTable)) {
+    std::replace(ours.begin(), ours.end(), '\n', ' ');  // the open message is one line
+    throw SqlFailure(SQLITE_NOTADB,
+                     "not this game's save: its settings table is made as '" + ours + "'");
+  }
+}
 
 // Runs before anything writes to the file, so an unusable file is moved aside exactly as found.
 void checkReadable(sqlite3* db) {
@@ -127,15 +202,7 @@ void checkReadable(sqlite3* db) {
     std::replace(verdict.begin(), verdict.end(), '\n', ' ');  // the open message is one line
     throw SqlFailure(SQLITE_CORRUPT, "integrity check: " + verdict);
   }
-  // Some other program's "settings" table is not ours to add rows to.
-  Stmt ours = prepare(db, "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'settings'",
-                      "reading the schema");
-  rc = sqlite3_step(ours.get());
-  if (rc == SQLITE_ROW) {
-    prepare(db, kSelectAll, "reading the settings table");
-  } else if (rc != SQLITE_DONE) {
-    fail(db, rc, "reading the schema");
-  }
+  checkOurs(db);
 }
 
 void useWal(sqlite3* db, const std::string& name) {
@@ -148,49 +215,81 @@ void useWal(sqlite3* db, const std::string& name) {
   }
 }
 
-void loadRows(sqlite3* db, sqlite3_stmt* select, Cache& cache) {
+// One row's value, or nullopt (with a warning naming the key) when it is not one the game wrote.
+std::optional<Value> decodeRow(sqlite3_stmt* s, int typeCol, const std::string& key) {
+  auto* t = reinterpret_cast<const char*>(sqlite3_column_text(s, typeCol));
+  std::string_view type = t ? t : "";
+  const int valueCol = typeCol + 1;
+  int storage = sqlite3_column_type(s, valueCol);
+  if (type == "int" && storage == SQLITE_INTEGER) {
+    sqlite3_int64 v = sqlite3_column_int64(s, valueCol);
+    if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
+      return Value{ValueType::Int, std::bit_cast<uint32_t>(static_cast<int32_t>(v))};
+  } else if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
+    const double d = sqlite3_column_double(s, valueCol);
+    // A double past the float range is no float the game wrote; converting it is undefined.
+    if (!std::isfinite(d) || std::abs(d) <= std::numeric_limits<float>::max())
+      return Value{ValueType::Float, std::bit_cast<uint32_t>(static_cast<float>(d))};
+  } else if (type == "float" && storage == SQLITE_NULL) {
+    // SQLite cannot hold a NaN REAL; commit() writes NaN as NULL.
+    return Value{ValueType::Float,
+                 std::bit_cast<uint32_t>(std::numeric_limits<float>::quiet_NaN())};
+  }
+  // Left in the file untouched: a later set of the same key replaces the row.
+  log::warn("settings: ignoring unreadable value for key '" + key + "'");
+  return std::nullopt;
+}
+
+Rows loadRows(sqlite3* db, sqlite3_stmt* select) {
+  Rows rows;
   int rc;
   while ((rc = sqlite3_step(select)) == SQLITE_ROW) {
     auto* k = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
     std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(select, 0)));
-    auto* t = reinterpret_cast<const char*>(sqlite3_column_text(select, 1));
-    std::string_view type = t ? t : "";
-    int storage = sqlite3_column_type(select, 2);
-    if (type == "int" && storage == SQLITE_INTEGER) {
-      sqlite3_int64 v = sqlite3_column_int64(select, 2);
-      if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
-        cache.emplace(key, Entry{ValueType::Int, std::bit_cast<uint32_t>(static_cast<int32_t>(v))});
-        continue;
-      }
-    } else if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
-      auto f = static_cast<float>(sqlite3_column_double(select, 2));
-      cache.emplace(key, Entry{ValueType::Float, std::bit_cast<uint32_t>(f)});
-      continue;
-    } else if (type == "float" && storage == SQLITE_NULL) {
-      // SQLite cannot hold a NaN REAL; commit() writes NaN as NULL.
-      float nan = std::numeric_limits<float>::quiet_NaN();
-      cache.emplace(key, Entry{ValueType::Float, std::bit_cast<uint32_t>(nan)});
-      continue;
-    }
-    // Left in the file untouched: a later set of the same key replaces the row.
-    log::warn("settings: ignoring unreadable value for key '" + key + "'");
+    if (auto v = decodeRow(select, 1, key)) rows.emplace(std::move(key), *v);
   }
   sqlite3_reset(select);
   if (rc != SQLITE_DONE) fail(db, rc, "loading settings");
+  return rows;
+}
+
+sqlite3* openRaw(Connection& conn, const std::string& name, int flags, int busyMs) {
+  sqlite3* raw = nullptr;
+  int rc = sqlite3_open_v2(name.c_str(), &raw, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  conn.db.reset(raw);
+  if (rc != SQLITE_OK) fail(raw, rc, "open");
+  sqlite3_extended_result_codes(raw, 1);
+  sqlite3_busy_timeout(raw, busyMs);
+  return raw;
+}
+
+// A write that is rolled back at once: a file can open read-write and still refuse writes (its
+// header may say it is of a later format), and that must show now, not as a commit failing on
+// every frame of a session that believes it saves.
+void probeWrite(Connection& c) {
+  sqlite3* db = c.db.get();
+  run(db, c.begin.get());
+  try {
+    sqlite3_stmt* up = c.upsert.get();
+    sqlite3_bind_text(up, 1, "\x01write probe", -1, SQLITE_STATIC);
+    sqlite3_bind_text(up, 2, "int", 3, SQLITE_STATIC);
+    sqlite3_bind_int(up, 3, 0);
+    run(db, up);
+  } catch (const SqlFailure&) {
+    sqlite3_step(c.rollback.get());
+    sqlite3_reset(c.rollback.get());
+    throw;
+  }
+  run(db, c.rollback.get());
 }
 
 // Throws SqlFailure; nothing is kept from a failed attempt.
-Opened openFile(const std::string& name) {
-  sqlite3* raw = nullptr;
-  int rc =
-      sqlite3_open_v2(name.c_str(), &raw,
-                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+Opened openFile(const std::string& name, int busyMs) {
   Opened o;
-  o.conn.db.reset(raw);
-  sqlite3* db = raw;
-  if (rc != SQLITE_OK) fail(db, rc, "open");
-  sqlite3_extended_result_codes(db, 1);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
+  sqlite3* db = openRaw(o.conn, name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, busyMs);
+  // SQLite quietly opens a file it may not write read-only; say so instead of failing later.
+  if (sqlite3_db_readonly(db, "main") == 1)
+    throw SqlFailure(SQLITE_READONLY, "open: the file is read-only");
   // Closing a damaged file must not checkpoint its journal into it: the file is moved aside
   // exactly as it was found.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -200,20 +299,63 @@ Opened openFile(const std::string& name) {
   // returns, so a killed game keeps it; only a power cut can drop the last few frames' values,
   // and that costs less than an fsync on every frame that changes a setting.
   exec(db, "PRAGMA synchronous=NORMAL");
-  exec(db,
-       "CREATE TABLE IF NOT EXISTS settings("
-       "key TEXT PRIMARY KEY NOT NULL, "
-       "type TEXT NOT NULL CHECK (type IN ('int', 'float')), "
-       "value) WITHOUT ROWID");
+  exec(db, ("CREATE TABLE IF NOT EXISTS " + std::string(kTable)).c_str());
   o.conn.select = prepare(db, kSelectAll);
+  o.conn.selectOne = prepare(db, "SELECT type, value FROM settings WHERE key = ?1");
   o.conn.upsert =
       prepare(db, "INSERT OR REPLACE INTO settings(key, type, value) VALUES(?1, ?2, ?3)");
   o.conn.begin = prepare(db, "BEGIN IMMEDIATE");
   o.conn.commit = prepare(db, "COMMIT");
   o.conn.rollback = prepare(db, "ROLLBACK");
-  loadRows(db, o.conn.select.get(), o.cache);
+  o.conn.dataVersion = prepare(db, "PRAGMA data_version");
+  o.conn.writable = true;
+  o.rows = loadRows(db, o.conn.select.get());
+  probeWrite(o.conn);
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+  sqlite3_busy_timeout(db, kBusyTimeoutMs);  // from here on it is the frames that wait
   return o;
+}
+
+// "file:" URI of a path, every byte outside the unreserved set percent-encoded.
+std::string fileUri(const std::string& path, const char* query) {
+  std::string out = "file:";
+  for (unsigned char c : path) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      static const char* hex = "0123456789ABCDEF";
+      out += '%';
+      out += hex[c >> 4];
+      out += hex[c & 15];
+    }
+  }
+  return out + "?" + query;
+}
+
+// Reads a file this process may not write. "mode=ro" still replays a journal left by a killed
+// game when SQLite can; where it cannot even make its shared-memory file (a read-only folder),
+// "immutable" reads the file as it lies.
+Opened openReadOnly(const std::string& name) {
+  const fs::path absolute = fs::absolute(name);
+  std::optional<SqlFailure> first;
+  for (const char* query : {"mode=ro", "immutable=1"}) {
+    try {
+      Opened o;
+      sqlite3* db = openRaw(o.conn, fileUri(absolute.string(), query),
+                            SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, kOpenBusyTimeoutMs);
+      checkReadable(db);
+      Stmt hasTable = prepare(db, "SELECT 1 FROM sqlite_schema WHERE name = 'settings'");
+      if (sqlite3_step(hasTable.get()) == SQLITE_ROW) {
+        o.conn.select = prepare(db, kSelectAll);
+        o.rows = loadRows(db, o.conn.select.get());
+      }
+      return o;
+    } catch (const SqlFailure& e) {
+      if (!first) first = e;
+      if (!mayBeReadOnly(e.code())) throw;
+    }
+  }
+  throw *first;
 }
 
 std::string timestamp() {
@@ -256,6 +398,50 @@ fs::path moveAside(const fs::path& file, std::error_code& ec) {
   return target;
 }
 
+// Holds "<file>.lock" for the life of the store so a second copy of the game can tell, at
+// start, that it is not alone. The kernel drops the lock with the process, however it ends.
+class CopyLock {
+ public:
+  explicit CopyLock(const fs::path& file) {
+    fd_ = ::open(withSuffix(file, ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd_ < 0) return;  // a read-only folder: nobody can write there anyway
+    shared_ = flock(fd_, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  }
+  ~CopyLock() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  CopyLock(const CopyLock&) = delete;
+  CopyLock& operator=(const CopyLock&) = delete;
+  bool shared() const { return shared_; }
+
+ private:
+  int fd_ = -1;
+  bool shared_ = false;
+};
+
+int32_t asInt(const Value& v) {
+  return std::bit_cast<int32_t>(v.bits);
+}
+
+// The value to write for a key this session changed, given what the file holds now.
+Value merged(std::string_view key, const Entry& e, const std::optional<Value>& inFile) {
+  if (inFile == e.base || !inFile) return e.value;  // nobody else wrote it: ours stands
+  const StoreMerge rule =
+      SettingsStore::mergeRule ? SettingsStore::mergeRule(key) : StoreMerge::Latest;
+  const Value& mine = e.value;
+  if (rule == StoreMerge::Latest || mine.type != inFile->type) return mine;
+  if (mine.type == ValueType::Float) {
+    if (rule != StoreMerge::Max) return mine;
+    return std::bit_cast<float>(inFile->bits) > std::bit_cast<float>(mine.bits) ? *inFile : mine;
+  }
+  if (rule == StoreMerge::Max) return asInt(*inFile) > asInt(mine) ? *inFile : mine;
+  const int64_t base = e.base && e.base->type == ValueType::Int ? asInt(*e.base) : 0;
+  const int64_t sum = int64_t{asInt(*inFile)} + (int64_t{asInt(mine)} - base);
+  const auto kept =
+      static_cast<int32_t>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max()));
+  return Value{ValueType::Int, std::bit_cast<uint32_t>(kept)};
+}
+
 std::atomic<SettingsStore*> gCurrent{nullptr};
 
 }  // namespace
@@ -265,19 +451,46 @@ struct SettingsStore::Impl {
   Cache cache;
   std::vector<Cache::value_type*> dirtyList;  // nodes never move and keys are never erased
   std::string lastCommitError;
+  StoreMode mode = StoreMode::Memory;
+  std::unique_ptr<CopyLock> copyLock;
+  int commitsSinceTry = 0;
+  int64_t dataVersion = -1;
 
-  void adopt(Opened o) {
-    conn = std::move(o.conn);
-    cache = std::move(o.cache);
+  // Takes the rows as the file holds them: every key this session has not changed reads as the
+  // file says; a changed one keeps its value and merges with the row at its next commit.
+  void takeRows(const Rows& rows) {
+    for (const auto& [key, v] : rows) {
+      auto it = cache.find(key);
+      if (it == cache.end()) {
+        cache.emplace(key, Entry{v, v});
+      } else if (!it->second.dirty) {
+        it->second.value = v;
+        it->second.base = v;
+      }
+    }
   }
 
-  // Keeps the game running on settings that last only this session.
-  void openInMemory() {
-    try {
-      adopt(openFile(":memory:"));
-    } catch (const SqlFailure& e) {
-      log::error(std::string("settings: no in-memory store either: ") + e.what());
-    }
+  void adopt(Opened o, StoreMode m) {
+    conn = std::move(o.conn);
+    mode = m;
+    takeRows(o.rows);
+    dataVersion = readDataVersion();
+  }
+
+  int64_t readDataVersion() {
+    sqlite3_stmt* s = conn.dataVersion.get();
+    if (!s) return -1;
+    int64_t v = sqlite3_step(s) == SQLITE_ROW ? sqlite3_column_int64(s, 0) : -1;
+    sqlite3_reset(s);
+    return v;
+  }
+
+  // Another connection committed since the last look: take its rows.
+  void pickUpOtherWrites() {
+    const int64_t v = readDataVersion();
+    if (v == dataVersion || v < 0) return;
+    dataVersion = v;
+    takeRows(loadRows(conn.db.get(), conn.select.get()));
   }
 
   const Entry* find(std::string_view key) const {
@@ -286,14 +499,14 @@ struct SettingsStore::Impl {
   }
 
   void set(std::string_view key, ValueType type, uint32_t bits) {
+    const Value v{type, bits};
     auto it = cache.find(key);
     if (it == cache.end()) {
-      it = cache.emplace(std::string(key), Entry{type, bits}).first;
-    } else if (it->second.type == type && it->second.bits == bits) {
+      it = cache.emplace(std::string(key), Entry{v, std::nullopt}).first;
+    } else if (it->second.value == v) {
       return;
     } else {
-      it->second.type = type;
-      it->second.bits = bits;
+      it->second.value = v;
     }
     if (!it->second.dirty) {
       it->second.dirty = true;
@@ -301,21 +514,36 @@ struct SettingsStore::Impl {
     }
   }
 
-  void writeDirty() {
+  std::optional<Value> rowNow(const std::string& key) {
+    sqlite3_stmt* s = conn.selectOne.get();
+    sqlite3_bind_text(s, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    std::optional<Value> out;
+    int rc = sqlite3_step(s);
+    if (rc == SQLITE_ROW) out = decodeRow(s, 0, key);
+    sqlite3_reset(s);
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE) fail(conn.db.get(), rc, "reading a setting");
+    return out;
+  }
+
+  // Writes every dirty value merged with the file's row; returns what was written, in
+  // dirtyList order, for the caller to take once the transaction is in.
+  std::vector<Value> writeDirty() {
     sqlite3* db = conn.db.get();
     if (!db) throw SqlFailure(SQLITE_CANTOPEN, "no settings database is open");
     run(db, conn.begin.get());
+    std::vector<Value> written;
     sqlite3_stmt* up = conn.upsert.get();
     for (const Cache::value_type* node : dirtyList) {
       const std::string& key = node->first;
-      const Entry& e = node->second;
+      const Value v = merged(key, node->second, rowNow(key));
+      written.push_back(v);
       sqlite3_bind_text(up, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
-      if (e.type == ValueType::Int) {
+      if (v.type == ValueType::Int) {
         sqlite3_bind_text(up, 2, "int", 3, SQLITE_STATIC);
-        sqlite3_bind_int(up, 3, std::bit_cast<int32_t>(e.bits));
+        sqlite3_bind_int(up, 3, std::bit_cast<int32_t>(v.bits));
       } else {
         sqlite3_bind_text(up, 2, "float", 5, SQLITE_STATIC);
-        float f = std::bit_cast<float>(e.bits);
+        float f = std::bit_cast<float>(v.bits);
         if (std::isnan(f)) {
           sqlite3_bind_null(up, 3);
         } else {
@@ -325,6 +553,7 @@ struct SettingsStore::Impl {
       run(db, up);
     }
     run(db, conn.commit.get());
+    return written;
   }
 };
 
@@ -336,43 +565,94 @@ SettingsStore::SettingsStore(const fs::path& file) : file_(file), impl_(std::mak
       log::error("settings: cannot create " + file_.parent_path().string() + ": " + ec.message());
     }
   }
+  Impl& im = *impl_;
+  im.copyLock = std::make_unique<CopyLock>(file_);
 
   const std::string name = file_.string();
-  std::string why;
-  try {
-    impl_->adopt(openFile(name));
-    return;
-  } catch (const SqlFailure& e) {
-    why = e.what();
-    bool exists = fs::exists(fs::symlink_status(file_, ec));
-    if (isTransient(e.code()) || !exists) {
-      log::error("settings: cannot open " + name + " (" + why +
-                 "); settings will not be saved this session");
-      impl_->openInMemory();
-      return;
+  // Each way in ends by saying, in one line, how this session's progress is kept.
+  auto say = [&](const std::string& line) {
+    openMessage_ = line;
+    if (im.copyLock->shared() && im.mode == StoreMode::Saving)
+      openMessage_ = "Another copy of the game is using " + name +
+                     ": both save, and neither overwrites what the other earned.";
+    if (!openMessage_.empty()) log::warn(openMessage_);
+  };
+  auto notSaved = [&](const std::string& why) {
+    im.mode = StoreMode::Memory;
+    say("Progress cannot be saved this session: " + name + " " + why + ".");
+  };
+  auto waiting = [&](const std::string& why) {
+    im.mode = StoreMode::Waiting;
+    say("Saved progress in " + name + " is locked by another program (" + why +
+        "): the game keeps trying, shows it once it is free and saves what is earned meanwhile.");
+  };
+  // True when the session is settled; false, with `why` saying what is wrong with the contents,
+  // when the file must be moved aside.
+  auto readOnly = [&](std::string& why) {
+    try {
+      im.adopt(openReadOnly(name), StoreMode::ReadOnly);
+      say("Saved progress in " + name + " can be read but not written (" + why +
+          "): the game starts with it, and nothing earned now will be saved.");
+      return true;
+    } catch (const SqlFailure& e) {
+      if (isLock(e.code())) {
+        waiting(e.what());
+        return true;
+      }
+      if (isTransient(e.code())) {
+        notSaved("can be neither written nor read (" + std::string(e.what()) + ")");
+        return true;
+      }
+      why = e.what();
+      return false;
     }
-  }
+  };
 
-  fs::path moved = moveAside(file_, ec);
-  if (ec) {
-    log::error("settings: " + name + " is damaged (" + why + ") and could not be moved aside (" +
-               ec.message() + "); settings will not be saved this session");
-    impl_->openInMemory();
-    return;
-  }
-  openMessage_ = "Saved settings could not be read (" + why + "); the old file was moved to " +
-                 moved.string() + " and the game starts with fresh settings.";
-  log::warn(openMessage_);
-  try {
-    impl_->adopt(openFile(name));
-  } catch (const SqlFailure& e) {
-    log::error("settings: cannot start a fresh " + name + " (" + e.what() +
-               "); settings will not be saved this session");
-    impl_->openInMemory();
-  }
+  // Each way out of this settles the mode and says it once.
+  [&] {
+    std::string why;
+    try {
+      im.adopt(openFile(name, kOpenBusyTimeoutMs), StoreMode::Saving);
+      say("");
+      return;
+    } catch (const SqlFailure& e) {
+      why = e.what();
+      const bool exists = fs::exists(fs::symlink_status(file_, ec));
+      if (isLock(e.code())) return waiting(why);
+      if (!exists) return notSaved("cannot be created (" + why + ")");
+      if (mayBeReadOnly(e.code())) {
+        if (readOnly(why)) return;
+      } else if (isTransient(e.code())) {
+        return notSaved("cannot be opened (" + why + ")");
+      }
+    }
+
+    fs::path moved = moveAside(file_, ec);
+    if (ec) {
+      return notSaved("could not be read (" + why + ") nor moved aside (" + ec.message() + ")");
+    }
+    try {
+      im.adopt(openFile(name, kOpenBusyTimeoutMs), StoreMode::Saving);
+    } catch (const SqlFailure& e) {
+      return notSaved("was moved to " + moved.string() + " (" + why +
+                      ") and a fresh one cannot be started (" + e.what() + ")");
+    }
+    say("Saved settings could not be read (" + why + "); the old file was moved to " +
+        moved.string() + " and the game starts with fresh settings.");
+  }();
 }
 
 SettingsStore::~SettingsStore() {
+  Impl& im = *impl_;
+  if (im.mode == StoreMode::Waiting && !im.dirtyList.empty()) {
+    try {
+      im.adopt(openFile(file_.string(), kLastTryBusyTimeoutMs), StoreMode::Saving);
+    } catch (const SqlFailure& e) {
+      log::error("settings: " + std::to_string(im.dirtyList.size()) +
+                 " values of this session could not be saved: " + file_.string() +
+                 " is still locked (" + e.what() + ")");
+    }
+  }
   commit();
   SettingsStore* self = this;
   gCurrent.compare_exchange_strong(self, nullptr);
@@ -380,12 +660,12 @@ SettingsStore::~SettingsStore() {
 
 int32_t SettingsStore::getInt(std::string_view key) const {
   const Entry* e = impl_->find(key);
-  return e && e->type == ValueType::Int ? std::bit_cast<int32_t>(e->bits) : 0;
+  return e && e->value.type == ValueType::Int ? std::bit_cast<int32_t>(e->value.bits) : 0;
 }
 
 float SettingsStore::getFloat(std::string_view key) const {
   const Entry* e = impl_->find(key);
-  return e && e->type == ValueType::Float ? std::bit_cast<float>(e->bits) : 0.0f;
+  return e && e->value.type == ValueType::Float ? std::bit_cast<float>(e->value.bits) : 0.0f;
 }
 
 void SettingsStore::setInt(std::string_view key, int32_t v) {
@@ -402,9 +682,29 @@ bool SettingsStore::has(std::string_view key) const {
 
 void SettingsStore::commit() {
   Impl& im = *impl_;
-  if (im.dirtyList.empty()) return;
+  if (im.mode == StoreMode::Waiting && ++im.commitsSinceTry >= kRetryEveryCommits) {
+    im.commitsSinceTry = 0;
+    try {
+      im.adopt(openFile(file_.string(), 0), StoreMode::Saving);
+      log::info("settings: " + file_.string() +
+                " is free again; this session's values are merged into it");
+    } catch (const SqlFailure& e) {
+      if (!isLock(e.code()) && e.what() != im.lastCommitError) {
+        im.lastCommitError = e.what();
+        log::error("settings: " + file_.string() + " still cannot be opened (" + e.what() + ")");
+      }
+    }
+  }
+  if (im.mode != StoreMode::Saving) return;  // values stay in memory, and dirty
   try {
-    im.writeDirty();
+    im.pickUpOtherWrites();
+  } catch (const SqlFailure& e) {
+    log::error(std::string("settings: cannot read what another copy saved: ") + e.what());
+  }
+  if (im.dirtyList.empty()) return;
+  std::vector<Value> written;
+  try {
+    written = im.writeDirty();
   } catch (const SqlFailure& e) {
     if (sqlite3* db = im.conn.db.get(); db && !sqlite3_get_autocommit(db)) {
       sqlite3_step(im.conn.rollback.get());
@@ -418,13 +718,27 @@ void SettingsStore::commit() {
     }
     return;
   }
-  for (Cache::value_type* node : im.dirtyList) node->second.dirty = false;
+  for (size_t i = 0; i < im.dirtyList.size(); ++i) {
+    Entry& e = im.dirtyList[i]->second;
+    e.value = written[i];
+    e.base = written[i];
+    e.dirty = false;
+  }
   im.dirtyList.clear();
   im.lastCommitError.clear();
+  // Our own commit leaves data_version alone; only other writers move it.
 }
 
 bool SettingsStore::dirty() const {
   return !impl_->dirtyList.empty();
+}
+
+StoreMode SettingsStore::mode() const {
+  return impl_->mode;
+}
+
+bool SettingsStore::sharedWithAnotherCopy() const {
+  return impl_->copyLock && impl_->copyLock->shared();
 }
 
 const std::string& SettingsStore::openMessage() const {

@@ -3,21 +3,42 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 namespace sw {
 
+/// How this session's values reach the store file.
+enum class StoreMode {
+  Saving,    ///< values are read from the file and saved to it
+  ReadOnly,  ///< the file or its folder cannot be written: saved values are read, none written
+  Waiting,   ///< the file was locked at start: retried in the background, changes kept for then
+  Memory,    ///< no file could be used at all: values last this session only
+};
+
+/// How a value this session changed meets a value another copy of the game (or the file, once a
+/// lock went) saved meanwhile. Without another writer every rule simply stores the new value.
+enum class StoreMerge {
+  Latest,  ///< this session's value wins (choices, volumes)
+  Add,     ///< the other value plus this session's change, kept within 0..int32 max (a balance)
+  Max,     ///< the larger of the two (progress that only grows)
+};
+
 /// Typed key-value settings read from a memory cache and saved in one transaction per commit;
-/// use from one thread.
+/// use from one thread. Survives a hostile disk: damaged or foreign files are moved aside, a
+/// read-only file is read, a locked one retried, and a second copy of the game on the same file
+/// merges with this one by the keys' merge rules instead of overwriting it.
 class SettingsStore {
  public:
-  /// Opens (or creates) the store file; runs an integrity check; a damaged or unreadable file is
-  /// renamed aside to "<name>.damaged-YYYYMMDD-HHMMSS" (never overwritten or deleted) and a fresh
-  /// store is started; openMessage() then holds one clear line naming the moved file.
+  /// Opens (or creates) the store file. A damaged, unreadable or foreign file is renamed aside to
+  /// "<name>.damaged-YYYYMMDD-HHMMSS" (never overwritten or deleted) and a fresh store started;
+  /// a read-only one is opened read-only; a locked one is waited for briefly, then retried in the
+  /// background. openMessage() then holds one line for the player saying what happened.
   explicit SettingsStore(const std::filesystem::path& file);
-  /// Commits dirty values, closes the file and clears current() if it points at this store.
+  /// Commits dirty values (a last, longer wait for a lock that is still held), closes the file
+  /// and clears current() if it points at this store.
   ~SettingsStore();
   /// Not copyable: one store owns the file's connection and its unsaved values.
   SettingsStore(const SettingsStore&) = delete;
@@ -33,12 +54,19 @@ class SettingsStore {
   void setFloat(std::string_view key, float v);
   /// True when key holds a value of either type.
   bool has(std::string_view key) const;
-  /// Writes all dirty values in one transaction; no-op when clean; on failure logs one line to
-  /// stderr and keeps every value dirty for the next commit.
+  /// Picks up what another copy saved, then writes all dirty values in one transaction, merged
+  /// with that copy's by the merge rule. In Waiting mode it retries the file now and then
+  /// instead; in ReadOnly and Memory mode it keeps the values in memory. On failure it logs one
+  /// line and keeps every value dirty for the next commit.
   void commit();
   /// True while some value has changed since the last successful commit.
   bool dirty() const;
-  /// Empty unless the file had to be moved aside at open; then one line naming the moved file.
+  /// How values reach the file this session (it moves from Waiting to Saving once a lock goes).
+  StoreMode mode() const;
+  /// True when another copy of the game had this store open when this one opened it.
+  bool sharedWithAnotherCopy() const;
+  /// Empty when the session saves normally; otherwise one line for the player on what happened
+  /// at open (file moved aside, read-only, locked, shared with another copy, not saved).
   const std::string& openMessage() const;
   /// The store file given at construction.
   const std::filesystem::path& file() const;
@@ -47,6 +75,8 @@ class SettingsStore {
   static SettingsStore* current();
   /// Makes store the one current() returns; nullptr clears it.
   static void setCurrent(SettingsStore* store);
+  /// The merge rule of each key, set by the game; Latest for every key while unset.
+  static std::function<StoreMerge(std::string_view key)> mergeRule;
 
  private:
   struct Impl;

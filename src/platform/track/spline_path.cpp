@@ -126,7 +126,7 @@ void SplinePath::locate(float d, int& seg, float& u, int& hint) const {
     return lo.param + (hi.param - lo.param) * f;
   }();
   const int last = static_cast<int>(pos_.size()) - 2;
-  seg = std::min(static_cast<int>(param), last);
+  seg = saturatingInt(param, 0, std::max(last, 0));
   u = param - static_cast<float>(seg);
 }
 

@@ -2,8 +2,8 @@
 #include "platform/ui/key_bindings.h"
 
 #include <algorithm>
-#include <fstream>
 
+#include "platform/engine/json_read.h"
 #include "platform/ui/key_names.h"
 
 namespace sw {
@@ -53,13 +53,8 @@ void KeyBindings::load(const json& data, const std::string& file) {
 }
 
 void KeyBindings::loadFile(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("cannot open key table '" + file.string() + "'");
-  try {
-    load(json::parse(in), file.string());
-  } catch (const json::parse_error& e) {
-    throw std::runtime_error(file.string() + ": " + e.what());
-  }
+  // JsonReadError names the file and says why it could not be read.
+  load(readJsonFile(file), file.string());
 }
 
 const KeyAction* KeyBindings::find(const std::string& id) const {

@@ -44,7 +44,11 @@ void normalised(const UiLayout& layout, SceneObject& o, float x, float y, float&
 
 template <class F>
 void sendAll(SceneObject& o, const char* what, F&& f) {
-  for (auto [b, h] : handlersOf(o)) o.engine().guarded(*b, what, [&] { f(*h); });
+  // A plain pair, not a structured binding: clang 14 (the fuzz build) cannot capture those.
+  for (const auto& bh : handlersOf(o)) {
+    PointerHandler* h = bh.second;
+    o.engine().guarded(*bh.first, what, [&] { f(*h); });
+  }
 }
 }  // namespace
 

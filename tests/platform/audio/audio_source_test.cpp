@@ -186,6 +186,20 @@ TEST_F(AudioSourceTest, ADisabledSourcePlaysNothingUntilEnabledAgain) {
   EXPECT_FALSE(src->isPlaying());
 }
 
+TEST_F(AudioSourceTest, EnablingAPlayOnAwakeSourceStartsItsClipEachTime) {
+  // Level events start a tractor's or a helicopter's sound by enabling its source.
+  src->setEnabled(false);
+  src->playOnAwake = true;
+  src->setEnabled(true);
+  EXPECT_TRUE(src->isPlaying());
+  runFor(1.2);
+  EXPECT_FALSE(src->isPlaying());
+  src->setEnabled(false);
+  src->setEnabled(true);
+  EXPECT_TRUE(src->isPlaying());
+  EXPECT_LT(src->time(), 0.05f);
+}
+
 TEST_F(AudioSourceTest, PausedClipHoldsItsPlaceAndResumes) {
   src->play();
   runFor(0.5);
@@ -265,11 +279,14 @@ TEST_F(AudioSceneTest, AnUnknownClipNameIsALoadErrorNamingTheField) {
 }
 
 TEST(ClipLibraryTest, GameClipsAreThereAndLoopableOnesLoopWithoutAClick) {
-  const char* all[] = {clips::EngineHum, clips::BrakeHiss, clips::AirLoop,      clips::AirBurst,
-                       clips::Horn,      clips::Crash,     clips::Click,        clips::Jingle,
-                       clips::Thunder,   clips::MenuMusic, clips::GameplayMusic};
-  const std::string loops[] = {clips::EngineHum, clips::BrakeHiss, clips::AirLoop, clips::MenuMusic,
-                               clips::GameplayMusic};
+  const char* all[] = {clips::EngineHum,     clips::BrakeHiss,    clips::AirLoop, clips::AirBurst,
+                       clips::Horn,          clips::Crash,        clips::Click,   clips::Jingle,
+                       clips::Thunder,       clips::CrossingBell, clips::Rotor,   clips::RivalTrain,
+                       clips::RoadCarEngine, clips::StationChime, clips::Birds,   clips::MenuMusic,
+                       clips::GameplayMusic};
+  const std::string loops[] = {clips::EngineHum,     clips::BrakeHiss, clips::AirLoop,
+                               clips::CrossingBell,  clips::Rotor,     clips::RivalTrain,
+                               clips::RoadCarEngine, clips::MenuMusic, clips::GameplayMusic};
   for (const char* name : all) {
     SCOPED_TRACE(name);
     AudioClip* c = clipLibrary().find(name);

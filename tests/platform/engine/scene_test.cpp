@@ -194,6 +194,63 @@ TEST_F(SceneTest, AnIncludedObjectFileIsMergedUnderTheIncludingKeys) {
   EXPECT_NE(engine.findObject("/Copy/Extra"), nullptr);
 }
 
+struct IncludeCase {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> files;  // under content/
+  const char* scene;
+  const char* fragment;
+};
+
+// Includes and expanders that never end are refused before they grow: the chain names the
+// way round, the budget stops what doubles without a cycle.
+TEST_F(SceneTest, IncludesThatNeverEndAreRefusedNamingTheChain) {
+  std::vector<std::pair<std::string, std::string>> doubling;
+  for (int i = 0; i < 13; ++i)
+    doubling.push_back({"prefabs/d" + std::to_string(i) + ".json",
+                        R"({"name": "D", "children": [{"name": "a", "include": "prefabs/d)" +
+                            std::to_string(i + 1) +
+                            R"(.json"}, {"name": "b", "include": "prefabs/d)" +
+                            std::to_string(i + 1) + R"(.json"}]})"});
+  doubling.push_back({"prefabs/d13.json", R"({"name": "Leaf"})"});
+  const IncludeCase cases[] = {
+      {"itself twice",
+       {{"prefabs/trees.json",
+         R"({"name": "Trees", "children": [{"name": "a", "include": "prefabs/trees.json"},
+                                              {"name": "b", "include": "prefabs/trees.json"}]})"}},
+       R"({"objects": [{"name": "T", "include": "prefabs/trees.json"}]})",
+       "prefabs/trees.json: /children/0/include: prefabs/trees.json includes itself: "
+       "prefabs/trees.json -> prefabs/trees.json (placed at inc.json: /objects/0)"},
+      {"the long way round",
+       {{"prefabs/a.json",
+         R"({"name": "A", "children": [{"name": "b", "include": "prefabs/b.json"}]})"},
+        {"prefabs/b.json",
+         R"({"name": "B", "children": [{"name": "a", "include": "prefabs/a.json"}]})"}},
+       R"({"objects": [{"name": "T", "include": "prefabs/a.json"}]})",
+       "prefabs/a.json includes itself: prefabs/a.json -> prefabs/b.json -> prefabs/a.json"},
+      {"a menu prefab expanding itself",
+       {{"prefabs/loop.json",
+         R"({"name": "L", "children": [{"name": "x", "expand": {"kind": "menuPrefab", "prefab": "loop"}}]})"}},
+       R"({"objects": [{"name": "T", "expand": {"kind": "menuPrefab", "prefab": "loop"}}]})",
+       "prefabs/loop.json: /children/0/expand: prefabs/loop.json includes itself"},
+      {"a doubling without a cycle", doubling,
+       R"({"objects": [{"name": "T", "include": "prefabs/d0.json"}]})",
+       "more than 4096 files included or expanded in one scene"},
+  };
+  for (const IncludeCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir content;
+    for (const auto& [name, text] : c.files) content.write(name, text);
+    setContentDir(content.path);
+    try {
+      engine.loadSceneJson(json::parse(c.scene), "Inc", "inc.json");
+      ADD_FAILURE() << "loaded";
+    } catch (const SceneLoadError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+    }
+    setContentDir({});
+  }
+}
+
 TEST_F(SceneTest, TheListLoadsByNameAndByPositionAtTheFrameEnd) {
   writeList({{"First", R"({"objects": [{"name": "One"}]})"},
              {"Second", R"({"objects": [{"name": "Two"}]})"},

@@ -188,11 +188,11 @@ TEST_F(RenderModelTest, ClipsPlayByNameLoopAndUnknownNamesWarnOnce) {
 }
 
 TEST(MeshBuilder, EveryShapeBuildsClosedFlatTrianglesWithUnitNormals) {
-  const char* shapes[] = {"box",        "cylinder", "sphere",     "ground",  "platform",
-                          "station",    "tunnel",   "crossing",   "barrier", "road",
-                          "tree",       "pine",     "building",   "house",   "rock",
-                          "hill",       "car",      "locomotive", "wagon",   "roadcar",
-                          "helicopter", "signal",   "pole",       "person",  "driver"};
+  const char* shapes[] = {"box",      "cylinder", "sphere",     "ground", "platform", "station",
+                          "tunnel",   "crossing", "barrier",    "road",   "tree",     "pine",
+                          "building", "house",    "rock",       "hill",   "car",      "locomotive",
+                          "wagon",    "roadcar",  "helicopter", "signal", "pole",     "person",
+                          "driver",   "rotor",    "bolt",       "rails"};
   for (const char* s : shapes) {
     ASSERT_TRUE(MeshShape::knownShape(s)) << s;
     for (int style = 0; style < 6; ++style) {

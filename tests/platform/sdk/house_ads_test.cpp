@@ -254,6 +254,9 @@ TEST(HouseAdConfig, TheOptionLaysItsKeysOverTheDataFoldersFile) {
   const auto file = dir.write("other.json", R"({"video_end": "skipped"})");
   EXPECT_EQ(loadHouseAdConfig(dir.path, file.string()).videoEnd, "skipped");
   EXPECT_THROW(loadHouseAdConfig(dir.path, "{broken"), std::runtime_error);
+  EXPECT_THROW(loadHouseAdConfig(dir.path, R"({"fill": )" + std::string(100000, '[')),
+               JsonReadError)
+      << "nesting is bounded before anything walks it";
 }
 
 }  // namespace

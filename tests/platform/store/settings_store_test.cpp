@@ -18,10 +18,13 @@
 #include <limits>
 #include <optional>
 #include <ostream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "../../app/run_steelway.h"
+#include "lock_holder.h"
 #include "platform/engine/log.h"
 
 namespace sw {
@@ -400,6 +403,15 @@ std::string realStoreBytes(const fs::path& scratch) {
   return readBytes(file);
 }
 
+// The bytes of another program's database, made by the given SQL.
+std::function<std::string(const fs::path&)> foreignDb(std::string sql) {
+  return [sql](const fs::path& scratch) {
+    const fs::path foreign = scratch / "foreign.db";
+    RawDb(foreign).exec(sql);
+    return readBytes(foreign);
+  };
+}
+
 class SettingsStoreDamage : public SettingsStoreTest,
                             public ::testing::WithParamInterface<DamageCase> {};
 
@@ -460,15 +472,16 @@ INSTANTIATE_TEST_SUITE_P(
                      std::fill_n(real.begin() + 2 * 4096, 4096, '\x5a');
                      return real;
                    }},
+        DamageCase{"ForeignDatabase",
+                   foreignDb("CREATE TABLE users(name TEXT); INSERT INTO users VALUES('x')")},
+        DamageCase{"ForeignSettingsShape",
+                   foreignDb("CREATE TABLE settings(key TEXT, type TEXT, value)")},
+        // Found by the store fuzzer: the game's columns, another check; floats could never save.
+        DamageCase{"ForeignSettingsCheck",
+                   foreignDb("CREATE TABLE settings(key TEXT PRIMARY KEY NOT NULL, type TEXT NOT "
+                             "NULL CHECK (type IN ('int', 'intat')), value) WITHOUT ROWID")},
         DamageCase{"ForeignSettingsTable",
-                   [](const fs::path& scratch) {
-                     const fs::path foreign = scratch / "foreign.db";
-                     {
-                       RawDb raw(foreign);
-                       raw.exec("CREATE TABLE settings(name TEXT, data BLOB)");
-                     }
-                     return readBytes(foreign);
-                   }}),
+                   foreignDb("CREATE TABLE settings(name TEXT, data BLOB)")}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SettingsStoreTest, DamagedFileKeepsItsJournalBesideIt) {
@@ -505,19 +518,258 @@ TEST_F(SettingsStoreTest, EmptyFileIsAFreshStoreNotDamage) {
   EXPECT_TRUE(movedFiles().empty());
 }
 
-TEST_F(SettingsStoreTest, LockedFileIsLeftAloneNotMovedAside) {
-  { SettingsStore(file_).setInt("coins", 40); }
+// --- a hostile disk --------------------------------------------------------------------------
+
+// The game's own merge rules for the keys these tests use.
+class MergeRules {
+ public:
+  MergeRules() {
+    SettingsStore::mergeRule = [](std::string_view k) {
+      if (k == "coins") return StoreMerge::Add;
+      if (k == "level") return StoreMerge::Max;
+      return StoreMerge::Latest;
+    };
+  }
+  ~MergeRules() { SettingsStore::mergeRule = nullptr; }
+};
+
+TEST_F(SettingsStoreTest, ALockAtStartIsRetriedAndWhatWasEarnedMeanwhileIsMerged) {
+  MergeRules rules;
+  {
+    SettingsStore s(file_);
+    s.setInt("coins", 5000);
+    s.setInt("level", 3);
+    s.setFloat("music", 0.5f);
+  }
+  test::LockHolder other(file_);  // a backup tool, say, holding the file as the game starts
+  ASSERT_TRUE(other.locked());
+  log::Capture logged;
+  SettingsStore s(file_);
+  EXPECT_EQ(s.mode(), StoreMode::Waiting);
+  EXPECT_NE(s.openMessage().find("is locked by another program"), std::string::npos);
+  EXPECT_EQ(s.getInt("coins"), 0) << "nothing could be read yet";
+  s.setInt("coins", 1100);  // a reward on top of what the game could see
+  s.setInt("level", 1);
+  s.setFloat("music", 0.25f);
+  for (int i = 0; i < 100; ++i) s.commit();
+  EXPECT_EQ(s.mode(), StoreMode::Waiting);
+  EXPECT_TRUE(s.dirty());
+
+  other.letGoAndWait();
+  for (int i = 0; i < 100 && s.mode() == StoreMode::Waiting; ++i) s.commit();
+  EXPECT_EQ(s.mode(), StoreMode::Saving);
+  EXPECT_FALSE(s.dirty());
+  EXPECT_EQ(s.getInt("coins"), 6100);
+  EXPECT_EQ(s.getInt("level"), 3);
+  EXPECT_EQ(s.getFloat("music"), 0.25f);
+  EXPECT_EQ(logged.count("is free again"), 1);
+  SettingsStore again(dir_ / "unrelated.db");  // the file is written, not only the cache
+  EXPECT_EQ(RawDb(file_).firstText("SELECT value FROM settings WHERE key = 'coins'"), "6100");
+  EXPECT_TRUE(movedFiles().empty());
+}
+
+TEST_F(SettingsStoreTest, ALockStillHeldAtCloseIsWaitedForOnceMore) {
+  MergeRules rules;
+  for (const bool letsGo : {true, false}) {
+    SCOPED_TRACE(letsGo ? "the lock goes while the game closes" : "the lock stays");
+    { SettingsStore(file_).setInt("coins", 40); }
+    test::LockHolder other(file_);
+    ASSERT_TRUE(other.locked());
+    log::Capture logged;
+    {
+      SettingsStore s(file_);
+      ASSERT_EQ(s.mode(), StoreMode::Waiting);
+      s.setInt("coins", 2);
+      if (letsGo) other.letGo(300);
+    }
+    other.letGoAndWait();
+    EXPECT_EQ(logged.count("could not be saved"), letsGo ? 0 : 1);
+    EXPECT_EQ(SettingsStore(file_).getInt("coins"), letsGo ? 42 : 40);
+  }
+  EXPECT_TRUE(movedFiles().empty());
+}
+
+// Runs body in a child that gave up root, so that file modes bind, and returns its report.
+std::string asPlayer(const std::function<std::string()>& body) {
+  int fds[2];
+  if (pipe(fds) != 0) return "no pipe";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    test::dropRoot();
+    const std::string report = body();
+    if (write(fds[1], report.data(), report.size()) < 0) _exit(2);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string out;
+  char buf[1024];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) out.append(buf, size_t(n));
+  close(fds[0]);
+  waitpid(pid, nullptr, 0);
+  return out;
+}
+
+struct ReadOnlyCase {
+  const char* name;
+  bool folder;         // the folder is read-only
+  bool files;          // the store file and its journal files are read-only
+  bool killedJournal;  // the last game was killed, leaving its journal beside the file
+};
+void PrintTo(const ReadOnlyCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class SettingsStoreReadOnly : public SettingsStoreTest,
+                              public ::testing::WithParamInterface<ReadOnlyCase> {};
+
+TEST_P(SettingsStoreReadOnly, OpensTheSavedProgressReadOnlyAndSaysNothingWillBeSaved) {
+  const ReadOnlyCase& c = GetParam();
+  { SettingsStore(file_).setInt("coins", 5000); }
+  if (c.killedJournal) {
+    const pid_t pid = fork();
+    if (pid == 0) {
+      SettingsStore s(file_);
+      s.setInt("level", 7);
+      s.commit();
+      raise(SIGKILL);  // no checkpoint: the value lives only in the journal
+    }
+    waitpid(pid, nullptr, 0);
+    ASSERT_TRUE(fs::exists(withSuffix(file_, "-wal")));
+  }
+  for (const auto& e : fs::directory_iterator(dir_)) test::giveToNobody(e.path());
+  test::giveToNobody(dir_);
+  if (c.files)
+    for (const auto& e : fs::directory_iterator(dir_)) fs::permissions(e.path(), fs::perms(0444));
+  fs::permissions(dir_, c.folder ? fs::perms(0555) : fs::perms(0755));
+  const std::string report = asPlayer([&] {
+    SettingsStore s(file_);
+    s.setInt("coins", 9999);
+    s.commit();
+    return std::string(s.mode() == StoreMode::ReadOnly ? "read-only" : "other") + " " +
+           std::to_string(s.getInt("coins")) + " " + std::to_string(s.getInt("level")) + " " +
+           s.openMessage();
+  });
+  fs::permissions(dir_, fs::perms(0755));
+  for (const auto& e : fs::directory_iterator(dir_)) fs::permissions(e.path(), fs::perms(0644));
+  EXPECT_EQ(report.rfind(std::string("read-only 9999 ") + (c.killedJournal ? "7" : "0"), 0), 0u)
+      << report;
+  EXPECT_NE(report.find("can be read but not written"), std::string::npos) << report;
+  EXPECT_NE(report.find("nothing earned now will be saved"), std::string::npos) << report;
+  EXPECT_EQ(SettingsStore(file_).getInt("coins"), 5000) << "the file is as it was";
+  EXPECT_TRUE(movedFiles().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsStore, SettingsStoreReadOnly,
+                         ::testing::Values(ReadOnlyCase{"Folder", true, false, false},
+                                           ReadOnlyCase{"File", false, true, false},
+                                           ReadOnlyCase{"FileAfterAKill", false, true, true},
+                                           ReadOnlyCase{"EverythingAfterAKill", true, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Found by the store fuzzer: a header that names a later write format opens, reads, and refuses
+// every write; the session says so at once instead of failing each commit.
+TEST_F(SettingsStoreTest, AFileThatRefusesWritesIsOpenedReadOnly) {
+  { SettingsStore(file_).setInt("coins", 700); }
+  std::string bytes = readBytes(file_);
+  bytes[18] = 3;  // the file format's write version
+  writeBytes(file_, bytes);
   log::Capture logged;
   {
-    RawDb other(file_);  // a second copy of the game, say, holding the file
-    ASSERT_EQ(other.exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE"), SQLITE_OK);
     SettingsStore s(file_);
-    EXPECT_EQ(s.openMessage(), "");
-    s.setInt("coins", 41);  // lives for this session only
+    EXPECT_EQ(s.mode(), StoreMode::ReadOnly);
+    EXPECT_NE(s.openMessage().find("can be read but not written"), std::string::npos);
+    EXPECT_EQ(s.getInt("coins"), 700);
+    s.setInt("coins", 800);
   }
-  EXPECT_EQ(logged.count("will not be saved"), 1);
+  EXPECT_EQ(logged.count("commit to"), 0) << "no commit was tried";
+  EXPECT_EQ(readBytes(file_), bytes) << "the file is as it was";
   EXPECT_TRUE(movedFiles().empty());
-  EXPECT_EQ(SettingsStore(file_).getInt("coins"), 40);
+}
+
+TEST_F(SettingsStoreTest, TwoCopiesOnOneFileMergeByEachKeysRule) {
+  MergeRules rules;
+  { SettingsStore(file_).setInt("coins", 1000); }
+  log::Capture logged;
+  SettingsStore a(file_);
+  SettingsStore b(file_);
+  EXPECT_FALSE(a.sharedWithAnotherCopy());
+  EXPECT_TRUE(b.sharedWithAnotherCopy());
+  EXPECT_EQ(a.openMessage(), "");
+  EXPECT_NE(b.openMessage().find("Another copy of the game is using"), std::string::npos);
+
+  // Random interleaved play in both: every coin earned or spent counts, progress only grows,
+  // and neither copy ever sees its balance go down except by its own spending.
+  std::mt19937 rng(7);
+  int64_t earned = 0;
+  int highest = 0;
+  float lastMusic = 0;
+  int lastSeenA = a.getInt("coins"), lastSeenB = b.getInt("coins");
+  for (int round = 0; round < 400; ++round) {
+    SettingsStore& s = rng() % 2 ? a : b;
+    const int delta = static_cast<int>(rng() % 1200);
+    s.setInt("coins", s.getInt("coins") + delta);
+    earned += delta;
+    const int level = static_cast<int>(rng() % 10);
+    if (level > s.getInt("level")) s.setInt("level", level);
+    highest = std::max(highest, std::max(level, s.getInt("level")));
+    if (rng() % 5 == 0) s.setFloat("music", lastMusic = static_cast<float>(rng() % 100) / 100);
+    if (rng() % 3 == 0) s.commit();
+    a.commit();  // the end of a frame in each copy
+    b.commit();
+    EXPECT_GE(a.getInt("coins"), lastSeenA);
+    EXPECT_GE(b.getInt("coins"), lastSeenB);
+    lastSeenA = a.getInt("coins");
+    lastSeenB = b.getInt("coins");
+  }
+  a.commit();
+  b.commit();
+  a.commit();
+  EXPECT_EQ(a.getInt("coins"), 1000 + earned);
+  EXPECT_EQ(b.getInt("coins"), 1000 + earned);
+  EXPECT_EQ(a.getInt("level"), highest);
+  EXPECT_EQ(b.getFloat("music"), lastMusic);
+  EXPECT_EQ(RawDb(file_).firstText("SELECT value FROM settings WHERE key = 'coins'"),
+            std::to_string(1000 + earned));
+}
+
+TEST_F(SettingsStoreTest, NoUsableFileRunsInMemoryAndSaysSo) {
+  writeBytes(dir_ / "plain", "a file where the data folder should be");
+  log::Capture logged;
+  SettingsStore s(dir_ / "plain" / "settings.db");
+  EXPECT_EQ(s.mode(), StoreMode::Memory);
+  EXPECT_NE(s.openMessage().find("Progress cannot be saved this session"), std::string::npos);
+  EXPECT_EQ(logged.count("Progress cannot be saved this session"), 1);
+  s.setInt("coins", 3);
+  s.commit();
+  EXPECT_EQ(s.getInt("coins"), 3) << "the session still keeps its values";
+}
+
+TEST_F(SettingsStoreTest, MergedBalancesSaturate) {
+  MergeRules rules;
+  { SettingsStore(file_).setInt("coins", 2147483000); }
+  SettingsStore a(file_);
+  SettingsStore b(file_);
+  a.setInt("coins", 2147483600);
+  a.commit();
+  b.setInt("coins", 2147483600);  // +600 more than b saw
+  b.commit();
+  EXPECT_EQ(b.getInt("coins"), 2147483647);
+  b.setInt("coins", 0);  // b spends everything it sees, while a spends too
+  a.setInt("coins", 2147483600 - 1000);
+  b.commit();
+  a.commit();
+  EXPECT_EQ(a.getInt("coins"), 0) << "never below 0";
+}
+
+TEST_F(SettingsStoreTest, FloatsOutsideTheFloatRangeAreNoValueTheGameWrote) {
+  { SettingsStore(file_).setFloat("music", 0.5f); }
+  RawDb(file_).exec("INSERT INTO settings VALUES('huge', 'float', 1e300)");
+  log::Capture logged;
+  SettingsStore s(file_);
+  EXPECT_FALSE(s.has("huge"));
+  EXPECT_EQ(logged.count("ignoring unreadable value for key 'huge'"), 1);
+  EXPECT_EQ(s.getFloat("music"), 0.5f);
 }
 
 // --- the running game's store -----------------------------------------------------------------

@@ -1,0 +1,393 @@
+// What a hostile or careless player's files, disk, second window and command line do to the real
+// game: one case per way in, each ending in a clear message and, where a save is involved, with
+// nothing lost.
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "../platform/engine/engine_test_util.h"
+#include "../platform/store/lock_holder.h"
+#include "core/settings_keys.h"
+#include "platform/engine/content.h"
+#include "platform/engine/log.h"
+#include "platform/store/settings_store.h"
+#include "run_steelway.h"
+
+namespace sw {
+namespace {
+namespace fs = std::filesystem;
+
+// The folders and files one case plays with, and the ways to run the game on them.
+class Hostile {
+ public:
+  test::TempDir dir;
+  fs::path data = dir.path / "data";
+  fs::path content = dir.path / "content";
+
+  Hostile() {
+    fs::create_directories(data);
+    // Children that give up root must reach the folder.
+    fs::permissions(dir.path, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  }
+
+  /// A content folder that is the shipped one except for the files given (path under content/
+  /// to text; an empty text makes a folder of that name instead).
+  void mirrorContent(const std::map<std::string, std::string>& changed) {
+    const fs::path shipped = contentDir();
+    std::function<void(const fs::path&)> mirror = [&](const fs::path& rel) {
+      fs::create_directories(content / rel);
+      for (const auto& e : fs::directory_iterator(shipped / rel)) {
+        const fs::path r = rel / e.path().filename();
+        bool touched = false;
+        for (const auto& [name, _] : changed)
+          touched = touched || fs::path(name).string().rfind(r.string(), 0) == 0;
+        if (!touched)
+          fs::create_symlink(e.path(), content / r);
+        else if (e.is_directory())
+          mirror(r);
+      }
+    };
+    mirror("");
+    for (const auto& [name, text] : changed) {
+      fs::remove(content / name);
+      if (text.empty())
+        fs::create_directories(content / name);
+      else
+        std::ofstream(content / name) << text;
+    }
+  }
+
+  /// Runs the headless game on the data folder (and the mirrored content, if any) with a script.
+  test::RunResult play(const std::string& script, test::RunOptions o = {}) {
+    return test::runSteelway(args(script), o);
+  }
+  std::vector<std::string> args(const std::string& script) {
+    std::vector<std::string> a = {"--headless", "--data-dir", data.string()};
+    if (fs::exists(content)) a.insert(a.end(), {"--content", content.string()});
+    static int n = 0;
+    a.insert(a.end(),
+             {"--script", dir.write("play" + std::to_string(++n) + ".script", script).string()});
+    return a;
+  }
+
+  void seedStore(const std::map<std::string, int>& ints) {
+    SettingsStore s(data / "settings.db");
+    for (const auto& [k, v] : ints) s.setInt(k, v);
+  }
+  int stored(const std::string& key) {
+    log::Capture quiet;
+    return SettingsStore(data / "settings.db").getInt(key);
+  }
+  std::vector<fs::path> movedAside() const {
+    std::vector<fs::path> out;
+    for (const auto& e : fs::directory_iterator(data))
+      if (e.path().filename().string().find(".damaged-") != std::string::npos)
+        out.push_back(e.path());
+    return out;
+  }
+};
+
+int count(const std::string& text, const std::string& needle) {
+  int n = 0;
+  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) ++n;
+  return n;
+}
+
+std::string nested(int depth) {
+  return std::string(static_cast<size_t>(depth), '[') +
+         std::string(static_cast<size_t>(depth), ']');
+}
+
+// A level completed by the script: the reward is printed as "GameManger.levelScore = N".
+const char* kCompleteClassic0 = R"(select classic 0
+load "Train simulation"
+call GameManger.Complete
+wait 2.5
+print field GameManger.levelScore
+)";
+
+int printedInt(const std::string& out, const std::string& name, int occurrence = 0) {
+  const std::regex line(name + " = (-?[0-9]+)");
+  int i = 0;
+  for (std::sregex_iterator it(out.begin(), out.end(), line), end; it != end; ++it, ++i)
+    if (i == occurrence) return std::stoi((*it)[1]);
+  return -1;
+}
+
+struct Row {
+  const char* name;
+  std::function<void(Hostile&)> check;
+};
+void PrintTo(const Row& r, std::ostream* os) {
+  *os << r.name;
+}
+
+const Row kRows[] = {
+    {"PrefabIncludingItselfTwice",
+     [](Hostile& h) {
+       h.mirrorContent(
+           {{"prefabs/trees.json",
+             R"({"name":"Trees","children":[{"name":"a","include":"prefabs/trees.json"},)"
+             R"({"name":"b","include":"prefabs/trees.json"}]})"}});
+       const auto r = h.play(kCompleteClassic0, {.timeoutSeconds = 60});
+       EXPECT_FALSE(r.timedOut);
+       EXPECT_EQ(r.exit, 1) << r.output;
+       EXPECT_NE(r.output.find("prefabs/trees.json includes itself"), std::string::npos)
+           << r.output;
+     }},
+    {"DeepNestingInAMenuPrefab",
+     [](Hostile& h) {
+       h.mirrorContent(
+           {{"prefabs/menu_button.json", R"({"name": "B", "deep": )" + nested(5000) + "}"}});
+       const auto r = h.play("load \"MainMenu\"\n");
+       EXPECT_EQ(r.signal, 0);
+       EXPECT_EQ(r.exit, 1) << r.output;
+       EXPECT_NE(r.output.find("prefabs/menu_button.json: /deep/0/0/0/0/0/...("), std::string::npos)
+           << r.output;
+       EXPECT_NE(r.output.find("nest more than 128 deep"), std::string::npos) << r.output;
+     }},
+    {"DeepNestingInASceneFile",
+     [](Hostile& h) {
+       h.mirrorContent({{"scenes/splash.json", R"({"objects": )" + nested(1'000'000) + "}"}});
+       const auto r = test::runSteelway({"--headless", "--seconds", "1", "--data-dir",
+                                         h.data.string(), "--content", h.content.string()});
+       EXPECT_EQ(r.signal, 0);
+       EXPECT_EQ(r.exit, 1) << r.output;
+       EXPECT_NE(r.output.find("splash.json: /objects/0/0/0/0/0/...("), std::string::npos)
+           << r.output;
+     }},
+    {"MalformedNumbersOnTheCommandLine",
+     [](Hostile&) {
+       const std::vector<std::vector<std::string>> lines = {
+           {"--headless", "--frames", "abc"},  {"--screenshot", "x.png", "--frames", "99999999999"},
+           {"--headless", "--seconds", "abc"}, {"--seed", "abc"},
+           {"--bench-frames", "abc"},
+       };
+       for (const auto& args : lines) {
+         const auto r = test::runSteelway(args);
+         const std::string& option = args[args.size() - 2];
+         EXPECT_EQ(r.signal, 0) << option;
+         EXPECT_EQ(r.exit, 2) << option;
+         EXPECT_NE(r.output.find("steelway: " + option + " expects"), std::string::npos)
+             << r.output;
+       }
+     }},
+    {"ScriptThatIsAFolderOrNothing",
+     [](Hostile& h) {
+       auto r = test::runSteelway({"--headless", "--script", h.dir.path.string()});
+       EXPECT_EQ(r.exit, 2);
+       EXPECT_NE(r.output.find("--script: '" + h.dir.path.string() + "' is a folder"),
+                 std::string::npos)
+           << r.output;
+       EXPECT_EQ(r.output.find("script passed"), std::string::npos);
+       r = test::runSteelway({"--headless", "--script", ""});
+       EXPECT_EQ(r.exit, 2);
+       EXPECT_NE(r.output.find("--script needs a non-empty FILE"), std::string::npos) << r.output;
+     }},
+    {"ReadOnlyDataFolderOrFile",
+     [](Hostile& h) {
+       for (const bool folder : {true, false}) {
+         SCOPED_TRACE(folder ? "read-only folder" : "read-only file");
+         h.seedStore({{keys::TotalScore, 5000}, {keys::CurrentLevel, 3}});
+         const fs::path file = h.data / "settings.db";
+         // Owned by the player who runs the game, so only the modes stop it writing.
+         test::giveToNobody(h.data);
+         test::giveToNobody(file);
+         fs::permissions(folder ? h.data : file, folder ? fs::perms(0555) : fs::perms(0444));
+         const auto r = h.play(R"(expect store TotalScore 5000
+expect store CurrentLevel 3
+store TotalScore 6000
+)",
+                               {.unprivileged = true});
+         EXPECT_EQ(r.exit, 0) << r.output;
+         EXPECT_NE(r.output.find("can be read but not written"), std::string::npos) << r.output;
+         fs::permissions(h.data, fs::perms(0755));
+         fs::permissions(file, fs::perms(0644));
+         EXPECT_EQ(h.stored(keys::TotalScore), 5000);
+         EXPECT_TRUE(h.movedAside().empty());
+       }
+     }},
+    {"LockHeldWhenTheGameStarts",
+     [](Hostile& h) {
+       h.seedStore({{keys::TotalScore, 5000}, {keys::CurrentLevel, 3}});
+       test::LockHolder lock(h.data / "settings.db");
+       ASSERT_TRUE(lock.locked());
+       // The script earns a reward while the file is locked, then waits for the lock to go and
+       // finds the old progress and the new reward together.
+       test::Child game(STEELWAY_BINARY,
+                        h.args(std::string(kCompleteClassic0) + "print store TotalScore\nwait 60\n"
+                                                                "expect-result 5000 3\n"));
+       ASSERT_TRUE(game.waitFor("TotalScore = ")) << game.output();
+       lock.letGoAndWait();
+       const auto r = game.finish();
+       EXPECT_EQ(r.exit, 0) << r.output;
+       EXPECT_NE(r.output.find("locked by another program"), std::string::npos) << r.output;
+       const int reward = printedInt(r.output, "GameManger.levelScore");
+       EXPECT_EQ(printedInt(r.output, "TotalScore"), reward) << "the locked progress reads 0";
+       EXPECT_EQ(h.stored(keys::TotalScore), 5000 + reward);
+       EXPECT_EQ(h.stored(keys::CurrentLevel), 3);
+     }},
+    {"TwoCopiesOnOneDataFolder",
+     [](Hostile& h) {
+       h.seedStore({{keys::TotalScore, 1000}});
+       std::string rounds = "print store TotalScore\nselect classic 0\n";
+       for (int i = 0; i < 4; ++i)
+         rounds +=
+             "load \"Train simulation\"\ncall GameManger.Complete\nwait 2.5\n"
+             "print field GameManger.levelScore\nprint store TotalScore\n";
+       test::Child first(STEELWAY_BINARY, h.args(rounds + "wait 30\nprint store TotalScore\n"));
+       ASSERT_TRUE(first.waitFor("TotalScore = ")) << first.output();
+       test::Child second(STEELWAY_BINARY, h.args(rounds + "print store TotalScore\n"));
+       const auto b = second.finish();
+       const auto a = first.finish();
+       EXPECT_EQ(a.exit, 0) << a.output;
+       EXPECT_EQ(b.exit, 0) << b.output;
+       EXPECT_NE(b.output.find("Another copy of the game is using"), std::string::npos) << b.output;
+       int earned = 0;
+       for (const auto* out : {&a.output, &b.output}) {
+         int last = 0;
+         for (int i = 0;; ++i) {
+           const int reward = printedInt(*out, "GameManger.levelScore", i);
+           if (reward < 0) break;
+           earned += reward;
+         }
+         for (int i = 0;; ++i) {
+           const int total = printedInt(*out, "TotalScore", i);
+           if (total < 0) break;
+           EXPECT_GE(total, last) << "a copy saw its coins go backwards";
+           last = total;
+         }
+       }
+       EXPECT_EQ(count(a.output + b.output, "GameManger.levelScore = "), 8);
+       EXPECT_EQ(h.stored(keys::TotalScore), 1000 + earned);
+     }},
+    {"ValuesAtTheEdgeOfInt32",
+     [](Hostile& h) {
+       auto r = h.play("store TotalScore 2147483000\n" + std::string(kCompleteClassic0) +
+                       "expect store TotalScore 2147483647\n");
+       EXPECT_EQ(r.exit, 0) << r.output;
+       r = h.play(R"(store CurrentLevel 2147483647
+load "MainMenu"
+frames 2
+click /Canvas/Menu/Play
+click /Canvas/Modes/Classic
+click /Canvas/LevelSel/Levels/Level10/Button
+)");
+       EXPECT_EQ(r.exit, 0) << r.output;
+       r = h.play("select cargo 2147483647\n");
+       EXPECT_EQ(r.exit, 1);
+       EXPECT_NE(r.output.find("expected a whole number from 0 to 9 for select"), std::string::npos)
+           << r.output;
+     }},
+    {"ScriptValuesOutOfRange",
+     [](Hostile& h) {
+       h.seedStore({{keys::TotalScore, 700}});
+       const std::vector<std::pair<std::string, std::string>> lines = {
+           {"store TotalScore 99999999999",
+            "expected a whole number from -2147483648 to 2147483647 for TotalScore"},
+           {"wait nan", "expected a number from 0 to 100000 for wait, got 'nan'"},
+           {"wait -5", "for wait, got '-5'"},
+           {"frames -5", "expected a whole number from 0 to 10000000 for frames"},
+       };
+       for (const auto& [line, message] : lines) {
+         const auto r = h.play(line + "\n");
+         EXPECT_EQ(r.exit, 1) << line;
+         EXPECT_NE(r.output.find(".script:1: "), std::string::npos) << r.output;
+         EXPECT_NE(r.output.find(message), std::string::npos) << r.output;
+       }
+       EXPECT_EQ(h.stored(keys::TotalScore), 700);
+     }},
+    {"MenuKeepsTheStoredVolumes",
+     [](Hostile& h) {
+       const auto r = h.play(R"(store Music 0.1
+store Sound 0.2
+load "MainMenu"
+frames 2
+expect store Music 0.1
+expect store Sound 0.2
+)");
+       EXPECT_EQ(r.exit, 0) << r.output;
+     }},
+    {"HugeNumberInAnIntField",
+     [](Hostile& h) {
+       h.mirrorContent(
+           {{"scenes/sandbox.json", R"({"objects": [{"name": "A", "layer": 1e300}]})"}});
+       const auto r = h.play("load \"Sandbox\"\n");
+       EXPECT_EQ(r.exit, 1);
+       EXPECT_NE(r.output.find("sandbox.json: /objects/0/layer: expected an integer from "
+                               "-2147483648 to 2147483647, got 1e+300"),
+                 std::string::npos)
+           << r.output;
+     }},
+    {"DamagedSaveSaidOnce",
+     [](Hostile& h) {
+       std::ofstream(h.data / "settings.db") << std::string(4096, '\x5a');
+       const auto r = h.play("frames 1\n");
+       EXPECT_EQ(r.exit, 0) << r.output;
+       EXPECT_EQ(count(r.output, "Saved settings could not be read"), 1) << r.output;
+       EXPECT_EQ(h.movedAside().size(), 1u);
+     }},
+    {"ForeignDatabaseMovedAside",
+     [](Hostile& h) {
+       const fs::path file = h.data / "settings.db";
+       sqlite3* db = nullptr;
+       sqlite3_open(file.c_str(), &db);
+       sqlite3_exec(db, "CREATE TABLE users(name TEXT); INSERT INTO users VALUES('kept')", nullptr,
+                    nullptr, nullptr);
+       sqlite3_close(db);
+       const auto r = h.play("store TotalScore 5\n");
+       EXPECT_EQ(r.exit, 0) << r.output;
+       EXPECT_NE(r.output.find("not this game's save: it holds the table 'users'"),
+                 std::string::npos)
+           << r.output;
+       ASSERT_EQ(h.movedAside().size(), 1u);
+       sqlite3_open(h.movedAside()[0].c_str(), &db);
+       sqlite3_stmt* s = nullptr;
+       sqlite3_prepare_v2(db, "SELECT name FROM users", -1, &s, nullptr);
+       EXPECT_EQ(sqlite3_step(s), SQLITE_ROW) << "the other program's data is kept as it was";
+       sqlite3_finalize(s);
+       sqlite3_close(db);
+       EXPECT_EQ(h.stored(keys::TotalScore), 5);
+     }},
+    {"EmptyDataFolderAndHeadlessScreenshot",
+     [](Hostile& h) {
+       auto r = test::runSteelway({"--headless", "--data-dir", ""});
+       EXPECT_EQ(r.exit, 2);
+       EXPECT_NE(r.output.find("--data-dir needs a non-empty DIR"), std::string::npos) << r.output;
+       r = test::runSteelway({"--headless", "--screenshot", (h.dir.path / "x.png").string()});
+       EXPECT_EQ(r.exit, 2);
+       EXPECT_NE(r.output.find("--screenshot needs a window"), std::string::npos) << r.output;
+     }},
+    {"PrefabPathThatIsAFolder",
+     [](Hostile& h) {
+       h.mirrorContent({{"prefabs/menu_button.json", ""}});
+       const auto r = h.play("load \"MainMenu\"\n");
+       EXPECT_EQ(r.exit, 1);
+       EXPECT_NE(r.output.find("prefabs/menu_button.json: /: is a folder, not a JSON file"),
+                 std::string::npos)
+           << r.output;
+     }},
+};
+
+class HostileTest : public ::testing::TestWithParam<Row> {};
+
+TEST_P(HostileTest, EndsInAClearMessageAndLosesNothing) {
+  ASSERT_TRUE(fs::exists(STEELWAY_BINARY)) << "build the steelway target before the tests";
+  Hostile h;
+  GetParam().check(h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Robustness, HostileTest, ::testing::ValuesIn(kRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace sw
