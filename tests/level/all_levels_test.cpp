@@ -113,6 +113,9 @@ bool crosses(const Vec3& wa, const Vec3& wb, const Occluder& box) {
   return true;
 }
 
+// Half the size of a car body (half its width, height and length).
+constexpr Vec3 kCarHalfSize{1.55f, 2.1f, 6.0f};
+
 // Why a camera does not show each car of the train: behind it or its near plane, off a 16:9
 // screen, or behind a piece of scenery. Empty when the whole train is in view.
 std::vector<std::string> carsOutOfView(const Camera& cam, Engine& e,
@@ -127,11 +130,27 @@ std::vector<std::string> carsOutOfView(const Camera& cam, Engine& e,
       out.push_back(std::string(car) + " off screen");
       continue;
     }
-    for (const Occluder& o : scenery)
-      if (crosses(eye, centre, o)) {
-        out.push_back(std::string(car) + " behind " + o.name);
-        break;
-      }
+    // A car is in view when its middle and most of its body are: a piece of scenery that stops
+    // just short of the middle can still hide the most of it. Its body's corners, of which two
+    // may be hidden (a tree before one end).
+    const SceneObject& body = *e.findObject(car);
+    const glm::mat4 toWorld = body.localToWorld();
+    std::vector<Vec3> points = {centre};
+    for (float x : {-kCarHalfSize.x, kCarHalfSize.x})
+      for (float y : {0.3f, 2 * kCarHalfSize.y})
+        for (float z : {-kCarHalfSize.z, kCarHalfSize.z})
+          points.push_back(Vec3(toWorld * glm::vec4(x, y, z, 1)));
+    int hidden = 0;
+    std::string by;
+    for (size_t i = 0; i < points.size(); ++i) {
+      const auto behind = std::find_if(scenery.begin(), scenery.end(), [&](const Occluder& o) {
+        return crosses(eye, points[i], o);
+      });
+      if (behind == scenery.end()) continue;
+      hidden += i == 0 ? 8 : 1;
+      by = behind->name;
+    }
+    if (hidden > 2) out.push_back(std::string(car) + " behind " + by);
   }
   return out;
 }

@@ -74,8 +74,7 @@ bool readAll(int fd, std::string& out) {
 
 }  // namespace
 
-ContentCache::Result ContentCache::read(const std::filesystem::path& file,
-                                        const std::string& shownName) {
+ContentCache::Result ContentCache::read(const std::filesystem::path& file) {
   Result r;
   const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return r;
@@ -84,7 +83,14 @@ ContentCache::Result ContentCache::read(const std::filesystem::path& file,
     ~Closer() { ::close(fd); }
   } closer{fd};
   Identity id;
-  if (!identify(fd, id)) return r;
+  if (!identify(fd, id)) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+      r.opened = true;
+      r.parseError = "is a folder, not a JSON file";
+    }
+    return r;
+  }
   Cache& c = cache();
   std::lock_guard lock(c.mutex);
   auto it = c.entries.find(file.native());
@@ -103,10 +109,11 @@ ContentCache::Result ContentCache::read(const std::filesystem::path& file,
     return r;
   }
   try {
-    r.value = std::make_shared<const nlohmann::json>(parseJson(bytes, shownName));
+    // Bounded in depth before any recursive code sees it.
+    r.value = std::make_shared<const nlohmann::json>(parseJson(bytes, file.string()));
   } catch (const JsonReadError& e) {
+    r.parseError = e.problem();
     r.errorPath = e.jsonPath();
-    r.problem = e.problem();
     c.entries.erase(file.native());
     return r;
   }

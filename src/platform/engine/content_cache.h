@@ -14,11 +14,11 @@ class ContentCache {
   struct Result {
     std::shared_ptr<const nlohmann::json> value;  ///< null when the file cannot be used
     bool opened = false;                          ///< false: missing or unreadable
-    std::string errorPath;  ///< where the text is not JSON or nests too deep ("" for syntax)
-    std::string problem;    ///< what is wrong with it, when value is null and opened is true
+    std::string parseError;  ///< why an opened file cannot be used (not JSON, too deep, a folder)
+    std::string errorPath;   ///< the JSON path of that fault inside the file, when it has one
   };
-  /// The file's JSON, parsed now or earlier (bounded in depth); shownName names it in errors.
-  static Result read(const std::filesystem::path& file, const std::string& shownName);
+  /// The file's JSON, parsed now or earlier.
+  static Result read(const std::filesystem::path& file);
 };
 
 }  // namespace sw

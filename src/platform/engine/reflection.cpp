@@ -206,30 +206,17 @@ std::shared_ptr<const json> LoadContext::contentFile(const std::string& rel,
     error(jsonPath, "'" + rel + "' must be a path inside content/");
     return nullptr;
   }
-  const auto path = contentDir() / rel;
-  std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) {
-    error(jsonPath, "cannot open '" + rel + "'");
-    return nullptr;
-  }
-  // Bounded in depth before any recursive code sees it; put on the include chain by the caller.
-  ContentCache::Result r = ContentCache::read(path, rel);
+  ContentCache::Result r = ContentCache::read(contentDir() / rel);
   if (!r.opened) {
-    // Not a file that can be read (a folder, say): the reader's own words say which.
-    try {
-      readJsonFile(path, rel);
-    } catch (const JsonReadError& e) {
-      errorIn({contentFileName(rel), e.jsonPath(), source(jsonPath).text()}, e.problem());
-      return nullptr;
-    }
     error(jsonPath, "cannot open '" + rel + "'");
     return nullptr;
   }
+  // The fault is in the file itself, so the message names it and the spot inside it.
   if (!r.value) {
-    // The fault is in the file itself, so the message names it and the spot inside it.
-    errorIn({contentFileName(rel), r.errorPath, source(jsonPath).text()}, r.problem);
+    errorIn({contentFileName(rel), r.errorPath, source(jsonPath).text()}, r.parseError);
     return nullptr;
   }
+  // Put on the include chain by the caller; counted against the load's budget here.
   readFile(rel);
   return r.value;
 }

@@ -3,6 +3,8 @@
 #ifdef STEELWAY_HAS_DESKTOP
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "../engine/engine_test_util.h"
 #include "app/register_all.h"
 #include "driving/follower.h"
@@ -62,9 +64,18 @@ TEST(InputMapScenes, EveryKeyReachesAControlWhereItMeansSomething) {
   }
 }
 
-// The skip key and the left stick press the cut scene's skip button, and only once it shows.
+// The skip key and the left stick press the cut scene's skip button, and only once it shows;
+// the F2 help lists the key.
 TEST(InputMapScenes, TheSkipKeyAndTheLeftStickSkipACutScene) {
   registerAllTypes();
+  {
+    InputMap map;
+    map.loadFile(contentDir() / "input_map.json");
+    const std::vector<std::string> help = map.helpLines();
+    EXPECT_TRUE(std::any_of(help.begin(), help.end(), [](const std::string& l) {
+      return l.rfind("K\t", 0) == 0 && l.find("skip the cut scene") != std::string::npos;
+    })) << ::testing::PrintToString(help);
+  }
   SDL_Event key{}, stick{};
   key.type = SDL_KEYDOWN;
   key.key.keysym.sym = SDLK_k;
