@@ -28,8 +28,37 @@ namespace {
 AutopilotState g_state;
 double g_reviveAsked = -1;  // real time the revive video was asked for in the open offer
 
+// The house ads' screen stands in the persistent set from the splash on. Looking for it walks
+// the whole scene, which cost more than the rest of a game frame, so it is looked for once per
+// scene, and again if it goes. The scene is known by its first object's handle, which no later
+// object shares, as an address could.
+struct AdScreenCache {
+  const Scene* scene = nullptr;
+  Handle first;
+  bool looked = false;
+  Ref<HouseAdScreen> screen;
+};
+AdScreenCache g_adScreen;
+
+const HouseAdScreen* adScreen(Engine& e) {
+  AdScreenCache& c = g_adScreen;
+  const Scene* scene = e.activeScene();
+  const Handle first =
+      scene && !scene->roots().empty() ? scene->roots().front()->handle() : Handle{};
+  const bool gone = c.screen.handle() && !c.screen;
+  if (!c.looked || gone || c.scene != scene || !(c.first == first)) {
+    c = {scene, first, true, nullptr};
+    e.walk([&](SceneObject& o) {
+      if (!c.screen)
+        if (HouseAdScreen* s = o.get<HouseAdScreen>()) c.screen = s;
+    });
+  }
+  const HouseAdScreen* s = c.screen.get();
+  return s && s->isActiveAndEnabled() ? s : nullptr;
+}
+
 bool adCovering(Engine& e) {
-  const HouseAdScreen* s = e.findFirst<HouseAdScreen>();
+  const HouseAdScreen* s = adScreen(e);
   return s && s->covering();
 }
 
@@ -397,7 +426,7 @@ void gameplayStep(Engine& e) {
 // A full-screen ad: closed once it offers its close button, a video watched to its end. True
 // while one covers the game.
 bool adStep(Engine& e) {
-  const HouseAdScreen* s = e.findFirst<HouseAdScreen>();
+  const HouseAdScreen* s = adScreen(e);
   if (!s || !s->covering()) return false;
   if (s->interstitial && s->interstitial->activeSelf() && lookedLongEnough(e))
     if (SceneObject* close = s->interstitial->find("Close"); close && close->activeInHierarchy())
@@ -430,6 +459,7 @@ const std::vector<std::string>& autopilotMilestones() {
 
 void resetAutopilotRoad() {
   g_road = Road{};
+  g_adScreen = {};
   g_route = {};
 }
 

@@ -281,23 +281,39 @@ void Engine::walk(const std::function<void(SceneObject&)>& f) const {
   for (size_t i = 0; i < persistent_->roots_.size(); ++i) rec(*persistent_->roots_[i]);
 }
 
+SceneObject* Engine::findActive(const std::function<bool(SceneObject&)>& match) const {
+  // Depth first in tree order; an inactive object's whole branch is inactive in the hierarchy.
+  std::vector<SceneObject*> stack;
+  auto search = [&](const std::vector<std::unique_ptr<SceneObject>>& roots) -> SceneObject* {
+    stack.clear();
+    for (size_t i = roots.size(); i-- > 0;) stack.push_back(roots[i].get());
+    while (!stack.empty()) {
+      SceneObject& o = *stack.back();
+      stack.pop_back();
+      if (o.destroyed_ || !o.activeSelf()) continue;
+      if (match(o)) return &o;
+      for (size_t i = o.children_.size(); i-- > 0;) stack.push_back(o.children_[i].get());
+    }
+    return nullptr;
+  };
+  if (active_)
+    if (SceneObject* o = search(active_->roots_)) return o;
+  return search(persistent_->roots_);
+}
+
 SceneObject* Engine::findWithTag(std::string_view tag) const {
-  SceneObject* found = nullptr;
-  walk([&](SceneObject& o) {
-    if (!found && o.tag == tag && o.activeInHierarchy()) found = &o;
-  });
-  return found;
+  return findActive([&](SceneObject& o) { return o.tag == tag; });
 }
 
 Behaviour* Engine::findFirst(const TypeDesc& type) const {
   Behaviour* found = nullptr;
-  walk([&](SceneObject& o) {
-    if (found || !o.activeInHierarchy()) return;
+  findActive([&](SceneObject& o) {
     for (auto& c : o.components())
       if (!c->destroyed_ && c->enabled() && c->type() == &type) {
         found = c.get();
-        return;
+        return true;
       }
+    return false;
   });
   return found;
 }

@@ -128,16 +128,20 @@ class Engine {
   template <class T>
   T* findFirst() const {
     T* found = nullptr;
-    walk([&](SceneObject& o) {
-      if (found || !o.activeInHierarchy()) return;
+    findActive([&](SceneObject& o) {
       for (auto* c : o.getAll<T>())
         if (c->enabled()) {
           found = c;
-          return;
+          return true;
         }
+      return false;
     });
     return found;
   }
+  /// The first object, in the order of walk(), that is active in the hierarchy and matches. It
+  /// stops at the first match and does not enter inactive branches, so a search run every frame
+  /// costs the active part of the scene at most.
+  SceneObject* findActive(const std::function<bool(SceneObject&)>& match) const;
   /// Visits every object of the active scene, then of the persistent set, in tree order.
   void walk(const std::function<void(SceneObject&)>& f) const;
 

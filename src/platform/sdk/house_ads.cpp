@@ -224,7 +224,11 @@ void HouseAds::advance(double dt) {
     else if (config_.videoEnd == "unknown")
       endFullscreenLocked(ShowCompletionState::Unknown);
   }
-  wake_.notify_all();
+  // The worker sleeps until a job falls due; waking it every frame for nothing cost a thread
+  // switch a frame.
+  const bool due =
+      std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.due <= now_; });
+  if (due) wake_.notify_all();
   if (!paced_) return;
   idle_.wait(lock, [&] {
     if (stop_) return true;

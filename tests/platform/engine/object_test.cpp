@@ -42,6 +42,28 @@ TEST_F(ObjectTest, PathsAndFindsWalkTheTree) {
   EXPECT_EQ(engine.findWithTag("SpeedLimiter"), nullptr) << "tag search sees active objects only";
 }
 
+// The first live component in tree order: past inactive branches and disabled components, the
+// active scene before the persistent set.
+TEST_F(ObjectTest, FindFirstTakesTheFirstLiveComponentInTreeOrder) {
+  registry().add<ObLive>("ObLive");
+  auto& kept = engine.createObject("Kept");
+  engine.dontDestroyOnLoad(kept);
+  ObLive* inKept = kept.add<ObLive>();
+  auto& hidden = engine.createObject("Hidden");
+  ObLive* inHidden = engine.createObject("Deep", &hidden).add<ObLive>();
+  auto& shown = engine.createObject("Shown");
+  ObLive* off = engine.createObject("Off", &shown).add<ObLive>();
+  ObLive* on = engine.createObject("On", &shown).add<ObLive>();
+  hidden.setActive(false);
+  off->setEnabled(false);
+  EXPECT_EQ(engine.findFirst<ObLive>(), on);
+  EXPECT_EQ(engine.findFirst(*registry().find("ObLive")), on);
+  on->object().setActive(false);
+  EXPECT_EQ(engine.findFirst<ObLive>(), inKept) << "the persistent set comes last";
+  hidden.setActive(true);
+  EXPECT_EQ(engine.findFirst<ObLive>(), inHidden);
+}
+
 TEST_F(ObjectTest, ReparentingKeepsTheWorldPoseUnlessToldOtherwise) {
   auto& base = engine.createObject("Base");
   base.localPosition = {10, 0, 0};
