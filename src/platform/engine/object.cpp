@@ -132,8 +132,13 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
 }
 
 glm::mat4 SceneObject::localMatrix() const {
-  return glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation) *
-         glm::scale(glm::mat4(1), localScale);
+  // Translation × rotation × scale written out: the same entries as the three matrices'
+  // product, without two full matrix multiplications.
+  const glm::mat3 r = glm::mat3_cast(localRotation);
+  glm::mat4 m(1);
+  for (int i = 0; i < 3; ++i) m[i] = glm::vec4(r[i] * localScale[i], 0);
+  m[3] = glm::vec4(localPosition, 1);
+  return m;
 }
 
 glm::mat4 SceneObject::localToWorld() const {
@@ -161,12 +166,16 @@ Vec3 SceneObject::lossyScale() const {
   return parent_ ? parent_->lossyScale() * localScale : localScale;
 }
 
+// Points go through each pose of the chain in turn (scale, turn, shift and back), which needs
+// neither the chain's matrix nor its inverse.
 Vec3 SceneObject::transformPoint(const Vec3& p) const {
-  return Vec3(localToWorld() * glm::vec4(p, 1));
+  const Vec3 q = localPosition + localRotation * (localScale * p);
+  return parent_ ? parent_->transformPoint(q) : q;
 }
 
 Vec3 SceneObject::inverseTransformPoint(const Vec3& p) const {
-  return Vec3(glm::inverse(localToWorld()) * glm::vec4(p, 1));
+  const Vec3 q = parent_ ? parent_->inverseTransformPoint(p) : p;
+  return (glm::inverse(localRotation) * (q - localPosition)) / localScale;
 }
 
 void SceneObject::lookAt(const Vec3& target, const Vec3& up) {
