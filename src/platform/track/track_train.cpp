@@ -262,12 +262,12 @@ void TrackTrain::poseCars() {
     const PathFollower::Place places[3] = {f[0]->where(), f[1]->where(), f[2]->where()};
     const bool children = o[0]->parent() == car && o[1]->parent() == car && o[2]->parent() == car;
     if (children && !sharedMoves && kept.parent == parent &&
-        (!parent || kept.parentWorld == shared.world) && kept.scale == car->localScale &&
+        (!parent || kept.parentWorld == shared.world) && kept.scale == car->localScale() &&
         kept.places[0] == places[0] && kept.places[1] == places[1] && kept.places[2] == places[2] &&
-        kept.position[0] == car->localPosition && kept.rotation[0] == car->localRotation &&
-        kept.position[1] == o[0]->localPosition && kept.rotation[1] == o[0]->localRotation &&
-        kept.position[2] == o[1]->localPosition && kept.rotation[2] == o[1]->localRotation &&
-        kept.position[3] == o[2]->localPosition && kept.rotation[3] == o[2]->localRotation)
+        kept.position[0] == car->localPosition() && kept.rotation[0] == car->localRotation() &&
+        kept.position[1] == o[0]->localPosition() && kept.rotation[1] == o[0]->localRotation() &&
+        kept.position[2] == o[1]->localPosition() && kept.rotation[2] == o[1]->localRotation() &&
+        kept.position[3] == o[2]->localPosition() && kept.rotation[3] == o[2]->localRotation())
       continue;
 
     Vec3 at[3], forward[3];
@@ -282,17 +282,17 @@ void TrackTrain::poseCars() {
     };
     const Vec3 carPosition = local(at[0]);
     const Quat carRotation = localTurn(facing);
-    car->localPosition = carPosition;
-    car->localRotation = carRotation;
+    car->setLocalPosition(carPosition);
+    car->setLocalRotation(carRotation);
     const Quat carInverse = glm::conjugate(carRotation);
     const Quat toCar = parent ? carInverse * shared.toLocalRotation : carInverse;
-    const Vec3 carScale = car->localScale;
+    const Vec3 carScale = car->localScale();
     const Vec3 unscale = 1.0f / carScale;
     for (int k = 0; k < 3; ++k) {
       const Quat heading = facingAlong(forward[k]);
       if (o[k]->parent() == car) {
-        o[k]->localPosition = (carInverse * (local(at[k]) - carPosition)) * unscale;
-        o[k]->localRotation = toCar * heading;  // unit turns, made afresh each time
+        o[k]->setLocalPosition((carInverse * (local(at[k]) - carPosition)) * unscale);
+        o[k]->setLocalRotation(toCar * heading);  // unit turns, made afresh each time
       } else {
         o[k]->setPosition(at[k]);
         o[k]->setRotation(heading);
@@ -301,12 +301,12 @@ void TrackTrain::poseCars() {
     kept.parent = parent;
     kept.parentWorld = parent ? shared.world : glm::mat4(0);
     kept.scale = carScale;
-    kept.position[0] = car->localPosition;
-    kept.rotation[0] = car->localRotation;
+    kept.position[0] = car->localPosition();
+    kept.rotation[0] = car->localRotation();
     for (int k = 0; k < 3; ++k) {
       kept.places[k] = places[k];
-      kept.position[k + 1] = o[k]->localPosition;
-      kept.rotation[k + 1] = o[k]->localRotation;
+      kept.position[k + 1] = o[k]->localPosition();
+      kept.rotation[k + 1] = o[k]->localRotation();
     }
   }
 }

@@ -80,9 +80,9 @@ TEST_F(TrackTrainTest, CarAndFollowerPosesMatchTheTransformCalls) {
   engine.loadSceneJson(test::junctionScene(test::trainObject(3, 60, false, false)), "t",
                        "track_test.json");
   SceneObject& root = *engine.findObject("/Train");
-  root.localPosition = {3, -2, 7};
-  root.localRotation = glm::angleAxis(0.7f, glm::normalize(Vec3(0.2f, 1, 0.1f)));
-  root.localScale = {1.5f, 0.5f, 2};
+  root.setLocalPosition({3, -2, 7});
+  root.setLocalRotation(glm::angleAxis(0.7f, glm::normalize(Vec3(0.2f, 1, 0.1f))));
+  root.setLocalScale({1.5f, 0.5f, 2});
   engine.frame();
   rig = TrackTrain::instance.get();
   auto expectPosesMatch = [&] {
@@ -91,14 +91,14 @@ TEST_F(TrackTrainTest, CarAndFollowerPosesMatchTheTransformCalls) {
       SceneObject& car = *rig->Cars[i];
       PathFollower* fs[3] = {rig->follower(i, 0), rig->follower(i, 1), rig->follower(i, 2)};
       auto expectAt = [](SceneObject& o, const Vec3& at, const Quat& turn) {
-        const Vec3 p = o.localPosition;
-        const Quat q = o.localRotation;
+        const Vec3 p = o.localPosition();
+        const Quat q = o.localRotation();
         o.setPosition(at);
         o.setRotation(turn);
-        EXPECT_LT(glm::length(o.localPosition - p), 1e-4f) << o.name;
-        EXPECT_GT(std::abs(glm::dot(o.localRotation, q)), 1 - 1e-6f) << o.name;
-        o.localPosition = p;
-        o.localRotation = q;
+        EXPECT_LT(glm::length(o.localPosition() - p), 1e-4f) << o.name;
+        EXPECT_GT(std::abs(glm::dot(o.localRotation(), q)), 1 - 1e-6f) << o.name;
+        o.setLocalPosition(p);
+        o.setLocalRotation(q);
       };
       expectAt(car, fs[0]->worldPosition(),
                lookRotation(glm::normalize(fs[1]->worldPosition() - fs[2]->worldPosition())));
@@ -113,7 +113,7 @@ TEST_F(TrackTrainTest, CarAndFollowerPosesMatchTheTransformCalls) {
   rig->Speed = 0;
   engine.frame();
   SceneObject& car = *rig->Cars[1];
-  car.localPosition += Vec3(0, 5, 0);
+  car.setLocalPosition(car.localPosition() + Vec3(0, 5, 0));
   engine.frame();
   expectPosesMatch();
 }
