@@ -25,8 +25,8 @@ std::string joinErrors(const std::string& file, const std::vector<std::string>& 
   return s;
 }
 
-void commitStore() {
-  if (SettingsStore* s = SettingsStore::current()) s->commit();
+void commitStore(bool frameEnd = false) {
+  if (SettingsStore* s = SettingsStore::current()) frameEnd ? s->commitFrame() : s->commit();
 }
 }  // namespace
 
@@ -459,7 +459,7 @@ void Engine::endOfFrame() {
     }
   }
   sweepSequences();
-  commitStore();
+  commitStore(true);
 
   if (pendingAsync_) {
     // The first frame end shows progress; the scene swaps in at the next one.

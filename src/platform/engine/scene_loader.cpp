@@ -185,9 +185,9 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
   if (tag) Codec<std::string>::load(o->tag, *tag, ctx, jp + "/tag");
   if (layer) Codec<int>::load(o->layer, *layer, ctx, jp + "/layer");
   if (active) Codec<bool>::load(o->activeSelf_, *active, ctx, jp + "/active");
-  if (position) o->localPosition = readVec3(*position, ctx, jp + "/position");
-  if (rotation) o->localRotation = eulerDegrees(readVec3(*rotation, ctx, jp + "/rotation"));
-  if (scale) o->localScale = readVec3(*scale, ctx, jp + "/scale");
+  if (position) o->setLocalPosition(readVec3(*position, ctx, jp + "/position"));
+  if (rotation) o->setLocalRotation(eulerDegrees(readVec3(*rotation, ctx, jp + "/rotation")));
+  if (scale) o->setLocalScale(readVec3(*scale, ctx, jp + "/scale"));
   if (parent)
     parent->children_.push_back(std::move(obj));
   else
@@ -248,6 +248,7 @@ void setFieldFromJson(Behaviour& b, const FieldInfo& f, const json& value) {
   ctx.resolve = [&e](std::string_view p) { return e.findObject(p); };
   f.load(&b, value, ctx, "/" + f.name);
   f.nameRefs(&b);
+  b.fieldsEdited();
   if (!ctx.errors.empty()) throw std::runtime_error(ctx.errors.front());
 }
 
