@@ -37,7 +37,8 @@ class DesktopWindow {
  private:
   SDL_Window* window_ = nullptr;
   void* gl_ = nullptr;
-  bool imgui_ = false;
+  bool imgui_ = false;         // the ImGui backends are up
+  bool imguiContext_ = false;  // the ImGui context exists
   UiFonts fonts_;
 };
 

@@ -51,6 +51,7 @@ void SceneObject::setActive(bool active) {
     // Only objects now active in the hierarchy wake up; inactive children stay asleep.
     std::function<void(SceneObject&)> rec = [&](SceneObject& o) {
       if (!o.activeSelf_) return;
+      if (o.unbuilt_) engine_->buildPart(o);  // a part is built the first time it shows
       for (auto& c : o.components_) list.push_back(c.get());
       for (auto& ch : o.children_) rec(*ch);
     };

@@ -56,6 +56,9 @@ class SceneObject final : public Entity {
   /// Shows or hides this subtree; its behaviours get onEnable/onDisable at once.
   void setActive(bool active);
   bool destroyed() const { return destroyed_; }
+  /// True while this object stands for a part of its scene not built yet (placed with
+  /// "onDemand"): showing it, or Engine::buildPart, builds its contents.
+  bool unbuilt() const { return unbuilt_; }
 
   // --- transform ---
   // The local pose is written only through these setters, so that whoever keeps something worked
@@ -170,6 +173,7 @@ class SceneObject final : public Entity {
   std::vector<std::unique_ptr<Behaviour>> components_;
   bool activeSelf_ = true;
   bool destroyed_ = false;
+  bool unbuilt_ = false;
 };
 
 /// The per-step and trigger callbacks a component type overrides; the engine walks only the
