@@ -168,6 +168,7 @@ std::string keyOf(const MeshShape& s) {
 }  // namespace
 
 GlRenderer::GlRenderer() {
+  software_ = isSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   meshProgram_ = glProgram(kMeshVs, kMeshFs);
   skyProgram_ = glProgram(kSkyVs, kSkyFs);
   glGenVertexArrays(1, &skyVao_);
@@ -272,6 +273,7 @@ void GlRenderer::bindTarget(int width, int height) {
 }
 
 void GlRenderer::releaseTarget() {
+  if (fbo_ && depthFbo_ == fbo_) depthFbo_ = ~0u;  // a new image under the same name starts afresh
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (fboColor_) glDeleteTextures(1, &fboColor_);
   if (fboDepth_) glDeleteRenderbuffers(1, &fboDepth_);
@@ -324,12 +326,14 @@ void GlRenderer::clearCache() {
   quads_.clearCache();
   for (auto& [k, g] : cache_) release(g);
   cache_.clear();
-  for (auto& [k, chunks] : tracks_)
-    for (GpuTrackChunk& c : chunks) {
-      release(c.detail);
-      release(c.far);
-    }
-  tracks_.clear();
+  for (auto* cache : {&tracks_, &rails_}) {
+    for (auto& [k, chunks] : *cache)
+      for (GpuTrackChunk& c : chunks) {
+        release(c.detail);
+        release(c.far);
+      }
+    cache->clear();
+  }
 }
 
 std::vector<GlRenderer::GpuTrackChunk>& GlRenderer::trackFor(const std::string& key,
@@ -340,6 +344,22 @@ std::vector<GlRenderer::GpuTrackChunk>& GlRenderer::trackFor(const std::string& 
   for (const TrackChunk& c : buildTrackChunks(sampleTrack(path), TrackLook{}))
     out.push_back({upload(c.detail), upload(c.far), c.centre, c.radius});
   return tracks_[key] = std::move(out);
+}
+
+std::vector<GlRenderer::GpuTrackChunk>& GlRenderer::railsFor(const std::string& key,
+                                                             const Vec3& size) {
+  auto it = rails_.find(key);
+  if (it != rails_.end()) return it->second;
+  // The same straight track the shape's mesh is, sampled every few metres so that it cuts into
+  // stretches: seen from far off, most of a long line is culled or drawn without its sleepers.
+  const int steps = std::max(1, static_cast<int>(std::ceil(size.z / 10)));
+  std::vector<TrackSample> samples;
+  for (int i = 0; i <= steps; ++i)
+    samples.push_back({Vec3(0, 0, size.z * (static_cast<float>(i) / steps - 0.5f)), Vec3(0, 0, 1)});
+  std::vector<GpuTrackChunk> out;
+  for (const TrackChunk& c : buildTrackChunks(samples, TrackLook{}))
+    out.push_back({upload(c.detail), upload(c.far), c.centre, c.radius});
+  return rails_[key] = std::move(out);
 }
 
 GlRenderer::GpuMesh& GlRenderer::meshFor(const std::string& key,
@@ -366,13 +386,13 @@ void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Ve
               look.fog ? std::clamp(look.fogDensity * 250.0f, 0.3f, 0.95f) : 0.0f);
   // Drawn after the scene at the far plane, so only pixels nothing covers pay for the sky.
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  glDepthFunc(nearerOrEqual_);
   glDepthMask(GL_FALSE);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, skyCount_);
   ++drawCalls_;
   glDepthMask(GL_TRUE);
-  glDepthFunc(GL_LESS);
+  glDepthFunc(nearer_);
 }
 
 void GlRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, const Vec3& camPos) {
@@ -449,6 +469,7 @@ void GlRenderer::draw(Engine& engine, int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(0.5f, 0.6f, 0.7f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    depthFbo_ = ~0u;  // cleared to the far end of the whole range: not a half's
     return;
   }
   bindTarget(width, height);
@@ -472,11 +493,42 @@ void GlRenderer::draw(Engine& engine, int width, int height) {
   }
 }
 
+unsigned GlRenderer::beginDepth() {
+  const unsigned fbo = fbo_ && renderScale_ < 1 ? fbo_ : 0;
+  if (!software_) {
+    depthFbo_ = ~0u;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDepthRange(0, 1);
+    nearer_ = GL_LESS;
+    nearerOrEqual_ = GL_LEQUAL;
+    return nearer_;
+  }
+  // A software rasteriser writes every byte of a clear, where graphics hardware clears for free.
+  // So the colour is left to the sky, which covers every pixel nothing else does, and the depth
+  // buffer is cleared only when it is new to the view: frames take turns with the two halves of
+  // the depth range, the near half counting up and the far half counting down, so whatever the
+  // last frame left is always farther than anything this frame draws, and the sky (at the far
+  // end of each half, which is the middle) passes there too.
+  if (fbo != depthFbo_ || viewW_ != depthW_ || viewH_ != depthH_) {
+    glClearDepth(1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    depthFbo_ = fbo;
+    depthW_ = viewW_;
+    depthH_ = viewH_;
+    depthFlipped_ = true;  // so that this frame takes the near half, which 1 is beyond
+  }
+  depthFlipped_ = !depthFlipped_;
+  glDepthRange(depthFlipped_ ? 1 : 0, 0.5);
+  nearer_ = depthFlipped_ ? GL_GREATER : GL_LESS;
+  nearerOrEqual_ = depthFlipped_ ? GL_GEQUAL : GL_LEQUAL;
+  return nearer_;
+}
+
 void GlRenderer::drawView(Engine& engine, Camera& camera) {
   const int width = viewW_, height = viewH_;
   glViewport(0, 0, width, height);
   glClearColor(0.5f, 0.6f, 0.7f, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const unsigned nearer = beginDepth();
   Camera* cam = &camera;
 
   const float aspect = height > 0 ? static_cast<float>(width) / height : 1;
@@ -497,7 +549,7 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
   const float fogDensity = look.fog ? std::max(0.0f, look.fogDensity) : 0.0009f;
 
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
+  glDepthFunc(nearer);
   // Back faces are culled: every shape is wound outward (open ones toward where they are seen
   // from), and the left-handed world turns that outward winding clockwise on screen.
   glEnable(GL_CULL_FACE);
@@ -555,6 +607,16 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
     const Vec3 centre(model * glm::vec4(0, s->size.y * 0.5f, 0, 1));
     if (!visible(centre, radius)) continue;
     const MeshShape& shape = *s;
+    if (shape.shape == "rails") {
+      const float scale = std::max({sc.x, sc.y, sc.z});
+      for (GpuTrackChunk& c : railsFor(keyOf(shape), shape.size)) {
+        const Vec3 at(model * glm::vec4(c.centre, 1));
+        if (!visible(at, c.radius * scale)) continue;
+        const float d = glm::distance(at, camPos) - c.radius * scale;
+        items.push_back({d, d > kTrackDetailRange ? &c.far : &c.detail, model, false});
+      }
+      continue;
+    }
     GpuMesh& g = meshFor(keyOf(shape), [&] {
       return buildShape(shape.shape, shape.size, rgb(shape.color), shape.style, shape.seed);
     });
@@ -574,6 +636,8 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
   std::sort(items.begin(), items.end(),
             [](const Item& a, const Item& b) { return a.dist < b.dist; });
   for (const Item& it : items) drawMesh(*it.mesh, it.model, it.emissive);
+  // A software rasteriser's threads start on the solid scene while this one sets up the rest.
+  if (software_) glFlush();
 
   glDisable(GL_CULL_FACE);
   drawSky(vp, sunDir, camPos);
@@ -582,6 +646,8 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
   glBindVertexArray(0);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthRange(0, 1);
 }
 
 }  // namespace sw
