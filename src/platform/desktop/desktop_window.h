@@ -35,9 +35,13 @@ class DesktopWindow {
   void present();
 
  private:
+  /// Puts the glyph atlas in GL as one channel and lets go of what baked it.
+  void uploadGlyphAtlas();
+
   SDL_Window* window_ = nullptr;
   void* gl_ = nullptr;
   bool imgui_ = false;
+  unsigned glyphs_ = 0;  // the glyph atlas texture
   UiFonts fonts_;
 };
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <glm/gtc/type_ptr.hpp>
@@ -294,6 +295,33 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &particleVbo_);
 }
 
+namespace {
+// What the GL keeps of a mesh vertex: the normal in ten bits a component and the colour in bytes,
+// 20 bytes where the builder's floats take 36. Flat faces and a byte per colour channel are what
+// the picture holds anyway.
+struct PackedVertex {
+  Vec3 position;
+  uint32_t normal;
+  uint8_t color[4];
+};
+static_assert(sizeof(PackedVertex) == 20);
+
+uint32_t packNormal(const Vec3& n) {
+  auto bits = [](float v) {
+    return static_cast<uint32_t>(
+        static_cast<int32_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 511)) & 0x3FF);
+  };
+  return bits(n.x) | bits(n.y) << 10 | bits(n.z) << 20;
+}
+
+bool colorsFitBytes(const MeshData& m) {
+  for (const MeshVertex& v : m.vertices)
+    if (glm::any(glm::lessThan(v.color, Vec3(0))) || glm::any(glm::greaterThan(v.color, Vec3(1))))
+      return false;
+  return true;
+}
+}  // namespace
+
 GlRenderer::GpuMesh GlRenderer::upload(const MeshData& m) {
   GpuMesh g;
   g.count = static_cast<int>(m.vertices.size());
@@ -301,17 +329,36 @@ GlRenderer::GpuMesh GlRenderer::upload(const MeshData& m) {
   glGenBuffers(1, &g.vbo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
-               m.vertices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  if (colorsFitBytes(m)) {
+    std::vector<PackedVertex> packed;
+    packed.reserve(m.vertices.size());
+    for (const MeshVertex& v : m.vertices) {
+      PackedVertex p{v.position, packNormal(v.normal), {}};
+      for (int c = 0; c < 3; ++c) p.color[c] = static_cast<uint8_t>(std::lround(v.color[c] * 255));
+      p.color[3] = 255;
+      packed.push_back(p);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
+                 packed.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
+                          reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, sizeof(PackedVertex),
+                          reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex),
+                          reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+  } else {  // a colour over 1 (or below 0) keeps its floats, so it lights as it always did
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+                 m.vertices.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  }
   glBindVertexArray(0);
   return g;
 }
@@ -327,8 +374,8 @@ void GlRenderer::clearCache() {
   for (auto& [k, g] : cache_) release(g);
   cache_.clear();
   for (auto* cache : {&tracks_, &rails_}) {
-    for (auto& [k, chunks] : *cache)
-      for (GpuTrackChunk& c : chunks) {
+    for (auto& [k, track] : *cache)
+      for (GpuTrackChunk& c : track.chunks) {
         release(c.detail);
         release(c.far);
       }
@@ -336,18 +383,31 @@ void GlRenderer::clearCache() {
   }
 }
 
-std::vector<GlRenderer::GpuTrackChunk>& GlRenderer::trackFor(const std::string& key,
-                                                             const SplinePath& path) {
-  auto it = tracks_.find(key);
-  if (it != tracks_.end()) return it->second;
-  std::vector<GpuTrackChunk> out;
-  for (const TrackChunk& c : buildTrackChunks(sampleTrack(path), TrackLook{}))
-    out.push_back({upload(c.detail), upload(c.far), c.centre, c.radius});
-  return tracks_[key] = std::move(out);
+GlRenderer::GpuTrack GlRenderer::uploadTrack(std::vector<TrackSample> samples) {
+  GpuTrack out;
+  for (TrackChunk& c : buildTrackChunks(samples, TrackLook{})) {
+    GpuTrackChunk g{{}, upload(c.far), std::move(c)};
+    g.part.detail = {};
+    g.part.far = {};
+    out.chunks.push_back(std::move(g));
+  }
+  out.samples = std::move(samples);
+  return out;
 }
 
-std::vector<GlRenderer::GpuTrackChunk>& GlRenderer::railsFor(const std::string& key,
-                                                             const Vec3& size) {
+GlRenderer::GpuMesh& GlRenderer::detailOf(GpuTrack& track, GpuTrackChunk& chunk) {
+  if (!chunk.detail.vao)
+    chunk.detail = upload(buildTrackDetail(track.samples, TrackLook{}, chunk.part));
+  return chunk.detail;
+}
+
+GlRenderer::GpuTrack& GlRenderer::trackFor(const std::string& key, const SplinePath& path) {
+  auto it = tracks_.find(key);
+  if (it != tracks_.end()) return it->second;
+  return tracks_[key] = uploadTrack(sampleTrack(path));
+}
+
+GlRenderer::GpuTrack& GlRenderer::railsFor(const std::string& key, const Vec3& size) {
   auto it = rails_.find(key);
   if (it != rails_.end()) return it->second;
   // The same straight track the shape's mesh is, sampled every few metres so that it cuts into
@@ -356,10 +416,7 @@ std::vector<GlRenderer::GpuTrackChunk>& GlRenderer::railsFor(const std::string& 
   std::vector<TrackSample> samples;
   for (int i = 0; i <= steps; ++i)
     samples.push_back({Vec3(0, 0, size.z * (static_cast<float>(i) / steps - 0.5f)), Vec3(0, 0, 1)});
-  std::vector<GpuTrackChunk> out;
-  for (const TrackChunk& c : buildTrackChunks(samples, TrackLook{}))
-    out.push_back({upload(c.detail), upload(c.far), c.centre, c.radius});
-  return rails_[key] = std::move(out);
+  return rails_[key] = uploadTrack(std::move(samples));
 }
 
 GlRenderer::GpuMesh& GlRenderer::meshFor(const std::string& key,
@@ -598,6 +655,15 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
     bool emissive;
   };
   std::vector<Item> items;
+  // Near stretches of track draw their detail, built when they come near and let go well past
+  // (so memory holds the detail of a few stretches, not of every line in the level).
+  auto addTrackItem = [&](GpuTrack& track, GpuTrackChunk& c, const glm::mat4& model,
+                          const Vec3& centre, float radius) {
+    const float d = glm::distance(centre, camPos) - radius;
+    if (d > 2 * kTrackDetailRange && c.detail.vao) release(c.detail);
+    if (!visible(centre, radius)) return;
+    items.push_back({d, d > kTrackDetailRange ? &c.far : &detailOf(track, c), model, false});
+  };
   for (MeshShape* s : engine.service<RenderList>().shapes()) {
     if (!s) continue;
     const SceneObject& o = s->object();
@@ -608,13 +674,11 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
     if (!visible(centre, radius)) continue;
     const MeshShape& shape = *s;
     if (shape.shape == "rails") {
+      GpuTrack& rails = railsFor(keyOf(shape), shape.size);
       const float scale = std::max({sc.x, sc.y, sc.z});
-      for (GpuTrackChunk& c : railsFor(keyOf(shape), shape.size)) {
-        const Vec3 at(model * glm::vec4(c.centre, 1));
-        if (!visible(at, c.radius * scale)) continue;
-        const float d = glm::distance(at, camPos) - c.radius * scale;
-        items.push_back({d, d > kTrackDetailRange ? &c.far : &c.detail, model, false});
-      }
+      for (GpuTrackChunk& c : rails.chunks)
+        addTrackItem(rails, c, model, Vec3(model * glm::vec4(c.part.centre, 1)),
+                     c.part.radius * scale);
       continue;
     }
     GpuMesh& g = meshFor(keyOf(shape), [&] {
@@ -627,11 +691,9 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
   // Track goes in stretches: those off screen are skipped, and far ones drop the sleepers, which
   // at that range are under a pixel and only shimmer.
   for (const TrackView& t : collectTracks(engine)) {
-    for (GpuTrackChunk& c : trackFor(t.key, *t.path)) {
-      if (!visible(c.centre, c.radius)) continue;
-      const float d = glm::distance(c.centre, camPos) - c.radius;
-      items.push_back({d, d > kTrackDetailRange ? &c.far : &c.detail, glm::mat4(1), false});
-    }
+    GpuTrack& track = trackFor(t.key, *t.path);
+    for (GpuTrackChunk& c : track.chunks)
+      addTrackItem(track, c, glm::mat4(1), c.part.centre, c.part.radius);
   }
   std::sort(items.begin(), items.end(),
             [](const Item& a, const Item& b) { return a.dist < b.dist; });

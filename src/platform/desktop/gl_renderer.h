@@ -52,14 +52,19 @@ class GlRenderer {
   GpuMesh upload(const MeshData& m);
   void release(GpuMesh& g);
   struct GpuTrackChunk {
-    GpuMesh detail, far;
-    Vec3 centre{0, 0, 0};
-    float radius = 0;
+    GpuMesh detail, far;  // the detail only while the chunk is near
+    TrackChunk part;      // where it lies and the samples it spans (its meshes let go)
+  };
+  struct GpuTrack {
+    std::vector<TrackSample> samples;  // what near chunks build their detail from
+    std::vector<GpuTrackChunk> chunks;
   };
   GpuMesh& meshFor(const std::string& key, const std::function<MeshData()>& build);
-  std::vector<GpuTrackChunk>& trackFor(const std::string& key, const SplinePath& path);
+  GpuTrack& trackFor(const std::string& key, const SplinePath& path);
   /// A "rails" shape in its own space, cut into stretches like a track path.
-  std::vector<GpuTrackChunk>& railsFor(const std::string& key, const Vec3& size);
+  GpuTrack& railsFor(const std::string& key, const Vec3& size);
+  GpuTrack uploadTrack(std::vector<TrackSample> samples);
+  GpuMesh& detailOf(GpuTrack& track, GpuTrackChunk& chunk);
   /// Starts the view's depth buffer for this frame; returns the depth test that passes nearer.
   unsigned beginDepth();
   void drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Vec3& camPos);
@@ -87,7 +92,7 @@ class GlRenderer {
   unsigned skyVao_ = 0, skyVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
   int skyCount_ = 0;
   std::map<std::string, GpuMesh> cache_;
-  std::map<std::string, std::vector<GpuTrackChunk>> tracks_, rails_;
+  std::map<std::string, GpuTrack> tracks_, rails_;
   std::vector<std::string> warned_;
   GlQuadPass quads_;
   int drawCalls_ = 0;

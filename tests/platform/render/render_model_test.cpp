@@ -276,7 +276,8 @@ TEST(MeshBuilder, FacesAreWoundTowardWhereTheyAreSeenFrom) {
   EXPECT_GE(tubeFaces, 6);
 }
 
-// Chunks cover the same track as the whole ribbon; far versions are much lighter.
+// Chunks cover the same track as the whole ribbon, each can be made again on its own, and far
+// versions are much lighter.
 TEST(MeshBuilder, TrackChunksCoverTheRibbonAndBoundTheirPieces) {
   std::vector<TrackSample> samples;
   for (int i = 0; i <= 200; ++i) {
@@ -296,6 +297,11 @@ TEST(MeshBuilder, TrackChunksCoverTheRibbonAndBoundTheirPieces) {
       ASSERT_LE(glm::distance(v.position, c.centre), c.radius);
     for (const MeshVertex& v : c.far.vertices)
       ASSERT_LE(glm::distance(v.position, c.centre), c.radius);
+    // A view that dropped a chunk's detail makes the same mesh again.
+    const MeshData again = buildTrackDetail(samples, look, c);
+    ASSERT_EQ(again.vertices.size(), c.detail.vertices.size());
+    for (size_t i = 0; i < again.vertices.size(); ++i)
+      ASSERT_EQ(again.vertices[i].position, c.detail.vertices[i].position);
   }
   // Same sleepers as one ribbon: the spacing carries over the cuts.
   EXPECT_EQ(detail, whole.vertices.size());
