@@ -8,6 +8,7 @@
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <thread>
@@ -29,7 +30,7 @@ bool DesktopWindow::open(int width, int height, bool fullscreen, bool vsync) {
     fonts_ = loadUiFonts();
     unsigned char* pixels = nullptr;
     int w = 0, h = 0;
-    ImGui::GetIO().Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);  // what the first frame uploads
+    ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);  // what the upload takes
   });
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are routed as touches, not as a mouse
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
@@ -73,11 +74,42 @@ bool DesktopWindow::open(int width, int height, bool fullscreen, bool vsync) {
   ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
   ImGui_ImplOpenGL3_Init("#version 330 core");
   imgui_ = true;
+  uploadGlyphAtlas();
   return true;
+}
+
+void DesktopWindow::uploadGlyphAtlas() {
+  // The backend keeps the glyph atlas as RGBA: 4 MiB at 1024x1024, all of it white but the alpha.
+  // The alpha alone, read as white with that alpha, draws the same for a quarter of the memory.
+  ImGui_ImplOpenGL3_CreateDeviceObjects();
+  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
+  unsigned char* px = nullptr;
+  int w = 0, h = 0;
+  atlas.GetTexDataAsAlpha8(&px, &w, &h);
+  GLint last = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
+  glGenTextures(1, &glyphs_);
+  glBindTexture(GL_TEXTURE_2D, glyphs_);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last));
+  atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(glyphs_)));
+  // Only the glyph metrics are needed from here on: the pixels live in GL, and the font files
+  // (a couple of MiB) were only read to bake the atlas, which is never built again.
+  atlas.ClearTexData();
+  atlas.ClearInputData();
 }
 
 DesktopWindow::~DesktopWindow() {
   if (imgui_) {
+    if (glyphs_) glDeleteTextures(1, &glyphs_);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
   }
@@ -103,10 +135,6 @@ void DesktopWindow::toggleFullscreen() {
 }
 
 void DesktopWindow::beginImGuiFrame() {
-  // The first frame uploaded the font atlas; its pixels in our memory (an alpha and an RGBA copy)
-  // are not needed after that, only the glyph metrics are. The atlas is locked inside a frame.
-  ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
-  if (atlas.TexID && (atlas.TexPixelsAlpha8 || atlas.TexPixelsRGBA32)) atlas.ClearTexData();
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();

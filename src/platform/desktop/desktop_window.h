@@ -35,10 +35,14 @@ class DesktopWindow {
   void present();
 
  private:
+  /// Puts the glyph atlas in GL as one channel and lets go of what baked it.
+  void uploadGlyphAtlas();
+
   SDL_Window* window_ = nullptr;
   void* gl_ = nullptr;
   bool imgui_ = false;         // the ImGui backends are up
   bool imguiContext_ = false;  // the ImGui context exists
+  unsigned glyphs_ = 0;        // the glyph atlas texture
   UiFonts fonts_;
 };
 

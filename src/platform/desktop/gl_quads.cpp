@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/desktop/gl_program.h"
+#include "platform/render/render_list.h"
 #include "platform/render/texture_synth.h"
 #include "platform/render/textured_quad.h"
 
@@ -136,12 +137,8 @@ unsigned GlQuadPass::textureFor(const std::string& name) {
 
 int GlQuadPass::draw(Engine& engine, const glm::mat4& viewProj, const Vec3& camPos) {
   std::vector<std::pair<float, TexturedQuad*>> quads;
-  engine.walk([&](SceneObject& o) {
-    if (!o.activeInHierarchy()) return;
-    for (TexturedQuad* q : o.getAll<TexturedQuad>())
-      if (q->enabled() && q->color.a > 0)
-        quads.emplace_back(glm::distance(o.position(), camPos), q);
-  });
+  for (TexturedQuad* q : engine.service<RenderList>().quads())
+    if (q && q->color.a > 0) quads.emplace_back(glm::distance(q->object().position(), camPos), q);
   if (quads.empty()) return 0;
   // Far to near, so nearer layers blend over farther ones.
   std::sort(quads.begin(), quads.end(),

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <glm/gtc/type_ptr.hpp>
@@ -168,6 +169,7 @@ std::string keyOf(const MeshShape& s) {
 }  // namespace
 
 GlRenderer::GlRenderer() {
+  software_ = isSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
   meshProgram_ = glProgram(kMeshVs, kMeshFs);
   skyProgram_ = glProgram(kSkyVs, kSkyFs);
   glGenVertexArrays(1, &skyVao_);
@@ -272,6 +274,7 @@ void GlRenderer::bindTarget(int width, int height) {
 }
 
 void GlRenderer::releaseTarget() {
+  if (fbo_ && depthFbo_ == fbo_) depthFbo_ = ~0u;  // a new image under the same name starts afresh
   if (fbo_) glDeleteFramebuffers(1, &fbo_);
   if (fboColor_) glDeleteTextures(1, &fboColor_);
   if (fboDepth_) glDeleteRenderbuffers(1, &fboDepth_);
@@ -292,6 +295,33 @@ GlRenderer::~GlRenderer() {
   glDeleteBuffers(1, &particleVbo_);
 }
 
+namespace {
+// What the GL keeps of a mesh vertex: the normal in ten bits a component and the colour in bytes,
+// 20 bytes where the builder's floats take 36. Flat faces and a byte per colour channel are what
+// the picture holds anyway.
+struct PackedVertex {
+  Vec3 position;
+  uint32_t normal;
+  uint8_t color[4];
+};
+static_assert(sizeof(PackedVertex) == 20);
+
+uint32_t packNormal(const Vec3& n) {
+  auto bits = [](float v) {
+    return static_cast<uint32_t>(
+        static_cast<int32_t>(std::lround(std::clamp(v, -1.0f, 1.0f) * 511)) & 0x3FF);
+  };
+  return bits(n.x) | bits(n.y) << 10 | bits(n.z) << 20;
+}
+
+bool colorsFitBytes(const MeshData& m) {
+  for (const MeshVertex& v : m.vertices)
+    if (glm::any(glm::lessThan(v.color, Vec3(0))) || glm::any(glm::greaterThan(v.color, Vec3(1))))
+      return false;
+  return true;
+}
+}  // namespace
+
 GlRenderer::GpuMesh GlRenderer::upload(const MeshData& m) {
   GpuMesh g;
   g.count = static_cast<int>(m.vertices.size());
@@ -299,17 +329,36 @@ GlRenderer::GpuMesh GlRenderer::upload(const MeshData& m) {
   glGenBuffers(1, &g.vbo);
   glBindVertexArray(g.vao);
   glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
-               m.vertices.data(), GL_STATIC_DRAW);
   glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
   glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
   glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  if (colorsFitBytes(m)) {
+    std::vector<PackedVertex> packed;
+    packed.reserve(m.vertices.size());
+    for (const MeshVertex& v : m.vertices) {
+      PackedVertex p{v.position, packNormal(v.normal), {}};
+      for (int c = 0; c < 3; ++c) p.color[c] = static_cast<uint8_t>(std::lround(v.color[c] * 255));
+      p.color[3] = 255;
+      packed.push_back(p);
+    }
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
+                 packed.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
+                          reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, sizeof(PackedVertex),
+                          reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex),
+                          reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+  } else {  // a colour over 1 (or below 0) keeps its floats, so it lights as it always did
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+                 m.vertices.data(), GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+  }
   glBindVertexArray(0);
   return g;
 }
@@ -324,22 +373,50 @@ void GlRenderer::clearCache() {
   quads_.clearCache();
   for (auto& [k, g] : cache_) release(g);
   cache_.clear();
-  for (auto& [k, chunks] : tracks_)
-    for (GpuTrackChunk& c : chunks) {
-      release(c.detail);
-      release(c.far);
-    }
-  tracks_.clear();
+  for (auto* cache : {&tracks_, &rails_}) {
+    for (auto& [k, track] : *cache)
+      for (GpuTrackChunk& c : track.chunks) {
+        release(c.detail);
+        release(c.far);
+      }
+    cache->clear();
+  }
 }
 
-std::vector<GlRenderer::GpuTrackChunk>& GlRenderer::trackFor(const std::string& key,
-                                                             const SplinePath& path) {
+GlRenderer::GpuTrack GlRenderer::uploadTrack(std::vector<TrackSample> samples) {
+  GpuTrack out;
+  for (TrackChunk& c : buildTrackChunks(samples, TrackLook{})) {
+    GpuTrackChunk g{{}, upload(c.far), std::move(c)};
+    g.part.detail = {};
+    g.part.far = {};
+    out.chunks.push_back(std::move(g));
+  }
+  out.samples = std::move(samples);
+  return out;
+}
+
+GlRenderer::GpuMesh& GlRenderer::detailOf(GpuTrack& track, GpuTrackChunk& chunk) {
+  if (!chunk.detail.vao)
+    chunk.detail = upload(buildTrackDetail(track.samples, TrackLook{}, chunk.part));
+  return chunk.detail;
+}
+
+GlRenderer::GpuTrack& GlRenderer::trackFor(const std::string& key, const SplinePath& path) {
   auto it = tracks_.find(key);
   if (it != tracks_.end()) return it->second;
-  std::vector<GpuTrackChunk> out;
-  for (const TrackChunk& c : buildTrackChunks(sampleTrack(path), TrackLook{}))
-    out.push_back({upload(c.detail), upload(c.far), c.centre, c.radius});
-  return tracks_[key] = std::move(out);
+  return tracks_[key] = uploadTrack(sampleTrack(path));
+}
+
+GlRenderer::GpuTrack& GlRenderer::railsFor(const std::string& key, const Vec3& size) {
+  auto it = rails_.find(key);
+  if (it != rails_.end()) return it->second;
+  // The same straight track the shape's mesh is, sampled every few metres so that it cuts into
+  // stretches: seen from far off, most of a long line is culled or drawn without its sleepers.
+  const int steps = std::max(1, static_cast<int>(std::ceil(size.z / 10)));
+  std::vector<TrackSample> samples;
+  for (int i = 0; i <= steps; ++i)
+    samples.push_back({Vec3(0, 0, size.z * (static_cast<float>(i) / steps - 0.5f)), Vec3(0, 0, 1)});
+  return rails_[key] = uploadTrack(std::move(samples));
 }
 
 GlRenderer::GpuMesh& GlRenderer::meshFor(const std::string& key,
@@ -366,13 +443,13 @@ void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Ve
               look.fog ? std::clamp(look.fogDensity * 250.0f, 0.3f, 0.95f) : 0.0f);
   // Drawn after the scene at the far plane, so only pixels nothing covers pay for the sky.
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LEQUAL);
+  glDepthFunc(nearerOrEqual_);
   glDepthMask(GL_FALSE);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, skyCount_);
   ++drawCalls_;
   glDepthMask(GL_TRUE);
-  glDepthFunc(GL_LESS);
+  glDepthFunc(nearer_);
 }
 
 void GlRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, const Vec3& camPos) {
@@ -449,6 +526,7 @@ void GlRenderer::draw(Engine& engine, int width, int height) {
     glViewport(0, 0, width, height);
     glClearColor(0.5f, 0.6f, 0.7f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    depthFbo_ = ~0u;  // cleared to the far end of the whole range: not a half's
     return;
   }
   bindTarget(width, height);
@@ -472,11 +550,42 @@ void GlRenderer::draw(Engine& engine, int width, int height) {
   }
 }
 
+unsigned GlRenderer::beginDepth() {
+  const unsigned fbo = fbo_ && renderScale_ < 1 ? fbo_ : 0;
+  if (!software_) {
+    depthFbo_ = ~0u;
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDepthRange(0, 1);
+    nearer_ = GL_LESS;
+    nearerOrEqual_ = GL_LEQUAL;
+    return nearer_;
+  }
+  // A software rasteriser writes every byte of a clear, where graphics hardware clears for free.
+  // So the colour is left to the sky, which covers every pixel nothing else does, and the depth
+  // buffer is cleared only when it is new to the view: frames take turns with the two halves of
+  // the depth range, the near half counting up and the far half counting down, so whatever the
+  // last frame left is always farther than anything this frame draws, and the sky (at the far
+  // end of each half, which is the middle) passes there too.
+  if (fbo != depthFbo_ || viewW_ != depthW_ || viewH_ != depthH_) {
+    glClearDepth(1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    depthFbo_ = fbo;
+    depthW_ = viewW_;
+    depthH_ = viewH_;
+    depthFlipped_ = true;  // so that this frame takes the near half, which 1 is beyond
+  }
+  depthFlipped_ = !depthFlipped_;
+  glDepthRange(depthFlipped_ ? 1 : 0, 0.5);
+  nearer_ = depthFlipped_ ? GL_GREATER : GL_LESS;
+  nearerOrEqual_ = depthFlipped_ ? GL_GEQUAL : GL_LEQUAL;
+  return nearer_;
+}
+
 void GlRenderer::drawView(Engine& engine, Camera& camera) {
   const int width = viewW_, height = viewH_;
   glViewport(0, 0, width, height);
   glClearColor(0.5f, 0.6f, 0.7f, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  const unsigned nearer = beginDepth();
   Camera* cam = &camera;
 
   const float aspect = height > 0 ? static_cast<float>(width) / height : 1;
@@ -497,7 +606,7 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
   const float fogDensity = look.fog ? std::max(0.0f, look.fogDensity) : 0.0009f;
 
   glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
+  glDepthFunc(nearer);
   // Back faces are culled: every shape is wound outward (open ones toward where they are seen
   // from), and the left-handed world turns that outward winding clockwise on screen.
   glEnable(GL_CULL_FACE);
@@ -546,6 +655,15 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
     bool emissive;
   };
   std::vector<Item> items;
+  // Near stretches of track draw their detail, built when they come near and let go well past
+  // (so memory holds the detail of a few stretches, not of every line in the level).
+  auto addTrackItem = [&](GpuTrack& track, GpuTrackChunk& c, const glm::mat4& model,
+                          const Vec3& centre, float radius) {
+    const float d = glm::distance(centre, camPos) - radius;
+    if (d > 2 * kTrackDetailRange && c.detail.vao) release(c.detail);
+    if (!visible(centre, radius)) return;
+    items.push_back({d, d > kTrackDetailRange ? &c.far : &detailOf(track, c), model, false});
+  };
   for (MeshShape* s : engine.service<RenderList>().shapes()) {
     if (!s) continue;
     const SceneObject& o = s->object();
@@ -555,6 +673,14 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
     const Vec3 centre(model * glm::vec4(0, s->size.y * 0.5f, 0, 1));
     if (!visible(centre, radius)) continue;
     const MeshShape& shape = *s;
+    if (shape.shape == "rails") {
+      GpuTrack& rails = railsFor(keyOf(shape), shape.size);
+      const float scale = std::max({sc.x, sc.y, sc.z});
+      for (GpuTrackChunk& c : rails.chunks)
+        addTrackItem(rails, c, model, Vec3(model * glm::vec4(c.part.centre, 1)),
+                     c.part.radius * scale);
+      continue;
+    }
     GpuMesh& g = meshFor(keyOf(shape), [&] {
       return buildShape(shape.shape, shape.size, rgb(shape.color), shape.style, shape.seed);
     });
@@ -565,15 +691,15 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
   // Track goes in stretches: those off screen are skipped, and far ones drop the sleepers, which
   // at that range are under a pixel and only shimmer.
   for (const TrackView& t : collectTracks(engine)) {
-    for (GpuTrackChunk& c : trackFor(t.key, *t.path)) {
-      if (!visible(c.centre, c.radius)) continue;
-      const float d = glm::distance(c.centre, camPos) - c.radius;
-      items.push_back({d, d > kTrackDetailRange ? &c.far : &c.detail, glm::mat4(1), false});
-    }
+    GpuTrack& track = trackFor(t.key, *t.path);
+    for (GpuTrackChunk& c : track.chunks)
+      addTrackItem(track, c, glm::mat4(1), c.part.centre, c.part.radius);
   }
   std::sort(items.begin(), items.end(),
             [](const Item& a, const Item& b) { return a.dist < b.dist; });
   for (const Item& it : items) drawMesh(*it.mesh, it.model, it.emissive);
+  // A software rasteriser's threads start on the solid scene while this one sets up the rest.
+  if (software_) glFlush();
 
   glDisable(GL_CULL_FACE);
   drawSky(vp, sunDir, camPos);
@@ -582,6 +708,8 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
   glBindVertexArray(0);
   glUseProgram(0);
   glDisable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDepthRange(0, 1);
 }
 
 }  // namespace sw

@@ -52,12 +52,21 @@ class GlRenderer {
   GpuMesh upload(const MeshData& m);
   void release(GpuMesh& g);
   struct GpuTrackChunk {
-    GpuMesh detail, far;
-    Vec3 centre{0, 0, 0};
-    float radius = 0;
+    GpuMesh detail, far;  // the detail only while the chunk is near
+    TrackChunk part;      // where it lies and the samples it spans (its meshes let go)
+  };
+  struct GpuTrack {
+    std::vector<TrackSample> samples;  // what near chunks build their detail from
+    std::vector<GpuTrackChunk> chunks;
   };
   GpuMesh& meshFor(const std::string& key, const std::function<MeshData()>& build);
-  std::vector<GpuTrackChunk>& trackFor(const std::string& key, const SplinePath& path);
+  GpuTrack& trackFor(const std::string& key, const SplinePath& path);
+  /// A "rails" shape in its own space, cut into stretches like a track path.
+  GpuTrack& railsFor(const std::string& key, const Vec3& size);
+  GpuTrack uploadTrack(std::vector<TrackSample> samples);
+  GpuMesh& detailOf(GpuTrack& track, GpuTrackChunk& chunk);
+  /// Starts the view's depth buffer for this frame; returns the depth test that passes nearer.
+  unsigned beginDepth();
   void drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Vec3& camPos);
   void drawParticles(Engine& engine, const glm::mat4& viewProj, const Vec3& camPos);
 
@@ -65,6 +74,14 @@ class GlRenderer {
   void drawView(Engine& engine, Camera& camera);
   float viewScale_ = 1;  // view pixels per window pixel in the last draw()
   void releaseTarget();
+
+  // A software rasteriser pays a full write for every clear (see beginDepth).
+  bool software_ = false;
+  // The target whose depth buffer the last frame used, and that frame's half of the depth range.
+  unsigned depthFbo_ = ~0u;
+  int depthW_ = 0, depthH_ = 0;
+  bool depthFlipped_ = false;
+  unsigned nearer_ = 0, nearerOrEqual_ = 0;  // the depth tests of this frame's half
 
   float renderScale_ = 1;
   int viewW_ = 0, viewH_ = 0;
@@ -75,7 +92,7 @@ class GlRenderer {
   unsigned skyVao_ = 0, skyVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
   int skyCount_ = 0;
   std::map<std::string, GpuMesh> cache_;
-  std::map<std::string, std::vector<GpuTrackChunk>> tracks_;
+  std::map<std::string, GpuTrack> tracks_, rails_;
   std::vector<std::string> warned_;
   GlQuadPass quads_;
   int drawCalls_ = 0;

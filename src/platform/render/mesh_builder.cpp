@@ -682,6 +682,8 @@ std::vector<TrackChunk> buildTrackChunks(const std::vector<TrackSample>& samples
   while (i + 1 < samples.size()) {
     TrackChunk c;
     const size_t first = i;
+    c.first = first;
+    c.sleeperCarry = carry;
     Vec3 lo = samples[i].position, hi = lo;
     for (float len = 0; i + 1 < samples.size() && len < chunkLength; ++i) {
       ribbonSegment(c.detail, samples[i], samples[i + 1], look, false);
@@ -693,11 +695,23 @@ std::vector<TrackChunk> buildTrackChunks(const std::vector<TrackSample>& samples
     // Far away every other sample is plenty: the chords stay under a pixel off the curve.
     for (size_t k = first; k < i; k += 2)
       ribbonSegment(c.far, samples[k], samples[std::min(k + 2, i)], look, true);
+    c.last = i;
     c.centre = (lo + hi) * 0.5f;
     c.radius = glm::length(hi - lo) * 0.5f + look.ballastWidth;
     chunks.push_back(std::move(c));
   }
   return chunks;
+}
+
+MeshData buildTrackDetail(const std::vector<TrackSample>& samples, const TrackLook& look,
+                          const TrackChunk& chunk) {
+  MeshData m;
+  float carry = chunk.sleeperCarry;
+  for (size_t i = chunk.first; i < chunk.last && i + 1 < samples.size(); ++i) {
+    ribbonSegment(m, samples[i], samples[i + 1], look, false);
+    sleepersAlong(m, samples[i], samples[i + 1], look, carry);
+  }
+  return m;
 }
 
 }  // namespace sw

@@ -63,11 +63,17 @@ struct TrackChunk {
       far;  ///< bed, rail tops and one band for the sleepers: what reads beyond a hundred metres
   Vec3 centre{0, 0, 0};
   float radius = 0;
+  size_t first = 0, last = 0;  ///< the samples it spans
+  float sleeperCarry = 0;      ///< where its first sleeper lies past its first sample
 };
 /// The same track as buildTrack cut into stretches of about chunkLength metres, so views can cull
 /// and simplify it piece by piece; sleepers keep their spacing across the cuts.
 std::vector<TrackChunk> buildTrackChunks(const std::vector<TrackSample>& samples,
                                          const TrackLook& look, float chunkLength = 40);
+/// One chunk's detail mesh made again from the samples it was cut from (a view keeps the detail
+/// of near chunks only).
+MeshData buildTrackDetail(const std::vector<TrackSample>& samples, const TrackLook& look,
+                          const TrackChunk& chunk);
 
 /// The palette colour of a train livery (style 0..5; others wrap).
 Vec3 liveryColor(int style, int part);

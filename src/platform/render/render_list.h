@@ -1,5 +1,6 @@
-// The drawables of the loaded scenes as the render model keeps them: shapes, weather effects and
-// track paths join while they are enabled, so a renderer visits lists, not every object.
+// The drawables of the loaded scenes as the render model keeps them: shapes, weather effects,
+// textured quads and track paths join while they are enabled, so a renderer visits lists, not every
+// object.
 #pragma once
 #include <unordered_map>
 #include <vector>
@@ -12,6 +13,7 @@ class Engine;
 class MeshShape;
 class Particles;
 class SplinePath;
+class TexturedQuad;
 
 /// One engine's live drawables, each list in the order its members were enabled, with null
 /// entries where members left. Obtain it as engine.service<RenderList>(); the components add and
@@ -23,6 +25,7 @@ class RenderList {
   const std::vector<MeshShape*>& shapes() const { return shapes_.items; }
   const std::vector<Particles*>& particles() const { return particles_.items; }
   const std::vector<SplinePath*>& paths() const { return paths_.items; }
+  const std::vector<TexturedQuad*>& quads() const { return quads_.items; }
 
   // Called by the components from onEnable and onDisable.
   void add(MeshShape& s) { shapes_.add(&s); }
@@ -31,6 +34,8 @@ class RenderList {
   void remove(Particles& p) { particles_.remove(&p); }
   void add(SplinePath& p) { paths_.add(&p); }
   void remove(SplinePath& p) { paths_.remove(&p); }
+  void add(TexturedQuad& q) { quads_.add(&q); }
+  void remove(TexturedQuad& q) { quads_.remove(&q); }
 
  private:
   // Removal leaves a hole (null) that readers skip, filled in when holes pile up, so enabling and
@@ -59,6 +64,7 @@ class RenderList {
   List<MeshShape> shapes_;
   List<Particles> particles_;
   List<SplinePath> paths_;
+  List<TexturedQuad> quads_;
 };
 
 }  // namespace sw

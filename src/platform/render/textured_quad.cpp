@@ -1,6 +1,7 @@
-// Reflection of the textured quad.
+// Reflection of the textured quad, and its place in the render list.
 #include "platform/render/textured_quad.h"
 
+#include "platform/render/render_list.h"
 #include "platform/render/texture_synth.h"
 
 namespace sw {
@@ -9,6 +10,13 @@ void TexturedQuad::awake() {
   if (!knownTexture(mainTexture))
     log::warn("TexturedQuad on '" + object().path() + "': unknown texture '" + mainTexture +
               "' (clouds)");
+}
+
+void TexturedQuad::onEnable() {
+  engine().service<RenderList>().add(*this);
+}
+void TexturedQuad::onDisable() {
+  engine().service<RenderList>().remove(*this);
 }
 
 void TexturedQuad::describe(TypeInfo<TexturedQuad>& t) {

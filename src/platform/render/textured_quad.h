@@ -20,6 +20,8 @@ class TexturedQuad : public Behaviour {
 
   /// Logs once when the texture name is unknown (the quad then draws its colour alone).
   void awake() override;
+  void onEnable() override;
+  void onDisable() override;
   static void describe(TypeInfo<TexturedQuad>& t);
 };
 

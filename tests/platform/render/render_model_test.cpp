@@ -1,6 +1,7 @@
 // The render model without GL: camera choice, render settings per scene, keyframe clips, shapes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/headless/script.h"
@@ -11,6 +12,7 @@
 #include "platform/render/mesh_shape.h"
 #include "platform/render/render.h"
 #include "platform/render/render_list.h"
+#include "platform/render/textured_quad.h"
 #include "platform/ui/controls.h"
 
 namespace sw {
@@ -52,13 +54,14 @@ TEST_F(RenderModelTest, TheLastEnabledCameraIsShownAndDepthOutranksIt) {
   EXPECT_TRUE(Camera::allCameras().empty());
 }
 
-// The renderer draws what the list holds, so every way a shape leaves view must reach it, and
-// shapes that stay keep their order through the holes others leave.
+// The renderer draws what the list holds, so every way a shape (or a textured quad) leaves view
+// must reach it, and shapes that stay keep their order through the holes others leave.
 TEST_F(RenderModelTest, TheRenderListHoldsExactlyTheLiveShapesInOrder) {
   json shapes = json::array();
   for (int i = 0; i < 200; ++i)
     shapes.push_back(
         {{"name", "S" + std::to_string(i)}, {"components", {{{"type", "MeshShape"}}}}});
+  shapes.push_back({{"name", "Clouds"}, {"components", {{{"type", "TexturedQuad"}}}}});
   load(json::array({{{"name", "Group"}, {"children", shapes}},
                     {{"name", "Rain"}, {"components", {{{"type", "Particles"}}}}}}));
   RenderList& list = engine.service<RenderList>();
@@ -79,8 +82,13 @@ TEST_F(RenderModelTest, TheRenderListHoldsExactlyTheLiveShapesInOrder) {
   EXPECT_EQ(left.back(), "S199");
   engine.findObject("/Group/S3")->setActive(true);
   EXPECT_EQ(live().back(), "S3");
+  auto quads = [&] {
+    return std::count_if(list.quads().begin(), list.quads().end(), [](auto* q) { return q; });
+  };
+  EXPECT_EQ(quads(), 1);
   engine.findObject("/Group")->setActive(false);
   EXPECT_TRUE(live().empty());
+  EXPECT_EQ(quads(), 0);
   ASSERT_EQ(list.particles().size(), 1u);
   engine.loadSceneJson({{"objects", json::array()}}, "Empty", "empty.json");
   for (Particles* p : list.particles()) EXPECT_EQ(p, nullptr);
@@ -268,7 +276,8 @@ TEST(MeshBuilder, FacesAreWoundTowardWhereTheyAreSeenFrom) {
   EXPECT_GE(tubeFaces, 6);
 }
 
-// Chunks cover the same track as the whole ribbon; far versions are much lighter.
+// Chunks cover the same track as the whole ribbon, each can be made again on its own, and far
+// versions are much lighter.
 TEST(MeshBuilder, TrackChunksCoverTheRibbonAndBoundTheirPieces) {
   std::vector<TrackSample> samples;
   for (int i = 0; i <= 200; ++i) {
@@ -288,6 +297,11 @@ TEST(MeshBuilder, TrackChunksCoverTheRibbonAndBoundTheirPieces) {
       ASSERT_LE(glm::distance(v.position, c.centre), c.radius);
     for (const MeshVertex& v : c.far.vertices)
       ASSERT_LE(glm::distance(v.position, c.centre), c.radius);
+    // A view that dropped a chunk's detail makes the same mesh again.
+    const MeshData again = buildTrackDetail(samples, look, c);
+    ASSERT_EQ(again.vertices.size(), c.detail.vertices.size());
+    for (size_t i = 0; i < again.vertices.size(); ++i)
+      ASSERT_EQ(again.vertices[i].position, c.detail.vertices[i].position);
   }
   // Same sleepers as one ribbon: the spacing carries over the cuts.
   EXPECT_EQ(detail, whole.vertices.size());
