@@ -28,9 +28,7 @@ bool DesktopWindow::open(int width, int height, bool fullscreen, bool vsync) {
   // made: nothing else touches ImGui until the worker is joined, below or on any early return.
   std::jthread bake([this] {
     fonts_ = loadUiFonts();
-    unsigned char* pixels = nullptr;
-    int w = 0, h = 0;
-    ImGui::GetIO().Fonts->GetTexDataAsAlpha8(&pixels, &w, &h);  // what the upload takes
+    ImGui::GetIO().Fonts->Build();  // the glyphs' alpha and metrics: what the first frame uploads
   });
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are routed as touches, not as a mouse
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
