@@ -24,10 +24,17 @@ float Timer::levelTimeFor(int mode, int index) {
   return -1;
 }
 
-std::string Timer::display(float t) {
+namespace {
+void clockOf(float t, int& minutes, int& secs) {
   const float u = t + 1;
-  const int minutes = saturatingInt(std::floor(u / 60));
-  const int secs = saturatingInt(std::floor(std::fmod(u, 60.0f)));
+  minutes = saturatingInt(std::floor(u / 60));
+  secs = saturatingInt(std::floor(std::fmod(u, 60.0f)));
+}
+}  // namespace
+
+std::string Timer::display(float t) {
+  int minutes = 0, secs = 0;
+  clockOf(t, minutes, secs);
   return twoDigitClock(minutes, secs);
 }
 
@@ -57,7 +64,15 @@ void Timer::update() {
   if (!timerIsRunning) return;
   if (timeRemaining > 0) {
     timeRemaining -= static_cast<float>(engine().clock().deltaTime);
-    timeText->text = display(timeRemaining);
+    int minutes = 0, secs = 0;
+    clockOf(timeRemaining, minutes, secs);
+    if (minutes != shownMinutes_ || secs != shownSeconds_) {
+      shownMinutes_ = minutes;
+      shownSeconds_ = secs;
+      shown_ = twoDigitClock(minutes, secs);
+    }
+    Text& label = *timeText;
+    if (label.text != shown_) label.text = shown_;
     return;
   }
   log::info("Time has run out!");

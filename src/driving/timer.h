@@ -26,6 +26,11 @@ class Timer : public Behaviour {
   static float levelTimeFor(int mode, int index);
   /// The label for a time left t: "MM:SS" of t + 1 s.
   static std::string display(float t);
+
+ private:
+  // The label changes once a second; it is made again only then.
+  int shownMinutes_ = -1, shownSeconds_ = -1;
+  std::string shown_;
 };
 
 }  // namespace sw

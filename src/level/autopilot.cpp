@@ -93,9 +93,15 @@ struct Stop {
 };
 // A hurdle zone and where its near edge lies along its anchor's path. A hurdle inside a prop (a
 // crossing's obstacle) is placed by the prop's anchor and its own offset along the track.
+// Where it lies is worked out the first time the train runs on its path: the tangent there needs
+// the path's table, and most hurdles stand in other levels, on paths never built otherwise.
 struct Hurdle {
   Ref<TriggerDetector> zone;
   Ref<SplinePath> path;
+  float anchorAt = 0;  // the anchor's distance along path
+  Vec3 offset{0};      // from the anchor to the zone, as they stood when the level began
+  float halfDepth = 0;
+  bool placed = false;
   float at = 0;
 };
 struct RouteCache {
@@ -123,10 +129,9 @@ const AutopilotRoute* currentRoute(Engine& e) {
     const TrackAnchor* a = o.getInParent<TrackAnchor>();
     SplinePath* path = a && a->path ? a->path->get<SplinePath>() : nullptr;
     if (!path) return;
-    float d =
-        a->distance + glm::dot(o.position() - a->object().position(), path->tangentAt(a->distance));
-    if (const BoxCollider* box = o.get<BoxCollider>()) d -= box->size().z * 0.5f;
-    g_route.hurdles.push_back({td, path, d});
+    const BoxCollider* box = o.get<BoxCollider>();
+    g_route.hurdles.push_back({td, path, a->distance, o.position() - a->object().position(),
+                               box ? box->size().z * 0.5f : 0.0f});
   });
   return r;
 }
@@ -151,9 +156,11 @@ float nextStop(Engine& e, const SplinePath* path, float at) {
   };
   if (g_route.route) {
     for (const Stop& s : g_route.stops) {
+      // The path first: most stops are on other paths (and in other levels).
+      if (!s.path || s.path.get() != path) continue;
       TrackAnchor* a = s.anchor.get();
       if (!a || a->object().destroyed() || !a->object().activeInHierarchy()) continue;
-      if (s.path && s.path.get() == path) take(a->distance);
+      take(a->distance);
     }
     return best;
   }
@@ -170,9 +177,13 @@ float nextStop(Engine& e, const SplinePath* path, float at) {
 // (where the route may leave the path), or -1.
 float nextHurdle(const SplinePath* path, float at, float until) {
   float best = -1;
-  for (const Hurdle& h : g_route.hurdles) {
+  for (Hurdle& h : g_route.hurdles) {
     const TriggerDetector* td = h.zone.get();
     if (!td || h.path.get() != path || !td->isActiveAndEnabled()) continue;
+    if (!h.placed) {
+      h.at = h.anchorAt + glm::dot(h.offset, path->tangentAt(h.anchorAt)) - h.halfDepth;
+      h.placed = true;
+    }
     if (h.at < at - 1 || h.at > until) continue;
     if (best < 0 || h.at - at < best) best = h.at - at;
   }

@@ -32,8 +32,7 @@ void SplinePath::refresh() {
   ensure();
 }
 
-void SplinePath::ensure() const {
-  if (!dirty_) return;
+void SplinePath::rebuild() const {
   dirty_ = false;
   ++revision_;
   points_.clear();
@@ -149,8 +148,9 @@ void SplinePath::locate(float d, int& seg, float& u, int& hint) const {
     const float f = span > 0 ? (d - lo.distance) / span : 0.0f;
     return lo.param + (hi.param - lo.param) * f;
   }();
-  const int last = static_cast<int>(pos_.size()) - 2;
-  seg = saturatingInt(param, 0, std::max(last, 0));
+  // saturatingInt(param, 0, last), inline: riders ask several times a frame.
+  const int last = std::max(static_cast<int>(pos_.size()) - 2, 0);
+  seg = !(param > 0) ? 0 : param >= static_cast<float>(last) ? last : static_cast<int>(param);
   u = param - static_cast<float>(seg);
 }
 

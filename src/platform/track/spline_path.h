@@ -52,7 +52,11 @@ class SplinePath : public Behaviour {
   static void describe(TypeInfo<SplinePath>& t);
 
  private:
-  void ensure() const;
+  // Every query starts here, many times a frame: the check is inline, the rebuild is not.
+  void ensure() const {
+    if (dirty_) rebuild();
+  }
+  void rebuild() const;
   Vec3 evaluate(int segment, float t) const;
   /// evaluate() and the curve's derivative there (any length, not per unit distance).
   Vec3 evaluate(int segment, float t, Vec3& derivative) const;

@@ -44,8 +44,11 @@ Quat facingAlong(const Vec3& f) {
   return lead < 0 ? -q : q;
 }
 
+// getAll<PathFollower>() on each object, without a list of its own per object: the drive asks
+// every frame the train stands.
 void collect(SceneObject& o, std::vector<PathFollower*>& out) {
-  for (PathFollower* f : o.getAll<PathFollower>()) out.push_back(f);
+  for (const auto& c : o.components())
+    if (auto* f = dynamic_cast<PathFollower*>(c.get()); f && !c->destroyed()) out.push_back(f);
   for (const auto& c : o.children()) collect(*c, out);
 }
 }  // namespace
