@@ -8,6 +8,7 @@
 #include "platform/ui/input.h"
 #include "platform/ui/modal_cover.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/screen_edge_reserve.h"
 
 namespace sw {
 
@@ -128,6 +129,7 @@ void registerUiTypes(Registry& r) {
   r.add<Canvas>("Canvas");
   r.add<ModalCover>("ModalCover");
   r.add<RectMask>("RectMask");
+  r.add<ScreenEdgeReserve>("ScreenEdgeReserve");
   r.add<FocusScope>("FocusScope");
   registerInputCommands();
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/ui/controls.h"
+#include "platform/ui/screen_edge_reserve.h"
 
 namespace sw {
 
@@ -55,36 +56,65 @@ void UiLayout::visit(SceneObject& o, const UiRect& parentCanvasRect, float scale
   for (auto& c : o.children()) visit(*c, cr, scale, self, out);
 }
 
-void UiLayout::findRoots(SceneObject& o,
-                         std::vector<std::pair<int, std::vector<UiNode>>>& trees) const {
+void UiLayout::findRoots(SceneObject& o, std::vector<SceneObject*>& roots) const {
   if ((!o.activeSelf() && !includeHidden_) || o.destroyed()) return;
   if (isUiObject(o)) {
-    static const Canvas kDefault;
-    const Canvas* c = o.get<Canvas>();
-    if (c && !c->enabled()) c = nullptr;
-    const Canvas& cv = c ? *c : kDefault;
-    const float scale = cv.scaleFor(w_, h_) * scale_;
-    std::vector<UiNode> nodes;
-    visit(o, UiRect{0, 0, w_ / scale, h_ / scale}, scale, -1, nodes);
-    trees.emplace_back(cv.sortingOrder, std::move(nodes));
+    roots.push_back(&o);
     return;
   }
-  for (auto& c : o.children()) findRoots(*c, trees);
+  for (auto& c : o.children()) findRoots(*c, roots);
+}
+
+UiLayout::Tree UiLayout::layoutTree(SceneObject& root, float reservedTop,
+                                    float reservedBottom) const {
+  static const Canvas kDefault;
+  const Canvas* c = root.get<Canvas>();
+  if (c && !c->enabled()) c = nullptr;
+  const Canvas& cv = c ? *c : kDefault;
+  // The canvas keeps its scale for the whole screen, so a reserve moves controls, never resizes.
+  const float scale = cv.scaleFor(w_, h_) * scale_;
+  const float bottom = std::min(reservedBottom, h_), top = std::min(reservedTop, h_ - bottom);
+  Tree t{&root, cv.sortingOrder, {}};
+  visit(root, UiRect{0, bottom / scale, w_ / scale, (h_ - top - bottom) / scale}, scale, -1,
+        t.nodes);
+  return t;
 }
 
 void UiLayout::build(Engine& engine, float screenW, float screenH) {
   w_ = screenW;
   h_ = screenH;
   nodes_.clear();
-  std::vector<std::pair<int, std::vector<UiNode>>> trees;
+  std::vector<SceneObject*> roots;
   if (Scene* s = engine.activeScene())
-    for (auto& r : s->roots()) findRoots(*r, trees);
-  for (auto& r : engine.persistentScene().roots()) findRoots(*r, trees);
+    for (auto& r : s->roots()) findRoots(*r, roots);
+  for (auto& r : engine.persistentScene().roots()) findRoots(*r, roots);
+  std::vector<Tree> trees;
+  trees.reserve(roots.size());
+  for (SceneObject* r : roots) trees.push_back(layoutTree(*r, 0, 0));
+  // Edge reserves that show (a banner ad): canvases drawn under them are laid out again in what
+  // is left of the screen. Hidden-panel checks lay everything out on the whole screen.
+  if (!includeHidden_) {
+    int reserveOrder = 0;
+    float top = 0, bottom = 0;
+    for (const Tree& t : trees)
+      for (const UiNode& n : t.nodes) {
+        const auto* r = n.object->get<ScreenEdgeReserve>();
+        if (!r || !r->enabled() || n.rect.w <= 0 || n.rect.h <= 0) continue;
+        const bool atTop = n.rect.y <= 0.5f, atBottom = n.rect.y + n.rect.h >= h_ - 0.5f;
+        if (atTop == atBottom) continue;  // off both edges, or the whole height: nothing to keep
+        (atTop ? top : bottom) =
+            std::max(atTop ? top : bottom, atTop ? n.rect.y + n.rect.h : h_ - n.rect.y);
+        reserveOrder = std::max(reserveOrder, t.order);
+      }
+    if (top > 0 || bottom > 0)
+      for (Tree& t : trees)
+        if (t.order < reserveOrder) t = layoutTree(*t.root, top, bottom);
+  }
   std::stable_sort(trees.begin(), trees.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  for (auto& [order, nodes] : trees) {
+                   [](const Tree& a, const Tree& b) { return a.order < b.order; });
+  for (Tree& t : trees) {
     const int base = static_cast<int>(nodes_.size());
-    for (UiNode n : nodes) {
+    for (UiNode n : t.nodes) {
       if (n.parent >= 0) n.parent += base;
       nodes_.push_back(n);
     }

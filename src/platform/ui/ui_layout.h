@@ -53,7 +53,13 @@ class UiLayout {
  private:
   void visit(SceneObject& o, const UiRect& parentCanvasRect, float scale, int parent,
              std::vector<UiNode>& out) const;
-  void findRoots(SceneObject& o, std::vector<std::pair<int, std::vector<UiNode>>>& trees) const;
+  struct Tree {
+    SceneObject* root;
+    int order;
+    std::vector<UiNode> nodes;
+  };
+  void findRoots(SceneObject& o, std::vector<SceneObject*>& roots) const;
+  Tree layoutTree(SceneObject& root, float reservedTop, float reservedBottom) const;
   std::vector<UiNode> nodes_;
   float w_ = 0, h_ = 0;
   float scale_ = 1;

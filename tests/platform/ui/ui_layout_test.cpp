@@ -118,5 +118,59 @@ TEST_F(LayoutTest, DrawOrderIsTreeOrderAndCanvasesSortBySortingOrder) {
   EXPECT_EQ(l.nodes()[2].parent, 1);
 }
 
+// A banner flush with the top (or bottom) edge keeps the canvases under it clear of its strip:
+// their top-anchored controls move down by its height, centred ones by half, and nothing moves
+// once it hides. Its own canvas and canvases drawn over it keep the whole screen.
+TEST_F(LayoutTest, ABannerOnAnEdgeKeepsTheCanvasesUnderItClearOfItsStrip) {
+  auto bar = [](const char* name, Vec2 anchor) {
+    return json{
+        {"name", name},
+        {"components",
+         {rect(anchor, anchor, anchor, {0, 0}, {700, 84}), {{"type", "ScreenEdgeReserve"}}}}};
+  };
+  load(json::array({
+      {{"name", "Hud"},
+       {"components", {{{"type", "Canvas"}}}},
+       {"children",
+        {{{"name", "Clock"},
+          {"components", {rect({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -10}, {100, 50})}}},
+         {{"name", "Middle"},
+          {"components", {rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100})}}},
+         {{"name", "Map"},
+          {"components", {rect({0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 10}, {500, 40})}}}}}},
+      {{"name", "Ads"},
+       {"components", {{{"type", "Canvas"}, {"sortingOrder", 900}}}},
+       {"children",
+        {bar("Banner", {0.5f, 1}),
+         bar("Low", {0.5f, 0}),
+         {{"name", "Badge"},
+          {"components", {rect({0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, 0}, {40, 20})}}}}}},
+      {{"name", "Over"},
+       {"components", {{{"type", "Canvas"}, {"sortingOrder", 950}}}},
+       {"children",
+        {{{"name", "Cover"},
+          {"components", {rect({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0})}}}}}},
+  }));
+  engine.findObject("/Ads/Low")->setActive(false);
+  UiLayout l;
+  l.build(engine, 1280, 720);
+  EXPECT_EQ(rectOf(l, "/Hud/Clock"), (UiRect{590, 94, 100, 50}));
+  EXPECT_EQ(rectOf(l, "/Hud/Middle"), (UiRect{590, 352, 100, 100}));
+  EXPECT_EQ(rectOf(l, "/Hud/Map"), (UiRect{390, 670, 500, 40}));
+  EXPECT_EQ(rectOf(l, "/Ads/Badge"), (UiRect{620, 0, 40, 20}));
+  EXPECT_EQ(rectOf(l, "/Over/Cover"), (UiRect{0, 0, 1280, 720}));
+
+  engine.findObject("/Ads/Low")->setActive(true);
+  l.build(engine, 1280, 720);
+  EXPECT_EQ(rectOf(l, "/Hud/Clock"), (UiRect{590, 94, 100, 50}));
+  EXPECT_EQ(rectOf(l, "/Hud/Map"), (UiRect{390, 586, 500, 40}));
+
+  engine.findObject("/Ads/Banner")->setActive(false);
+  engine.findObject("/Ads/Low")->setActive(false);
+  l.build(engine, 1280, 720);
+  EXPECT_EQ(rectOf(l, "/Hud/Clock"), (UiRect{590, 10, 100, 50}));
+  EXPECT_EQ(rectOf(l, "/Hud/Middle"), (UiRect{590, 310, 100, 100}));
+}
+
 }  // namespace
 }  // namespace sw
