@@ -143,9 +143,8 @@ class DesktopLoop {
                              : offline_           ? 1.0f
                                                   : picker_.scaleFor(pxW, pxH));
     renderer_.draw(engine_, pxW, pxH);
-    // Benches split the frame so each change can be measured where it acts.
-    if (opt_.benchFrames > 0) glFinish();
-    t.sceneDone = SteadyClock::now();
+    // The UI's draw lists are made while the GL still works on the 3D view (a software
+    // rasteriser's threads do), and drawn over it after.
     window_.beginImGuiFrame();
     painter_.paint(layout_, input_.router(), *ImGui::GetBackgroundDrawList());
     if (const UiFocus& focus = engine_.service<UiFocus>(); focus.visible())
@@ -154,6 +153,10 @@ class DesktopLoop {
     overlays_.draw(
         OverlayFrame{engine_, static_cast<float>(winW_), static_cast<float>(winH_), lastStats_});
     uiCalls_ = window_.endImGuiFrame();
+    // Benches split the frame so each change can be measured where it acts.
+    if (opt_.benchFrames > 0) glFinish();
+    t.sceneDone = SteadyClock::now();
+    window_.drawImGuiFrame();
     if (opt_.benchFrames > 0) glFinish();
     t.uiDone = SteadyClock::now();
   }

@@ -143,8 +143,11 @@ int DesktopWindow::endImGuiFrame() {
   ImDrawData* dd = ImGui::GetDrawData();
   int calls = 0;
   for (int i = 0; i < dd->CmdListsCount; ++i) calls += dd->CmdLists[i]->CmdBuffer.Size;
-  ImGui_ImplOpenGL3_RenderDrawData(dd);
   return calls;
+}
+
+void DesktopWindow::drawImGuiFrame() {
+  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
 }
 
 void DesktopWindow::saveScreenshot(const std::string& file) const {

@@ -28,8 +28,10 @@ class DesktopWindow {
   void toggleFullscreen();
   /// Starts an ImGui frame; draw into its lists, then call endImGuiFrame.
   void beginImGuiFrame();
-  /// Renders the ImGui frame; returns the number of UI draw commands.
+  /// Ends the ImGui frame (its draw lists are made); returns the number of UI draw commands.
   int endImGuiFrame();
+  /// Draws the ended ImGui frame into the framebuffer.
+  void drawImGuiFrame();
   /// Saves the back buffer as a PNG and says where.
   void saveScreenshot(const std::string& file) const;
   void present();

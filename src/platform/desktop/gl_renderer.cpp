@@ -325,13 +325,7 @@ bool colorsFitBytes(const MeshData& m) {
 GlRenderer::GpuMesh GlRenderer::upload(const MeshData& m) {
   GpuMesh g;
   g.count = static_cast<int>(m.vertices.size());
-  glGenVertexArrays(1, &g.vao);
-  glGenBuffers(1, &g.vbo);
-  glBindVertexArray(g.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  glEnableVertexAttribArray(2);
+  if (!g.count) return g;
   if (colorsFitBytes(m)) {
     std::vector<PackedVertex> packed;
     packed.reserve(m.vertices.size());
@@ -341,31 +335,72 @@ GlRenderer::GpuMesh GlRenderer::upload(const MeshData& m) {
       p.color[3] = 255;
       packed.push_back(p);
     }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(packed.size() * sizeof(PackedVertex)),
-                 packed.data(), GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
-                          reinterpret_cast<void*>(offsetof(PackedVertex, position)));
-    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, sizeof(PackedVertex),
-                          reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
-    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex),
-                          reinterpret_cast<void*>(offsetof(PackedVertex, color)));
-  } else {  // a colour over 1 (or below 0) keeps its floats, so it lights as it always did
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
-                 m.vertices.data(), GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-    glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                          reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+    const size_t n = packed.size();
+    size_t at = RangeAllocator::npos;
+    for (size_t i = 0; i < pages_.size() && at == RangeAllocator::npos; ++i)
+      if ((at = pages_[i].ranges.allocate(n)) != RangeAllocator::npos) g.page = static_cast<int>(i);
+    if (at == RangeAllocator::npos) {
+      // About a megabyte a page: a level's scenery fits in a few, a huge mesh gets one its size.
+      constexpr size_t kPageVertices = 1 << 16;
+      VertexPage page{0, 0, RangeAllocator(std::max(kPageVertices, n))};
+      glGenVertexArrays(1, &page.vao);
+      glGenBuffers(1, &page.vbo);
+      glBindVertexArray(page.vao);
+      glBindBuffer(GL_ARRAY_BUFFER, page.vbo);
+      glBufferData(GL_ARRAY_BUFFER,
+                   static_cast<GLsizeiptr>(page.ranges.capacity() * sizeof(PackedVertex)), nullptr,
+                   GL_STATIC_DRAW);
+      glEnableVertexAttribArray(0);
+      glEnableVertexAttribArray(1);
+      glEnableVertexAttribArray(2);
+      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
+                            reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+      glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, sizeof(PackedVertex),
+                            reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+      glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex),
+                            reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+      glBindVertexArray(0);
+      at = page.ranges.allocate(n);
+      g.page = static_cast<int>(pages_.size());
+      pages_.push_back(std::move(page));
+    }
+    const VertexPage& page = pages_[static_cast<size_t>(g.page)];
+    g.vao = page.vao;
+    g.first = static_cast<int>(at);
+    glBindBuffer(GL_ARRAY_BUFFER, page.vbo);
+    glBufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(at * sizeof(PackedVertex)),
+                    static_cast<GLsizeiptr>(n * sizeof(PackedVertex)), packed.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return g;
   }
+  // A colour over 1 (or below 0) keeps its floats, so it lights as it always did.
+  glGenVertexArrays(1, &g.vao);
+  glGenBuffers(1, &g.vbo);
+  glBindVertexArray(g.vao);
+  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
+               m.vertices.data(), GL_STATIC_DRAW);
+  glEnableVertexAttribArray(0);
+  glEnableVertexAttribArray(1);
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
   glBindVertexArray(0);
   return g;
 }
 
 void GlRenderer::release(GpuMesh& g) {
-  if (g.vbo) glDeleteBuffers(1, &g.vbo);
-  if (g.vao) glDeleteVertexArrays(1, &g.vao);
+  if (g.page >= 0) {
+    pages_[static_cast<size_t>(g.page)].ranges.release(static_cast<size_t>(g.first),
+                                                       static_cast<size_t>(g.count));
+  } else {
+    if (g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (g.vao) glDeleteVertexArrays(1, &g.vao);
+  }
   g = {};
 }
 
@@ -381,6 +416,11 @@ void GlRenderer::clearCache() {
       }
     cache->clear();
   }
+  for (VertexPage& p : pages_) {
+    glDeleteBuffers(1, &p.vbo);
+    glDeleteVertexArrays(1, &p.vao);
+  }
+  pages_.clear();
 }
 
 GlRenderer::GpuTrack GlRenderer::uploadTrack(std::vector<TrackSample> samples) {
@@ -627,14 +667,15 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
   const GLint uModel = loc(p, "uModel"), uNormal = loc(p, "uNormalMat"),
               uEmissive = loc(p, "uEmissive");
 
+  unsigned boundVao = 0;
   auto drawMesh = [&](const GpuMesh& g, const glm::mat4& model, bool emissive) {
     if (!g.count) return;
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(model)));
     glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
     glUniformMatrix3fv(uNormal, 1, GL_FALSE, glm::value_ptr(nm));
     glUniform1i(uEmissive, emissive ? 1 : 0);
-    glBindVertexArray(g.vao);
-    glDrawArrays(GL_TRIANGLES, 0, g.count);
+    if (g.vao != boundVao) glBindVertexArray(boundVao = g.vao);
+    glDrawArrays(GL_TRIANGLES, g.first, g.count);
     ++drawCalls_;
     vertices_ += g.count;
   };

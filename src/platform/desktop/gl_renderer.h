@@ -8,6 +8,7 @@
 #include "platform/desktop/gl_quads.h"
 #include "platform/engine/engine.h"
 #include "platform/render/mesh_builder.h"
+#include "platform/render/range_allocator.h"
 
 namespace sw {
 
@@ -45,9 +46,17 @@ class GlRenderer {
   void clearCache();
 
  private:
+  // A mesh in the GL: a range of a shared vertex page (page >= 0), or a buffer of its own.
   struct GpuMesh {
     unsigned vao = 0, vbo = 0;
-    int count = 0;
+    int first = 0, count = 0;
+    int page = -1;
+  };
+  // Meshes share big vertex buffers so that drawing one after another does not switch vertex
+  // arrays, which a software rasteriser revalidates at several times the cost of a small draw.
+  struct VertexPage {
+    unsigned vao = 0, vbo = 0;
+    RangeAllocator ranges;
   };
   GpuMesh upload(const MeshData& m);
   void release(GpuMesh& g);
@@ -92,6 +101,7 @@ class GlRenderer {
   unsigned skyVao_ = 0, skyVbo_ = 0, particleVao_ = 0, particleVbo_ = 0;
   int skyCount_ = 0;
   std::map<std::string, GpuMesh> cache_;
+  std::vector<VertexPage> pages_;
   std::map<std::string, GpuTrack> tracks_, rails_;
   std::vector<std::string> warned_;
   GlQuadPass quads_;
