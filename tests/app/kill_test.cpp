@@ -34,14 +34,18 @@ int lastReported(const std::string& out) {
   return last;
 }
 
+// Opened for writing, as the game's next start opens it: a file killed mid-write can hold a hot
+// journal, which only a writer may roll back (a read-only check answers nothing then).
 std::string integrity(const fs::path& file) {
   sqlite3* db = nullptr;
-  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr);
   sqlite3_stmt* s = nullptr;
   std::string out = "<no answer>";
   if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK &&
       sqlite3_step(s) == SQLITE_ROW)
     out = reinterpret_cast<const char*>(sqlite3_column_text(s, 0));
+  else
+    out += std::string(" (") + sqlite3_errmsg(db) + ")";
   sqlite3_finalize(s);
   sqlite3_close(db);
   return out;
