@@ -11,6 +11,7 @@
 #include "core/level_selection.h"
 #include "driving/timer.h"
 #include "level/autopilot.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/headless/automation.h"
 
 namespace sw {
@@ -26,6 +27,9 @@ struct Session {
     log::setMinLevel(log::Level::Warn);
     game = std::make_unique<GameSession>(dir);
     game->store->setFloat("TrainSpeed", 20);
+    // Every clip made now: a process has them long before a level's first minute, and the
+    // worker making them would otherwise share the timed frames' core.
+    for (const std::string& name : clipLibrary().names()) clipLibrary().find(name)->samples();
   }
   ~Session() {
     game.reset();

@@ -15,30 +15,38 @@ struct Level {
   std::vector<SceneObject*> trains;
   int contacts = 0;
 
-  Level(int zones, int bodies, int carsPerBody) {
+  float length = 0;
+
+  Level(int zones, int bodies, int carsPerBody) : length(zones * 10.0f) {
     SceneObject& root = engine.createObject("Level");
     for (int i = 0; i < zones; ++i) {
       SceneObject& z = engine.createObject("Zone" + std::to_string(i), &root);
-      z.localPosition = {(i % 3) * 4.0f, 0, i * 10.0f};
+      z.setLocalPosition({(i % 3) * 4.0f, 0, i * 10.0f});
       auto* box = z.add<BoxCollider>();
       box->isTrigger = true;
-      box->size = {6, 4, 6};
+      box->setSize({6, 4, 6});
       z.add<Counter>()->count = &contacts;
     }
     for (int b = 0; b < bodies; ++b) {
       SceneObject& t = engine.createObject("Train" + std::to_string(b));
       t.add<Rigidbody>()->setKinematic(true);
-      t.localPosition = {0, 0, b * (zones * 10.0f / bodies)};
+      t.setLocalPosition({0, 0, b * (zones * 10.0f / bodies)});
       for (int c = 0; c < carsPerBody; ++c) {
         SceneObject& car = engine.createObject("Car", &t);
-        car.localPosition = {0, 0, -c * 12.0f};
-        car.add<BoxCollider>()->size = {3, 4, 11};
+        car.setLocalPosition({0, 0, -c * 12.0f});
+        car.add<BoxCollider>()->setSize({3, 4, 11});
       }
       trains.push_back(&t);
     }
   }
+  // 30 m/s at 0.02 s steps; a train past the last zone starts again at the first, so however
+  // many steps a run takes, every step has trains among zones.
   void step() {
-    for (SceneObject* t : trains) t->localPosition.z += 0.6f;  // 30 m/s at 0.02 s steps
+    for (SceneObject* t : trains) {
+      Vec3 at = t->localPosition() + Vec3(0, 0, 0.6f);
+      if (at.z > length) at.z -= length;
+      t->setLocalPosition(at);
+    }
     engine.service<PhysicsWorld>().fixedStep();
   }
 
@@ -65,8 +73,8 @@ void BM_LineCast(benchmark::State& state) {
   Level level(1000, 10, 6);
   SceneObject& wall = level.engine.createObject("Wall");
   wall.layer = 8;
-  wall.localPosition = {0, 0, 500};
-  wall.add<BoxCollider>()->size = {20, 20, 1};
+  wall.setLocalPosition({0, 0, 500});
+  wall.add<BoxCollider>()->setSize({20, 20, 1});
   PhysicsWorld& world = level.engine.service<PhysicsWorld>();
   RaycastHit hit;
   for (auto _ : state)

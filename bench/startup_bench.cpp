@@ -27,6 +27,8 @@ std::filesystem::path gameBinary() {
 struct Run {
   double firstFrameMs = -1;  ///< process start (as seen from here) to the reported frame
   double inGameMs = -1;      ///< the game's own figure, from its statics to the frame
+  double gameFrameMs = -1;   ///< process start to the first frame the game drew (the splash may
+                             ///< show its first look, the black it fades in from, before it)
 };
 
 // Starts the game, reads its output until it reports the first presented frame, lets it finish.
@@ -63,6 +65,10 @@ Run startGame(const std::filesystem::path& dataDir) {
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       run.inGameMs = ms;
     }
+    if (std::sscanf(line, "bench: first game frame presented %lf ms", &ms) == 1 &&
+        run.gameFrameMs < 0)
+      run.gameFrameMs =
+          std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
   }
   std::fclose(in);
   int status = 0;
@@ -89,7 +95,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.SkipWithError("the game reported no first frame (is the window system there?)");
     return;
   }
-  std::vector<double> outside, inside;
+  std::vector<double> outside, inside, game;
   for (auto _ : state) {
     const Run r = startGame(dir);
     if (r.firstFrameMs < 0) {
@@ -98,12 +104,14 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     }
     outside.push_back(r.firstFrameMs);
     inside.push_back(r.inGameMs);
+    game.push_back(r.gameFrameMs);
     state.SetIterationTime(r.firstFrameMs / 1000);
   }
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
   state.counters["median_ms"] = median(outside);
   state.counters["in_game_median_ms"] = median(inside);
+  state.counters["game_frame_median_ms"] = median(game);
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 

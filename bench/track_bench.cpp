@@ -78,12 +78,13 @@ struct Rig {
     engine.frame();
     rig = sw::TrackTrain::instance.get();
     rig->Speed = 30;
+    last = engine.findObject("/Track/P" + std::to_string(kPaths - 1))->get<sw::SplinePath>();
   }
   // Back to the start before the head nears the far end of the line.
   void rewindIfNeeded() {
-    sw::PathFollower* head = rig->headFrontAxle();
-    if (head->path.get()->object().name == "P" + std::to_string(kPaths - 1)) rig->setup();
+    if (rig->headFrontAxle()->path.get() == last) rig->setup();
   }
+  const sw::SplinePath* last = nullptr;
 };
 
 void BM_RigStep12Cars(benchmark::State& state) {

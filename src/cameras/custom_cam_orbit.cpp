@@ -47,11 +47,11 @@ void CustomCamOrbit::lateUpdate() {
   x = ClampAngle(x, xMinLimit, xMaxLimit);
   const Quat wanted = eulerDegrees(Vec3(y, x, 0));
   const float t = std::clamp(static_cast<float>(engine().clock().deltaTime) * 5.0f, 0.0f, 1.0f);
-  object().localRotation = glm::normalize(glm::slerp(object().localRotation, wanted, t));
+  object().setLocalRotation(glm::normalize(glm::slerp(object().localRotation(), wanted, t)));
 }
 
 void CustomCamOrbit::resetRotation() {
-  object().localRotation = defaultRotationReferance->localRotation;
+  object().setLocalRotation(defaultRotationReferance->localRotation());
 }
 
 void CustomCamOrbit::rotateIt(bool value) {

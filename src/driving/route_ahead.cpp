@@ -2,6 +2,7 @@
 #include "driving/route_ahead.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "driving/autopilot_route.h"
 #include "driving/connection_branches.h"
@@ -130,15 +131,47 @@ TrainFront trainFront(const TrackTrain& rig) {
   return f;
 }
 
+namespace {
+// The control points of a path that carry a junction marker and branches, in path order. The HUD
+// asks every frame, so they are found once per path (and again when the path is rebuilt); whether
+// a marker is in use is read each time.
+struct MarkedPoint {
+  int index = 0;
+  Ref<JunctionMarker> marker;
+  Ref<ConnectionBranches> branches;
+};
+struct MarkedPoints {
+  uint64_t revision = 0;
+  std::vector<MarkedPoint> points;
+};
+const std::vector<MarkedPoint>& markedPoints(const SplinePath& path) {
+  static std::unordered_map<uint64_t, MarkedPoints> known;
+  if (known.size() > 1024) known.clear();  // paths of scenes long gone
+  const Handle h = path.handle();
+  MarkedPoints& m = known[(static_cast<uint64_t>(h.index) << 32) | h.gen];
+  if (m.revision != path.revision()) {
+    m.revision = path.revision();
+    m.points.clear();
+    for (int i = 0; i < path.controlPointCount(); ++i)
+      if (ControlPoint* cp = path.controlPoint(i))
+        if (auto* marker = cp->object().get<JunctionMarker>())
+          if (auto* cb = cp->object().get<ConnectionBranches>())
+            m.points.push_back({i, marker, cb});
+  }
+  return m.points;
+}
+}  // namespace
+
 JunctionAhead junctionAhead(const TrainFront& front) {
   JunctionAhead j;
   if (!front.path) return j;
-  for (int i = 0; i < front.path->controlPointCount(); ++i) {
-    ControlPoint* cp = front.path->controlPoint(i);
-    if (!cp || !isJunction(*cp)) continue;
-    const float d = front.path->distanceOfControlPoint(i) - front.distance;
+  for (const MarkedPoint& p : markedPoints(*front.path)) {
+    const JunctionMarker* marker = p.marker.get();
+    ConnectionBranches* cb = p.branches.get();
+    if (!marker || !cb || !marker->UseJunction) continue;
+    const float d = front.path->distanceOfControlPoint(p.index) - front.distance;
     if (d < 0) continue;
-    j.branches = cp->object().get<ConnectionBranches>();
+    j.branches = cb;
     j.distance = d;
     return j;
   }

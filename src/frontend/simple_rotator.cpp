@@ -9,8 +9,8 @@ void SimpleRotator::update() {
   SceneObject& o = object();
   // Multiplying on the right turns about the object's own axes; renormalising keeps hours of
   // small steps from shearing the rotation.
-  o.localRotation =
-      glm::normalize(o.localRotation * eulerDegrees(direction * (dt * rotationSpeed)));
+  o.setLocalRotation(
+      glm::normalize(o.localRotation() * eulerDegrees(direction * (dt * rotationSpeed))));
 }
 
 void SimpleRotator::describe(TypeInfo<SimpleRotator>& t) {

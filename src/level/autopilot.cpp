@@ -125,7 +125,7 @@ const AutopilotRoute* currentRoute(Engine& e) {
     if (!path) return;
     float d =
         a->distance + glm::dot(o.position() - a->object().position(), path->tangentAt(a->distance));
-    if (const BoxCollider* box = o.get<BoxCollider>()) d -= box->size.z * 0.5f;
+    if (const BoxCollider* box = o.get<BoxCollider>()) d -= box->size().z * 0.5f;
     g_route.hurdles.push_back({td, path, d});
   });
   return r;

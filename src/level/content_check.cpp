@@ -265,18 +265,18 @@ class Checker {
     auto* box = dynamic_cast<const BoxCollider*>(&zone);
     auto* sphere = dynamic_cast<const SphereCollider*>(&zone);
     if (!box && !sphere) return true;  // a shape this check does not know is given the benefit
-    const Vec3 half = box ? box->size * 0.5f : Vec3(0);
-    const Vec3 worldCentre = Vec3(zone.object().localToWorld() * glm::vec4(zone.center, 1.0f));
+    const Vec3 half = box ? box->size() * 0.5f : Vec3(0);
+    const Vec3 worldCentre = Vec3(zone.object().localToWorld() * glm::vec4(zone.center(), 1.0f));
     for (const Stretch& s : stretches) {
       SplinePath* sp = s.path->get<SplinePath>();
       for (float d = s.from;; d += kSampleStep) {
         const Vec3 at = sp->positionAt(std::min(d, s.to));
         if (box) {
-          const Vec3 local = Vec3(toLocal * glm::vec4(at, 1.0f)) - zone.center;
+          const Vec3 local = Vec3(toLocal * glm::vec4(at, 1.0f)) - zone.center();
           if (std::abs(local.x) <= half.x + kHalfTrain &&
               std::abs(local.y) <= half.y + kHalfTrain && std::abs(local.z) <= half.z + kHalfTrain)
             return true;
-        } else if (glm::distance(at, worldCentre) <= sphere->radius + kHalfTrain) {
+        } else if (glm::distance(at, worldCentre) <= sphere->radius() + kHalfTrain) {
           return true;
         }
         if (d >= s.to) break;

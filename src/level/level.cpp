@@ -9,6 +9,7 @@
 #include "level/game_manger.h"
 #include "level/level_expander.h"
 #include "level/level_tables.h"
+#include "level/selected_level.h"
 #include "platform/headless/script.h"
 #include "platform/store/settings_store.h"
 
@@ -57,6 +58,7 @@ void registerLevelTypes(Registry& r) {
   r.add<GameManger>("GameManger");
   r.add<BodyMount>("BodyMount");
   registerLevelExpander();
+  registerSelectedLevelParts();
   installAutopilot();
   ScriptRunner::registerCommand("expect-result", expectResult);
 }

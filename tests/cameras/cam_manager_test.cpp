@@ -32,7 +32,7 @@ class CamManagerTest : public ::testing::Test {
 
   SceneObject& rig(SceneObject& root, const std::string& name) {
     SceneObject& r = engine.createObject(name, &root);
-    engine.createObject("Anchor", &r).localPosition = Vec3(0, 1, 0);
+    engine.createObject("Anchor", &r).setLocalPosition(Vec3(0, 1, 0));
     r.setActive(false);
     return r;
   }
@@ -184,12 +184,12 @@ TEST_F(CamManagerTest, StartPublishesAndTakesTheDefaultIndex) {
 
 TEST_F(CamManagerTest, ViewChangesResetActiveOrbitCamerasOnly) {
   SceneObject& rest = engine.createObject("Rest");
-  rest.localRotation = eulerDegrees(Vec3(10, 20, 0));
+  rest.setLocalRotation(eulerDegrees(Vec3(10, 20, 0)));
   auto orbitOn = [&](SceneObject& parent) {
     SceneObject& o = engine.createObject("Orbit", &parent);
     auto* c = o.add<CustomCamOrbit>();
     c->defaultRotationReferance = &rest;
-    o.localRotation = eulerDegrees(Vec3(0, 70, 0));
+    o.setLocalRotation(eulerDegrees(Vec3(0, 70, 0)));
     c->x = 70;
     return c;
   };
@@ -198,10 +198,10 @@ TEST_F(CamManagerTest, ViewChangesResetActiveOrbitCamerasOnly) {
   CustomCamOrbit* shownOrbit = orbitOn(*manager->allCameras[2]);
   CustomCamOrbit* hiddenOrbit = orbitOn(*manager->allCameras[0]);
   manager->switchCam();
-  EXPECT_NEAR(glm::dot(shownOrbit->object().localRotation, rest.localRotation), 1, 1e-5)
+  EXPECT_NEAR(glm::dot(shownOrbit->object().localRotation(), rest.localRotation()), 1, 1e-5)
       << "the orbit view that was showing is back at rest";
   EXPECT_EQ(shownOrbit->x, 70) << "the stored yaw is kept";
-  EXPECT_LT(std::abs(glm::dot(hiddenOrbit->object().localRotation, rest.localRotation)), 0.999)
+  EXPECT_LT(std::abs(glm::dot(hiddenOrbit->object().localRotation(), rest.localRotation())), 0.999)
       << "a hidden orbit camera is left alone";
 }
 

@@ -51,7 +51,7 @@ class CameraFollowTest : public ::testing::Test {
     SceneObject& w = engine.createObject("Wall");
     w.layer = layer;
     w.setPosition(at);
-    w.add<BoxCollider>()->size = size;
+    w.add<BoxCollider>()->setSize(size);
     return w;
   }
 

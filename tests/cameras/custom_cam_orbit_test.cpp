@@ -33,7 +33,7 @@ class OrbitTest : public ::testing::Test {
     Input::reset();
     CustomCamOrbit::RotateIt = false;
     rest = &engine.createObject("Rest");
-    rest->localRotation = eulerDegrees(Vec3(10, 30, 0));
+    rest->setLocalRotation(eulerDegrees(Vec3(10, 30, 0)));
     pivot = &engine.createObject("Pivot");
     orbit = pivot->add<CustomCamOrbit>();
     orbit->defaultRotationReferance = rest;
@@ -52,9 +52,9 @@ class OrbitTest : public ::testing::Test {
 };
 
 TEST_F(OrbitTest, StartTakesTheRestPoseAndItsYaw) {
-  pivot->localRotation = eulerDegrees(Vec3(0, 100, 0));
+  pivot->setLocalRotation(eulerDegrees(Vec3(0, 100, 0)));
   engine.frame();
-  EXPECT_NEAR(std::abs(glm::dot(pivot->localRotation, rest->localRotation)), 1, 1e-5);
+  EXPECT_NEAR(std::abs(glm::dot(pivot->localRotation(), rest->localRotation())), 1, 1e-5);
   EXPECT_NEAR(orbit->x, 30, 1e-3);
   EXPECT_EQ(orbit->y, 0);
 }
@@ -110,13 +110,13 @@ TEST_F(OrbitTest, RotationEasesTowardTheTargetByFiveTimesTheFrameTime) {
   orbit->x = 60;
   orbit->y = 0;
   CustomCamOrbit::RotateIt = true;
-  const Quat before = pivot->localRotation;
+  const Quat before = pivot->localRotation();
   const Quat wanted = eulerDegrees(Vec3(0, 60, 0));
   engine.frame();
   const Quat expect = glm::slerp(before, wanted, 5.0f / 60.0f);
-  EXPECT_NEAR(std::abs(glm::dot(pivot->localRotation, expect)), 1, 1e-5);
+  EXPECT_NEAR(std::abs(glm::dot(pivot->localRotation(), expect)), 1, 1e-5);
   for (int i = 0; i < 300; ++i) engine.frame();
-  EXPECT_NEAR(std::abs(glm::dot(pivot->localRotation, wanted)), 1, 1e-5);
+  EXPECT_NEAR(std::abs(glm::dot(pivot->localRotation(), wanted)), 1, 1e-5);
 }
 
 TEST_F(OrbitTest, ReleaseFreezesAndResetKeepsTheStoredAngles) {
@@ -125,14 +125,14 @@ TEST_F(OrbitTest, ReleaseFreezesAndResetKeepsTheStoredAngles) {
   Input::pinAxis("Mouse X", 1.0f);
   for (int i = 0; i < 10; ++i) engine.frame();
   CustomCamOrbit::RotateIt = false;
-  const Quat held = pivot->localRotation;
+  const Quat held = pivot->localRotation();
   const float heldX = orbit->x;
   for (int i = 0; i < 10; ++i) engine.frame();
-  EXPECT_EQ(pivot->localRotation, held);
+  EXPECT_EQ(pivot->localRotation(), held);
   EXPECT_EQ(orbit->x, heldX);
 
   orbit->resetRotation();
-  EXPECT_NEAR(std::abs(glm::dot(pivot->localRotation, rest->localRotation)), 1, 1e-5);
+  EXPECT_NEAR(std::abs(glm::dot(pivot->localRotation(), rest->localRotation())), 1, 1e-5);
   EXPECT_EQ(orbit->x, heldX);
   // The next drag turns on from the stored yaw, not from the rest pose's.
   CustomCamOrbit::RotateIt = true;

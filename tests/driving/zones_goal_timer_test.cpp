@@ -106,6 +106,7 @@ TEST_F(GoalZone, NoStationsAndNoPassengerViewStillCompletes) {
   // With no mode recorded the level needs 0 stations; the missing view is logged, not fatal.
   Timer::levelTime = Timer::timeRemaining = 100;
   startLevel(0, 0);
+  engine().buildPart(obj("/Levels/Classic0"));  // no level is chosen, so none is built
   log::Capture logs;
   TriggerContact contact{&obj("/Train/Car0"), &obj("/Train/Car0")};
   Behaviour& goal = *obj("/Levels/Classic0/Goal").components().back();

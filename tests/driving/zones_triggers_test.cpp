@@ -186,7 +186,7 @@ TEST_F(Zones, ARivalTrainThroughThePlayersZonesChangesNothing) {
   SceneObject& rival = engine().createObject("Rival", &obj("/Levels/Classic0"));
   rival.tag = "AiTrain";
   rival.add<Rigidbody>()->isKinematic = true;
-  rival.add<BoxCollider>()->size = {3, 4, 11.5f};
+  rival.add<BoxCollider>()->setSize({3, 4, 11.5f});
   obj("/Canvas/HUD/MessageBox").setActive(true);
   for (const char* zone : {"Goal", "Station1", "WrongWayEnd", "Hurdle", "StopZone1"}) {
     SCOPED_TRACE(zone);

@@ -46,7 +46,7 @@ TEST_F(MenuEffectsTest, TheShineSweepsEveryTwoAndAHalfSecondsFromItsScenePositio
            : json{{"name", "Stripe"}, {"position", {-30, 0, 0}}};
     scene(button(stripe, {{"offset", 100}, {"speed", 0.5}, {"minDelay", 2}, {"maxDelay", 2}}));
     SceneObject& s = at("/Button/Stripe");
-    auto x = [&] { return ui ? s.get<RectTransform>()->anchoredPosition.x : s.localPosition.x; };
+    auto x = [&] { return ui ? s.get<RectTransform>()->anchoredPosition.x : s.localPosition().x; };
     const double t0 = now();  // the loop started in the scene's first frame
     std::vector<double> jumps;
     float previous = x();
@@ -70,11 +70,11 @@ TEST_F(MenuEffectsTest, TheShineStopsWithItsBehaviourAndDrawsAFreshPauseForEvery
   scene(button(stripe, {{"offset", 100}, {"speed", 0.5}, {"minDelay", 1}, {"maxDelay", 4}}));
   SceneObject& s = at("/Button/Stripe");
   std::vector<double> starts;  // when the stripe leaves -100
-  float previous = s.localPosition.x;
+  float previous = s.localPosition().x;
   for (int i = 0; i < 60 * 40; ++i) {
     engine().frame();
-    if (previous <= -100 + 1e-3 && s.localPosition.x > -100 + 1e-3) starts.push_back(now());
-    previous = s.localPosition.x;
+    if (previous <= -100 + 1e-3 && s.localPosition().x > -100 + 1e-3) starts.push_back(now());
+    previous = s.localPosition().x;
   }
   ASSERT_GE(starts.size(), 8u);
   std::vector<double> pauses;
@@ -89,9 +89,9 @@ TEST_F(MenuEffectsTest, TheShineStopsWithItsBehaviourAndDrawsAFreshPauseForEvery
       << "a new random pause for every sweep";
 
   comp<btnShine>("/Button").setEnabled(false);
-  const float stopped = s.localPosition.x;
+  const float stopped = s.localPosition().x;
   seconds(10);
-  EXPECT_FLOAT_EQ(s.localPosition.x, stopped);
+  EXPECT_FLOAT_EQ(s.localPosition().x, stopped);
 }
 
 TEST_F(MenuEffectsTest, TheFaderCrossFadesOnScaledTime) {
@@ -178,18 +178,18 @@ TEST_F(MenuEffectsTest, TheRotatorTurnsTenDegreesASecondAboutItsOwnY) {
            {"rotation", {0, 0, 30}},
            {"components", {{{"type", "SimpleRotator"}, {"direction", {0, 1, 0}}}}}}}}}}));
   SceneObject& prop = at("/Base/Prop");
-  const Quat start = prop.localRotation;
+  const Quat start = prop.localRotation();
   seconds(1);
   const Quat want = start * glm::angleAxis(glm::radians(10.0f), Vec3(0, 1, 0));
-  EXPECT_NEAR(std::abs(glm::dot(prop.localRotation, want)), 1, 1e-6)
+  EXPECT_NEAR(std::abs(glm::dot(prop.localRotation(), want)), 1, 1e-6)
       << "local y, whatever the parent";
   engine().clock().timeScale = 0;
   seconds(2);
-  EXPECT_NEAR(std::abs(glm::dot(prop.localRotation, want)), 1, 1e-6);
+  EXPECT_NEAR(std::abs(glm::dot(prop.localRotation(), want)), 1, 1e-6);
   engine().clock().timeScale = 1;
   seconds(35);
   const Quat later = start * glm::angleAxis(glm::radians(360.0f), Vec3(0, 1, 0));
-  EXPECT_NEAR(std::abs(glm::dot(prop.localRotation, later)), 1, 1e-5) << "a full turn in 36 s";
+  EXPECT_NEAR(std::abs(glm::dot(prop.localRotation(), later)), 1, 1e-5) << "a full turn in 36 s";
 }
 
 TEST_F(MenuEffectsTest, CuesRunInTimeOrderFromTheStart) {
@@ -240,18 +240,18 @@ TEST_F(MenuEffectsTest, TheMenuScenesFadeInShineScrollAndTurn) {
   EXPECT_FLOAT_EQ(lowest, -270);
   const Vec2 clouds = comp<TexturedQuad>("/Clouds").mainTextureOffset;
   EXPECT_LT(clouds.x, 0);
-  const Quat deck = at("/Turntable/Deck").localRotation;
+  const Quat deck = at("/Turntable/Deck").localRotation();
   seconds(1);
   EXPECT_NE(comp<TexturedQuad>("/Clouds").mainTextureOffset, clouds);
-  EXPECT_LT(std::abs(glm::dot(at("/Turntable/Deck").localRotation, deck)), 1 - 1e-6);
+  EXPECT_LT(std::abs(glm::dot(at("/Turntable/Deck").localRotation(), deck)), 1 - 1e-6);
 
   load("Train Selection");
   EXPECT_NEAR(comp<Image>("/Fader/Black").color.a, 1, 0.02);
-  const Quat rotor = at("/WindTurbine1/Rotor").localRotation;
+  const Quat rotor = at("/WindTurbine1/Rotor").localRotation();
   seconds(1);
   EXPECT_FLOAT_EQ(comp<Image>("/Fader/Black").color.a, 0);
   const Quat turned = rotor * glm::angleAxis(glm::radians(30.0f), Vec3(0, 0, 1));
-  EXPECT_NEAR(std::abs(glm::dot(at("/WindTurbine1/Rotor").localRotation, turned)), 1, 1e-5);
+  EXPECT_NEAR(std::abs(glm::dot(at("/WindTurbine1/Rotor").localRotation(), turned)), 1, 1e-5);
 }
 
 }  // namespace

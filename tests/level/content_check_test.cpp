@@ -9,6 +9,7 @@
 #include "../platform/engine/engine_test_util.h"
 #include "app/command_line.h"
 #include "app/register_all.h"
+#include "core/level_selection.h"
 #include "platform/engine/content.h"
 
 namespace sw::test {
@@ -206,6 +207,35 @@ TEST(ContentCheck, TheCommandExitsNonZeroOnlyWhenSomethingIsWrong) {
       << brokenOut;
   EXPECT_NE(brokenOut.find("content check: 1 scene, 20 levels, 1 problem\n"), std::string::npos)
       << brokenOut;
+}
+
+// Only the chosen level is built when the gameplay scene loads: a fault in another one still
+// fails the check, and the load that chooses that level, with the same file and spot.
+TEST(ContentCheck, AFaultInALevelNotChosenFailsTheCheckAndTheLoadThatChoosesIt) {
+  ContentCopy copy;
+  copy.edit("levels/classic_3.json",
+            [](json& l) { l["items"][0]["path"] = "/Tracks/Track3/Lfet"; });
+  const std::string root = copy.root().string();
+  const std::string want = root + "/levels/classic_3.json: /items/0/path: no object at " +
+                           "'/Tracks/Track3/Lfet' (placed at " + root +
+                           "/scenes/train_simulation.json: /objects/8/children/3)";
+  EXPECT_EQ(checkIn(copy.root()).problems, std::vector<std::string>{want});
+
+  setContentDir(copy.root());
+  TempDir data;
+  GameSession session(data.path);
+  LevelSelection::selectClassic(0);
+  EXPECT_NO_THROW(session.engine->loadSceneNow("Train simulation"));
+  LevelSelection::selectClassic(3);
+  std::vector<std::string> errors;
+  try {
+    session.engine->loadSceneNow("Train simulation");
+  } catch (const SceneLoadError& e) {
+    errors = e.errors();
+  }
+  EXPECT_EQ(errors, std::vector<std::string>{want});
+  LevelSelection::reset();
+  setContentDir({});
 }
 
 }  // namespace

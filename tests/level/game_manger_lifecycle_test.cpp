@@ -46,6 +46,38 @@ TEST_F(Lifecycle, NeitherModeActivatesOnlyTheTrainAndLeavesTheHudHidden) {
   EXPECT_EQ(gm().noOfStations, 0);
 }
 
+// A load builds the chosen level and its track only; the next level, a restart and a level shown
+// by hand (as a script may) build theirs when they come.
+TEST_F(Lifecycle, OnlyTheChosenLevelAndItsTrackAreBuiltTheOthersWhenTheyCome) {
+  auto built = [&](const std::string& path) { return !obj(path).unbuilt(); };
+  startLevel(2, 4);
+  EXPECT_TRUE(built("/Levels/Cargo4"));
+  EXPECT_TRUE(built("/Tracks/Track15"));
+  EXPECT_TRUE(shown("/Levels/Cargo4/Goal"));
+  EXPECT_FALSE(built("/Levels/Cargo5"));
+  EXPECT_FALSE(built("/Tracks/Track16"));
+  EXPECT_FALSE(built("/Tracks/Track0")) << "the train's own start is moved off at once";
+  gm().next();
+  seconds(0.1);
+  EXPECT_EQ(LevelSelection::curren_levelm2, 5);
+  EXPECT_TRUE(built("/Levels/Cargo5"));
+  EXPECT_TRUE(built("/Tracks/Track16"));
+  EXPECT_FALSE(built("/Levels/Cargo4"));
+  EXPECT_EQ(rig().Spline.get(), obj("/Tracks/Track16/Path").get<SplinePath>());
+  const Behaviour* before = GameManger::instance.get();
+  gm().restart();
+  seconds(0.1);
+  EXPECT_NE(GameManger::instance.get(), before);
+  EXPECT_TRUE(shown("/Levels/Cargo5/Goal"));
+  // The level controller's references into classic level 4's crossing wait for that level.
+  EXPECT_FALSE(gm().redCrossLight1);
+  obj("/Levels/Classic4").setActive(true);
+  EXPECT_TRUE(built("/Levels/Classic4"));
+  EXPECT_EQ(gm().redCrossLight1.get(),
+            engine().findObject("/Levels/Classic4/Events/Crossing/Look/Signal/RedLight"));
+  EXPECT_TRUE(gm().redCrossLight1);
+}
+
 struct LayoutCase {
   int mode, index;
   const char* track;

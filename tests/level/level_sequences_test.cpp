@@ -301,7 +301,7 @@ TEST_F(LevelSequences, ASecondEntryIntoAShotsZoneStartsNothing) {
   SceneObject& probe = engine().createObject("Probe");
   probe.tag = "SpeedLimiter";
   probe.add<Rigidbody>()->isKinematic = true;
-  probe.add<BoxCollider>()->size = {2, 2, 2};
+  probe.add<BoxCollider>()->setSize({2, 2, 2});
   probe.setPosition(zone.position() + Vec3(0, 500, 0));
   seconds(0.1);
   for (int entry = 0; entry < 2; ++entry) {

@@ -167,9 +167,9 @@ TEST_F(LevelEvents, HelicoptersShowForTheirTimesWithTurningRotors) {
     start(c.starter);
     EXPECT_TRUE(on(heli));
     EXPECT_TRUE(sounding(heli));
-    const Quat before = rotor.localRotation;
+    const Quat before = rotor.localRotation();
     engine().frame();
-    EXPECT_GT(glm::angle(before * glm::inverse(rotor.localRotation)), 0.1f) << "rotor stands";
+    EXPECT_GT(glm::angle(before * glm::inverse(rotor.localRotation())), 0.1f) << "rotor stands";
     until(c.shownFor - 0.05);
     EXPECT_TRUE(on(heli));
     EXPECT_GT(glm::distance(heli->position(), from), 20) << "it did not fly";

@@ -23,7 +23,7 @@ class MoveAiZone : public LevelTest {
     rival->setPosition({100, 0, 300});
     rival->setEulerAngles({0, 90, 0});  // facing +X
     body = rival->add<Rigidbody>();
-    rival->add<BoxCollider>()->size = {3, 4, 40};
+    rival->add<BoxCollider>()->setSize({3, 4, 40});
     red = &engine().createObject("Red", &level);
     green = &engine().createObject("Green", &level);
     gate = &engine().createObject("Gate", &level);
@@ -142,7 +142,7 @@ TEST_F(MoveAiZone, TheDriveByPhysicsStartsItOnceWhenTheTrainArrives) {
   // The zone across classic 0's first straight; the real train drives into it.
   SceneObject& z = zone->object();
   z.setPosition(obj("/Levels/Classic0/TreesB").position());
-  trigger->size = {30, 10, 6};
+  trigger->setSize({30, 10, 6});
   rival->setPosition(z.position() + Vec3(-40, 0, 0));
   drive().speedSlider->setValue(1);
   for (int i = 0; i < 60 * 30 && !lit(red); ++i) engine().frame();

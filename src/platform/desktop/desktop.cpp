@@ -17,6 +17,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_window.h"
+#include "platform/desktop/first_look.h"
 #include "platform/desktop/frame_bench.h"
 #include "platform/desktop/gl_renderer.h"
 #include "platform/desktop/help_overlay.h"
@@ -184,7 +185,7 @@ class DesktopLoop {
     if (opt_.benchFrames > 0) glFinish();  // count the software rasteriser's work in the frame
     window_.present();
     t.end = SteadyClock::now();
-    if (rendered_ == 1 && opt_.benchFrames > 0) FrameBench::firstFramePresented(t.end);
+    if (rendered_ == 1 && opt_.benchFrames > 0) FrameBench::firstGameFramePresented(t.end);
     if (opt_.renderScale <= 0 && !offline_ && !picker_.decided()) {
       picker_.frameDrawn(msBetween(t.gameDone, t.end));
       if (picker_.decided())
@@ -245,6 +246,10 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
     DesktopWindow window;
     // Offline runs step one game frame per drawn frame and must not wait for the display.
     if (!window.open(opt.width, opt.height, opt.fullscreen, !offline)) return 1;
+    // A scene that starts under a cover shows it at once, before the sound device, the renderer
+    // and its first game frame are made.
+    if (presentFirstLook(engine, window, opt.uiScale) && opt.benchFrames > 0)
+      FrameBench::firstFramePresented(SteadyClock::now());
     // Real sound when a device opens; otherwise the silent backend stays (the factory says so).
     if (auto backend = makeOpenAlBackend())
       engine.service<AudioSystem>().setBackend(std::move(backend));

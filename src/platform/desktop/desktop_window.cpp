@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "platform/desktop/text_metrics.h"
@@ -20,6 +21,15 @@
 namespace sw {
 
 bool DesktopWindow::open(int width, int height, bool fullscreen, bool vsync) {
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  imguiContext_ = true;
+  // The fonts are read and their atlas baked on a worker while the window and its GL context are
+  // made: nothing else touches ImGui until the worker is joined, below or on any early return.
+  std::jthread bake([this] {
+    fonts_ = loadUiFonts();
+    ImGui::GetIO().Fonts->Build();  // the glyphs' alpha and metrics: what the first frame uploads
+  });
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are routed as touches, not as a mouse
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "steelway: cannot start the window system: %s\n", SDL_GetError());
@@ -50,12 +60,9 @@ bool DesktopWindow::open(int width, int height, bool fullscreen, bool vsync) {
   SDL_GL_MakeCurrent(window_, gl_);
   SDL_GL_SetSwapInterval(vsync ? 1 : 0);
 
-  IMGUI_CHECKVERSION();
-  ImGui::CreateContext();
-  imgui_ = true;
+  bake.join();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
-  fonts_ = loadUiFonts();
   if (!fonts_.regular) log::warn("DejaVu fonts not found; drawing text with the built-in font");
   if (fonts_.small) io.FontDefault = fonts_.small;
   ImGui::StyleColorsDark();
@@ -64,6 +71,7 @@ bool DesktopWindow::open(int width, int height, bool fullscreen, bool vsync) {
   ImGui::GetStyle().CircleTessellationMaxError = 0.5f;
   ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
   ImGui_ImplOpenGL3_Init("#version 330 core");
+  imgui_ = true;
   uploadGlyphAtlas();
   return true;
 }
@@ -102,8 +110,8 @@ DesktopWindow::~DesktopWindow() {
     if (glyphs_) glDeleteTextures(1, &glyphs_);
     ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
-    ImGui::DestroyContext();
   }
+  if (imguiContext_) ImGui::DestroyContext();
   if (gl_) SDL_GL_DeleteContext(gl_);
   if (window_) {
     SDL_DestroyWindow(window_);

@@ -42,8 +42,9 @@ class DesktopWindow {
 
   SDL_Window* window_ = nullptr;
   void* gl_ = nullptr;
-  bool imgui_ = false;
-  unsigned glyphs_ = 0;  // the glyph atlas texture
+  bool imgui_ = false;         // the ImGui backends are up
+  bool imguiContext_ = false;  // the ImGui context exists
+  unsigned glyphs_ = 0;        // the glyph atlas texture
   UiFonts fonts_;
 };
 

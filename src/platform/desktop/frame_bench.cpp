@@ -3,11 +3,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace sw {
 namespace {
 // Taken while the program's statics are set up: its libraries are loaded, main has not run.
 const FrameTimes::Point kProgramStarted = std::chrono::steady_clock::now();
+bool g_firstPresented = false;
 
 double percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
@@ -22,8 +24,16 @@ double msBetween(FrameTimes::Point a, FrameTimes::Point b) {
 }
 
 void FrameBench::firstFramePresented(FrameTimes::Point at) {
+  if (std::exchange(g_firstPresented, true)) return;
   // Flushed at once so a program that starts the game can time the line's arrival.
   std::printf("bench: first frame presented %.1f ms after the program started\n",
+              msBetween(kProgramStarted, at));
+  std::fflush(stdout);
+}
+
+void FrameBench::firstGameFramePresented(FrameTimes::Point at) {
+  firstFramePresented(at);
+  std::printf("bench: first game frame presented %.1f ms after the program started\n",
               msBetween(kProgramStarted, at));
   std::fflush(stdout);
 }

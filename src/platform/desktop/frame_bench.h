@@ -16,8 +16,11 @@ class FrameBench {
  public:
   /// Skips the first `warmup` frames (they build meshes and fonts).
   explicit FrameBench(int warmup = 5) : warmup_(warmup) {}
-  /// Prints how long after the program started its first frame reached the screen.
+  /// Prints how long after the program started its first frame reached the screen (once).
   static void firstFramePresented(FrameTimes::Point at);
+  /// Prints the same for the first frame the game drew (the first frame too, if none came before:
+  /// a scene's first look may).
+  static void firstGameFramePresented(FrameTimes::Point at);
   void record(int frameNumber, const FrameTimes& t, int drawCalls, double vertices);
   /// Prints the two summary lines (nothing when no frame was recorded); view is the 3D view's
   /// pixel size.

@@ -45,13 +45,38 @@ void main() {
   fragColor = c;
 })";
 
+// Each level is the box average of the one above, made here: the driver's own mipmap generation
+// draws every level through shaders, and on a software renderer compiling those costs the first
+// frame a tenth of a second.
+void uploadMipmaps(int w, int h, const uint8_t* rgba) {
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  std::vector<uint8_t> above(rgba, rgba + static_cast<size_t>(w) * h * 4), below;
+  for (int level = 1; w > 1 || h > 1; ++level) {
+    const int nw = std::max(1, w / 2), nh = std::max(1, h / 2);
+    below.assign(static_cast<size_t>(nw) * nh * 4, 0);
+    for (int y = 0; y < nh; ++y)
+      for (int x = 0; x < nw; ++x) {
+        const int x0 = std::min(2 * x, w - 1), x1 = std::min(2 * x + 1, w - 1);
+        const int y0 = std::min(2 * y, h - 1), y1 = std::min(2 * y + 1, h - 1);
+        auto px = [&](int xx, int yy) { return &above[(static_cast<size_t>(yy) * w + xx) * 4]; };
+        for (int c = 0; c < 4; ++c)
+          below[(static_cast<size_t>(y) * nw + x) * 4 + c] = static_cast<uint8_t>(
+              (px(x0, y0)[c] + px(x1, y0)[c] + px(x0, y1)[c] + px(x1, y1)[c] + 2) / 4);
+      }
+    glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, nw, nh, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 below.data());
+    above.swap(below);
+    w = nw;
+    h = nh;
+  }
+}
+
 unsigned upload(int w, int h, const uint8_t* rgba) {
   GLuint t = 0;
   glGenTextures(1, &t);
   glBindTexture(GL_TEXTURE_2D, t);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-  glGenerateMipmap(GL_TEXTURE_2D);
+  uploadMipmaps(w, h, rgba);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
@@ -68,6 +93,9 @@ float wrap(float v) {
 }  // namespace
 
 GlQuadPass::GlQuadPass() {
+  for (std::string_view name : textureNames())
+    images_[std::string(name)] =
+        std::async(std::launch::async, [name] { return generateTexture(name); }).share();
   program_ = glProgram(kQuadVs, kQuadFs);
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
                            -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};
@@ -98,7 +126,9 @@ void GlQuadPass::clearCache() {
 
 unsigned GlQuadPass::textureFor(const std::string& name) {
   if (auto it = textures_.find(name); it != textures_.end()) return it->second;
-  const auto img = generateTexture(name);
+  const auto made = images_.find(name);
+  const std::optional<TextureImage> unknown;
+  const std::optional<TextureImage>& img = made != images_.end() ? made->second.get() : unknown;
   // An unknown name was logged by the component; its quad shows the plain colour.
   const unsigned t = img ? upload(img->width, img->height, img->rgba.data()) : white_;
   if (img) textures_[name] = t;

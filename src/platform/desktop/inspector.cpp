@@ -81,7 +81,7 @@ void Inspector::details(Engine&, SceneObject& o) {
   ImGui::Text("%s", o.path().c_str());
   bool active = o.activeSelf();
   if (ImGui::Checkbox("active", &active)) o.setActive(active);
-  const Vec3 p = o.localPosition, e = o.localEulerAngles(), s = o.localScale;
+  const Vec3 p = o.localPosition(), e = o.localEulerAngles(), s = o.localScale();
   ImGui::Text("position %.2f %.2f %.2f", p.x, p.y, p.z);
   ImGui::Text("rotation %.1f %.1f %.1f   scale %.2f %.2f %.2f", e.x, e.y, e.z, s.x, s.y, s.z);
   if (!o.tag.empty()) ImGui::Text("tag %s  layer %d", o.tag.c_str(), o.layer);

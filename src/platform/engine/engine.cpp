@@ -25,13 +25,53 @@ std::string joinErrors(const std::string& file, const std::vector<std::string>& 
   return s;
 }
 
-void commitStore() {
-  if (SettingsStore* s = SettingsStore::current()) s->commit();
+void commitStore(bool frameEnd = false) {
+  if (SettingsStore* s = SettingsStore::current()) frameEnd ? s->commitFrame() : s->commit();
 }
 }  // namespace
 
 SceneLoadError::SceneLoadError(const std::string& file, std::vector<std::string> errors)
     : std::runtime_error(joinErrors(file, errors)), errors_(std::move(errors)) {}
+
+SceneObject* Scene::unbuiltPartOn(std::string_view path) const {
+  if (!path.empty() && path[0] == '/') path.remove_prefix(1);
+  const size_t slash = path.find('/');
+  const std::string_view head = path.substr(0, slash);
+  for (auto& r : roots_) {
+    if (r->name != head || r->destroyed()) continue;
+    const SceneObject* cur = r.get();
+    std::string_view rest = slash == std::string_view::npos ? "" : path.substr(slash + 1);
+    while (cur && !cur->unbuilt()) {
+      if (rest.empty()) {
+        cur = nullptr;
+        break;
+      }
+      const size_t s = rest.find('/');
+      cur = cur->find(rest.substr(0, s));
+      rest = s == std::string_view::npos ? "" : rest.substr(s + 1);
+    }
+    if (cur) return const_cast<SceneObject*>(cur);
+  }
+  return nullptr;
+}
+
+std::vector<SceneObject*> Scene::partsAwaitedBy(const Entity& holder) const {
+  std::vector<SceneObject*> out;
+  for (const auto& part : parts_) {
+    auto* shell = static_cast<SceneObject*>(detail::lookup(part->shell));
+    if (!shell || !shell->unbuilt()) continue;
+    for (const PendingRef& ref : part->waiting)
+      if (ref.owner == holder.handle()) {
+        out.push_back(shell);
+        break;
+      }
+  }
+  return out;
+}
+
+void Engine::buildPart(SceneObject& obj) {
+  SceneLoader(*this).buildPart(obj);
+}
 
 SceneObject* Scene::find(std::string_view path) const {
   if (!path.empty() && path[0] == '/') path.remove_prefix(1);
@@ -459,7 +499,7 @@ void Engine::endOfFrame() {
     }
   }
   sweepSequences();
-  commitStore();
+  commitStore(true);
 
   if (pendingAsync_) {
     // The first frame end shows progress; the scene swaps in at the next one.

@@ -18,6 +18,8 @@
 
 namespace sw {
 
+struct ScenePart;
+
 /// A loaded scene: its name, list position and root objects.
 class Scene {
  public:
@@ -27,12 +29,18 @@ class Scene {
   const std::vector<std::unique_ptr<SceneObject>>& roots() const { return roots_; }
   /// Object by absolute path "/Root/Child" inside this scene.
   SceneObject* find(std::string_view path) const;
+  /// The stand-in of a part not built yet (an object placed with "onDemand") that a path runs
+  /// into, or nullptr.
+  SceneObject* unbuiltPartOn(std::string_view path) const;
+  /// The stand-ins of the parts not built yet that references of this component wait for.
+  std::vector<SceneObject*> partsAwaitedBy(const Entity& holder) const;
 
  private:
   friend class Engine;
   friend class SceneObject;
   friend class SceneLoader;
   std::vector<std::unique_ptr<SceneObject>> roots_;
+  std::vector<std::shared_ptr<ScenePart>> parts_;  // what each part's build needs
 };
 
 /// A per-engine subsystem (physics, audio, UI routing) hooked into the frame loop.
@@ -119,6 +127,9 @@ class Engine {
   void destroy(SceneObject& obj);
   /// Destroys one component at the end of the frame.
   void destroy(Behaviour& b);
+  /// Builds the contents of an object placed with "onDemand" now, if they are not built yet
+  /// (showing it does this too); throws SceneLoadError naming the file and spot of each problem.
+  void buildPart(SceneObject& obj);
   /// Object by absolute path in the active scene, then in the persistent set.
   SceneObject* findObject(std::string_view path) const;
   /// First active object with the tag.

@@ -5,18 +5,20 @@
 
 namespace sw {
 namespace {
-struct Slot {
-  Entity* entity = nullptr;
-  uint32_t gen = 0;
-};
+using detail::Slot;
 struct Table {
   std::vector<Slot> slots{1};  // index 0 is never used, so a zero handle never resolves
   std::vector<uint32_t> free;
   size_t live = 0;
 };
 Table& table() {
-  static Table t;
-  return t;
+  // Never destroyed: entities that outlive static destruction still find their slots.
+  static Table* t = [] {
+    auto* table = new Table();
+    detail::g_slots = {table->slots.data(), static_cast<uint32_t>(table->slots.size())};
+    return table;
+  }();
+  return *t;
 }
 }  // namespace
 
@@ -29,6 +31,7 @@ Entity::Entity() {
   } else {
     index = static_cast<uint32_t>(t.slots.size());
     t.slots.push_back({});
+    detail::g_slots = {t.slots.data(), static_cast<uint32_t>(t.slots.size())};
   }
   Slot& s = t.slots[index];
   s.entity = this;
@@ -49,13 +52,6 @@ Entity::~Entity() {
 }
 
 namespace detail {
-Entity* lookup(Handle h) {
-  if (!h) return nullptr;
-  const Table& t = table();
-  if (h.index >= t.slots.size()) return nullptr;
-  const Slot& s = t.slots[h.index];
-  return s.gen == h.gen ? s.entity : nullptr;
-}
 size_t liveEntities() {
   return table().live;
 }

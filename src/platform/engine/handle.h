@@ -28,8 +28,23 @@ class Entity {
 };
 
 namespace detail {
+struct Slot {
+  Entity* entity = nullptr;
+  uint32_t gen = 0;
+};
+/// The handle table's slots as they are now (kept up to date by the table). Every Ref reads it,
+/// often many times a frame, so the look-up below is inline.
+struct SlotView {
+  const Slot* data = nullptr;
+  uint32_t size = 0;
+};
+inline constinit SlotView g_slots;
 /// The live entity behind a handle, or nullptr.
-Entity* lookup(Handle h);
+inline Entity* lookup(Handle h) {
+  if (!h || h.index >= g_slots.size) return nullptr;
+  const Slot& s = g_slots.data[h.index];
+  return s.gen == h.gen ? s.entity : nullptr;
+}
 /// Number of live entities (for leak checks in tests).
 size_t liveEntities();
 }  // namespace detail

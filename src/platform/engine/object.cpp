@@ -51,6 +51,7 @@ void SceneObject::setActive(bool active) {
     // Only objects now active in the hierarchy wake up; inactive children stay asleep.
     std::function<void(SceneObject&)> rec = [&](SceneObject& o) {
       if (!o.activeSelf_) return;
+      if (o.unbuilt_) engine_->buildPart(o);  // a part is built the first time it shows
       for (auto& c : o.components_) list.push_back(c.get());
       for (auto& ch : o.children_) rec(*ch);
     };
@@ -103,6 +104,7 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
       break;
     }
   parent_ = newParent;
+  posed();  // a new parent moves it as surely as a new pose
   if (newParent) {
     scene_ = newParent->scene_;
     newParent->children_.push_back(std::move(self));
@@ -132,8 +134,13 @@ void SceneObject::setParent(SceneObject* newParent, bool keepWorldPose) {
 }
 
 glm::mat4 SceneObject::localMatrix() const {
-  return glm::translate(glm::mat4(1), localPosition) * glm::mat4_cast(localRotation) *
-         glm::scale(glm::mat4(1), localScale);
+  // Translation × rotation × scale written out: the same entries as the three matrices'
+  // product, without two full matrix multiplications.
+  const glm::mat3 r = glm::mat3_cast(localRotation_);
+  glm::mat4 m(1);
+  for (int i = 0; i < 3; ++i) m[i] = glm::vec4(r[i] * localScale_[i], 0);
+  m[3] = glm::vec4(localPosition_, 1);
+  return m;
 }
 
 glm::mat4 SceneObject::localToWorld() const {
@@ -142,31 +149,35 @@ glm::mat4 SceneObject::localToWorld() const {
 }
 
 Vec3 SceneObject::position() const {
-  return parent_ ? parent_->transformPoint(localPosition) : localPosition;
+  return parent_ ? parent_->transformPoint(localPosition_) : localPosition_;
 }
 
 void SceneObject::setPosition(const Vec3& p) {
-  localPosition = parent_ ? parent_->inverseTransformPoint(p) : p;
+  setLocalPosition(parent_ ? parent_->inverseTransformPoint(p) : p);
 }
 
 Quat SceneObject::rotation() const {
-  return parent_ ? parent_->rotation() * localRotation : localRotation;
+  return parent_ ? parent_->rotation() * localRotation_ : localRotation_;
 }
 
 void SceneObject::setRotation(const Quat& q) {
-  localRotation = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+  setLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q);
 }
 
 Vec3 SceneObject::lossyScale() const {
-  return parent_ ? parent_->lossyScale() * localScale : localScale;
+  return parent_ ? parent_->lossyScale() * localScale_ : localScale_;
 }
 
+// Points go through each pose of the chain in turn (scale, turn, shift and back), which needs
+// neither the chain's matrix nor its inverse.
 Vec3 SceneObject::transformPoint(const Vec3& p) const {
-  return Vec3(localToWorld() * glm::vec4(p, 1));
+  const Vec3 q = localPosition_ + localRotation_ * (localScale_ * p);
+  return parent_ ? parent_->transformPoint(q) : q;
 }
 
 Vec3 SceneObject::inverseTransformPoint(const Vec3& p) const {
-  return Vec3(glm::inverse(localToWorld()) * glm::vec4(p, 1));
+  const Vec3 q = parent_ ? parent_->inverseTransformPoint(p) : p;
+  return (glm::inverse(localRotation_) * (q - localPosition_)) / localScale_;
 }
 
 void SceneObject::lookAt(const Vec3& target, const Vec3& up) {

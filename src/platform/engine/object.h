@@ -36,10 +36,6 @@ class SceneObject final : public Entity {
   std::string tag;
   int layer = 0;
 
-  Vec3 localPosition{0, 0, 0};
-  Quat localRotation{1, 0, 0, 0};
-  Vec3 localScale{1, 1, 1};
-
   ~SceneObject() override;
 
   // --- hierarchy ---
@@ -60,15 +56,42 @@ class SceneObject final : public Entity {
   /// Shows or hides this subtree; its behaviours get onEnable/onDisable at once.
   void setActive(bool active);
   bool destroyed() const { return destroyed_; }
+  /// True while this object stands for a part of its scene not built yet (placed with
+  /// "onDemand"): showing it, or Engine::buildPart, builds its contents.
+  bool unbuilt() const { return unbuilt_; }
 
   // --- transform ---
+  // The local pose is written only through these setters, so that whoever keeps something worked
+  // out from a pose (the physics world's index of trigger zones) learns when it changes.
+  const Vec3& localPosition() const { return localPosition_; }
+  const Quat& localRotation() const { return localRotation_; }
+  const Vec3& localScale() const { return localScale_; }
+  void setLocalPosition(const Vec3& p) {
+    localPosition_ = p;
+    posed();
+  }
+  void setLocalRotation(const Quat& q) {
+    localRotation_ = q;
+    posed();
+  }
+  void setLocalScale(const Vec3& s) {
+    localScale_ = s;
+    posed();
+  }
+  /// A watched object counts every write of its pose, and its reparenting, in the process-wide
+  /// watchedPoseWrites(); its watcher sets and clears the mark.
+  void watchPose(bool watched) { poseWatched_ = watched; }
+  bool poseWatched() const { return poseWatched_; }
+  /// Pose writes and reparentings of watched objects so far: while it stays the same, no watched
+  /// object has moved.
+  static uint64_t watchedPoseWrites() { return watchedPoseWrites_; }
   Vec3 position() const;
   void setPosition(const Vec3& p);
   Quat rotation() const;
   void setRotation(const Quat& q);
   Vec3 lossyScale() const;
-  Vec3 localEulerAngles() const { return toEulerDegrees(localRotation); }
-  void setLocalEulerAngles(const Vec3& e) { localRotation = eulerDegrees(e); }
+  Vec3 localEulerAngles() const { return toEulerDegrees(localRotation_); }
+  void setLocalEulerAngles(const Vec3& e) { setLocalRotation(eulerDegrees(e)); }
   Vec3 eulerAngles() const { return toEulerDegrees(rotation()); }
   void setEulerAngles(const Vec3& e) { setRotation(eulerDegrees(e)); }
   Vec3 forward() const { return rotation() * kForward; }
@@ -134,6 +157,15 @@ class SceneObject final : public Entity {
   static bool isDying(const Behaviour& b);
   void collectBehaviours(std::vector<Behaviour*>& out, bool onlyEnabled);
 
+  void posed() {
+    if (poseWatched_) ++watchedPoseWrites_;
+  }
+
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+  bool poseWatched_ = false;
+  static inline uint64_t watchedPoseWrites_ = 0;
   SceneObject* parent_ = nullptr;
   Scene* scene_ = nullptr;
   Engine* engine_ = nullptr;
@@ -141,6 +173,7 @@ class SceneObject final : public Entity {
   std::vector<std::unique_ptr<Behaviour>> components_;
   bool activeSelf_ = true;
   bool destroyed_ = false;
+  bool unbuilt_ = false;
 };
 
 /// The per-step and trigger callbacks a component type overrides; the engine walks only the
@@ -184,6 +217,9 @@ class Behaviour : public Entity {
   virtual void onTriggerEnter(const TriggerContact&) {}
   virtual void onTriggerStay(const TriggerContact&) {}
   virtual void onTriggerExit(const TriggerContact&) {}
+  /// After a field was set by name while the game runs (a script's `set`, the inspector): a
+  /// component that keeps something worked out from its fields learns of it here.
+  virtual void fieldsEdited() {}
   /// Update group: lower groups run first each phase; rigs and cameras that move after all
   /// other per-frame work use a higher group.
   virtual int order() const { return 0; }

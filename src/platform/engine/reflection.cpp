@@ -136,6 +136,52 @@ SceneObject* LoadContext::object(const std::string& path, const std::string& jso
   return o;
 }
 
+void LoadContext::refer(const std::string& path, const std::string& written,
+                        const std::string& jsonPath,
+                        std::function<void(SceneObject& target, LoadContext& ctx)> fill) {
+  Handle owned = owner ? owner->handle() : Handle{};
+  later([this, path, written, jsonPath, owned, fill = std::move(fill)]() mutable {
+    if (SceneObject* o = resolve ? resolve(path) : nullptr) {
+      fill(*o, *this);
+      return;
+    }
+    if (waitFor) {
+      PendingRef ref{owned, path, written, jsonPath, file, {}, {}, std::move(fill)};
+      // The nearest mapped spot above the reference, so its errors read as they would now.
+      if (auto m = nearestMapped(jsonPath)) {
+        ref.mappedAt = m->first;
+        ref.mappedSpot = m->second;
+      }
+      if (waitFor(ref)) return;
+      fill = std::move(ref.fill);
+    }
+    object(path, jsonPath, written);  // records the error
+  });
+}
+
+void LoadContext::fillPending(PendingRef& ref, SceneObject* target,
+                              std::vector<std::string>& errors) {
+  if (ref.owner && !detail::lookup(ref.owner)) return;  // its holder is gone: nothing to fill
+  LoadContext c;
+  c.file = ref.file;
+  if (!ref.mappedSpot.file.empty()) c.mapSource(ref.mappedAt, ref.mappedSpot);
+  if (target)
+    ref.fill(*target, c);
+  else
+    c.object(ref.path, ref.jsonPath, ref.written);  // records the error
+  for (auto& e : c.errors) errors.push_back(std::move(e));
+}
+
+std::vector<std::pair<std::string, SourceSpot>> LoadContext::sourcesFrom(
+    const std::string& jsonPath) const {
+  std::vector<std::pair<std::string, SourceSpot>> out;
+  if (auto m = nearestMapped(jsonPath)) out.push_back(std::move(*m));
+  const std::string below = jsonPath + "/";
+  for (const auto& [path, spot] : sources_)
+    if (path.compare(0, below.size(), below) == 0) out.emplace_back(path, spot);
+  return out;
+}
+
 std::string LoadContext::absolutePath(const std::string& written, const std::string& jsonPath) {
   const bool relative = written == "." || written == ".." || written.rfind("./", 0) == 0 ||
                         written.rfind("../", 0) == 0;
@@ -178,20 +224,24 @@ void LoadContext::mapSource(const std::string& jsonPath, SourceSpot spot) {
   sources_[jsonPath] = std::move(spot);
 }
 
+std::optional<std::pair<std::string, SourceSpot>> LoadContext::nearestMapped(
+    const std::string& jsonPath) const {
+  if (sources_.empty()) return std::nullopt;
+  // The nearest mapped path at or above this one, on whole path segments.
+  std::string_view p = jsonPath;
+  while (true) {
+    if (auto it = sources_.find(p); it != sources_.end()) return *it;
+    if (p.empty()) return std::nullopt;
+    const size_t slash = p.rfind('/');
+    p = p.substr(0, slash == std::string_view::npos ? 0 : slash);
+  }
+}
+
 SourceSpot LoadContext::source(const std::string& jsonPath) const {
-  if (!sources_.empty()) {
-    // The nearest mapped path at or above this one, on whole path segments.
-    std::string_view p = jsonPath;
-    while (true) {
-      if (auto it = sources_.find(p); it != sources_.end()) {
-        SourceSpot s = it->second;
-        s.pointer += jsonPath.substr(p.size());
-        return s;
-      }
-      if (p.empty()) break;
-      const size_t slash = p.rfind('/');
-      p = p.substr(0, slash == std::string_view::npos ? 0 : slash);
-    }
+  if (auto m = nearestMapped(jsonPath)) {
+    SourceSpot s = std::move(m->second);
+    s.pointer += jsonPath.substr(m->first.size());
+    return s;
   }
   return {file, jsonPath, {}};
 }
@@ -413,54 +463,55 @@ void Codec<Event>::load(Event& v, const json& j, LoadContext& c, const std::stri
     const json arg = e.contains("arg") ? e["arg"] : json();
     Binding* slot = &v.calls[i];
     slot->op = op;
-    c.later([slot, target, written, op, arg, &c, ep] {
-      SceneObject* o = c.object(target, ep + "/target", written);
-      if (!o) return;
-      slot->target = o;
-      std::string typeName, opName = op;
-      if (auto dot = op.find('.'); dot != std::string::npos) {
-        typeName = op.substr(0, dot);
-        opName = op.substr(dot + 1);
-      }
-      Behaviour* comp = nullptr;
-      const OpInfo* info = nullptr;
-      if (!typeName.empty() && !registry().find(typeName)) {
-        c.error(ep + "/op", "unknown component type '" + typeName + "'");
-        return;
-      }
-      for (auto& cp : o->components()) {
-        const TypeDesc* d = cp->type();
-        if (!d || (!typeName.empty() && d->name != typeName)) continue;
-        if (const OpInfo* oi = d->op(opName)) {
-          comp = cp.get();
-          info = oi;
-          break;
-        }
-      }
-      if (!info && typeName.empty() && opName == "SetActive") {
-        if (!arg.is_boolean()) {
-          c.error(ep + "/arg", "SetActive expects true or false");
-          return;
-        }
-        slot->arg = arg.get<bool>();
-        return;
-      }
-      if (!info) {
-        c.error(ep + "/op", "'" + written + "' has no component with an operation '" + op + "'");
-        return;
-      }
-      slot->component = comp;
-      slot->info = info;
-      if (arg.is_null() && info->arg == ArgKind::Float) {
-        slot->dynamic = true;
-        return;
-      }
-      try {
-        slot->arg = argFromJson(arg, info->arg);
-      } catch (const std::exception& ex) {
-        c.error(ep + "/arg", "'" + op + "' " + ex.what());
-      }
-    });
+    c.refer(target, written, ep + "/target",
+            [slot, written, op, arg, ep](SceneObject& target, LoadContext& c) {
+              SceneObject* o = &target;
+              slot->target = o;
+              std::string typeName, opName = op;
+              if (auto dot = op.find('.'); dot != std::string::npos) {
+                typeName = op.substr(0, dot);
+                opName = op.substr(dot + 1);
+              }
+              Behaviour* comp = nullptr;
+              const OpInfo* info = nullptr;
+              if (!typeName.empty() && !registry().find(typeName)) {
+                c.error(ep + "/op", "unknown component type '" + typeName + "'");
+                return;
+              }
+              for (auto& cp : o->components()) {
+                const TypeDesc* d = cp->type();
+                if (!d || (!typeName.empty() && d->name != typeName)) continue;
+                if (const OpInfo* oi = d->op(opName)) {
+                  comp = cp.get();
+                  info = oi;
+                  break;
+                }
+              }
+              if (!info && typeName.empty() && opName == "SetActive") {
+                if (!arg.is_boolean()) {
+                  c.error(ep + "/arg", "SetActive expects true or false");
+                  return;
+                }
+                slot->arg = arg.get<bool>();
+                return;
+              }
+              if (!info) {
+                c.error(ep + "/op",
+                        "'" + written + "' has no component with an operation '" + op + "'");
+                return;
+              }
+              slot->component = comp;
+              slot->info = info;
+              if (arg.is_null() && info->arg == ArgKind::Float) {
+                slot->dynamic = true;
+                return;
+              }
+              try {
+                slot->arg = argFromJson(arg, info->arg);
+              } catch (const std::exception& ex) {
+                c.error(ep + "/arg", "'" + op + "' " + ex.what());
+              }
+            });
   }
 }
 

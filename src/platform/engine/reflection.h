@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,6 +41,21 @@ struct SourceSpot {
   std::string text() const;
 };
 
+struct LoadContext;
+
+/// A reference read from scene data whose target lies in a part of the scene not built yet (an
+/// object placed with "onDemand"): kept with that part and filled when it is built.
+struct PendingRef {
+  Handle owner;           ///< the component that holds the reference; unset: always alive
+  std::string path;       ///< absolute object path
+  std::string written;    ///< the path as the data wrote it, for messages
+  std::string jsonPath;   ///< where the reference was read
+  std::string file;       ///< the file of the load that read it
+  std::string mappedAt;   ///< the nearest JSON path with a mapped source spot (or none)
+  SourceSpot mappedSpot;  ///< that spot, so errors name the file the author wrote
+  std::function<void(SceneObject& target, LoadContext& ctx)> fill;
+};
+
 /// Collects errors and second-pass work while a scene (or a script `set`) writes fields.
 struct LoadContext {
   std::string file;                                            ///< for messages
@@ -52,6 +68,10 @@ struct LoadContext {
   /// Absolute path of the object that relative references ("./Part", "../Sibling") start from: the
   /// root of the prefab being built; empty at a scene's top level.
   std::string prefabRoot;
+  /// The component whose fields are being read (references from it wait for it to live).
+  Entity* owner = nullptr;
+  /// Takes a reference whose target is in a part not built yet; false: no such part is waiting.
+  std::function<bool(PendingRef& ref)> waitFor;
 
   /// Records an error at a built JSON path, reported where that JSON was written.
   void error(const std::string& jsonPath, const std::string& message);
@@ -64,6 +84,15 @@ struct LoadContext {
   /// Resolves an absolute object path or records an error naming it (and the path as written).
   SceneObject* object(const std::string& path, const std::string& jsonPath,
                       const std::string& written = {});
+  /// In the resolve pass, hands the object at an absolute path to fill; a path into a part not
+  /// built yet waits for that part (waitFor), any other missing object is an error at jsonPath.
+  void refer(const std::string& path, const std::string& written, const std::string& jsonPath,
+             std::function<void(SceneObject& target, LoadContext& ctx)> fill);
+  /// Fills a waiting reference now that its part is built (nothing when its holder is gone); a
+  /// missing target is an error where the reference was written.
+  static void fillPending(PendingRef& ref, SceneObject* target, std::vector<std::string>& errors);
+  /// The mapped source spots at and below a JSON path, for building that node again later.
+  std::vector<std::pair<std::string, SourceSpot>> sourcesFrom(const std::string& jsonPath) const;
   /// An object path as written in scene data made absolute: "./A" and "." start at prefabRoot,
   /// each "../" climbs one parent; absolute paths pass unchanged. A path that climbs above the
   /// scene is an error at jsonPath (and comes back empty).
@@ -84,6 +113,9 @@ struct LoadContext {
   static std::string contentFileName(const std::string& relative);
 
  private:
+  /// The mapped path nearest at or above jsonPath, with its spot.
+  std::optional<std::pair<std::string, SourceSpot>> nearestMapped(
+      const std::string& jsonPath) const;
   // Looked up by every prefix of long JSON paths that share their starts, so hashed, not ordered.
   struct PathHash {
     using is_transparent = void;
@@ -407,13 +439,11 @@ struct Codec<Ref<T>> {
     const std::string written = j.get<std::string>();
     std::string path = c.absolutePath(written, jp);
     if (path.empty()) return;
-    c.later([&v, path, written, &c, jp] {
-      SceneObject* o = c.object(path, jp, written);
-      if (!o) return;
+    c.refer(path, written, jp, [&v, path, jp](SceneObject& o, LoadContext& c) {
       if constexpr (std::is_same_v<T, SceneObject>) {
-        v = o;
+        v = &o;
       } else {
-        T* t = o->get<T>();
+        T* t = o.get<T>();
         if (!t) c.error(jp, "'" + path + "' has no " + detail::typeLabel(typeid(T)) + " component");
         v = t;
       }

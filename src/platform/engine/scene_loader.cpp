@@ -71,6 +71,40 @@ void SceneLoader::registerExpander(const std::string& kind, Expander f) {
   expanders()[kind] = std::move(f);
 }
 
+namespace {
+std::map<std::string, SceneLoader::NeededParts>& neededParts() {
+  static std::map<std::string, SceneLoader::NeededParts> m;
+  return m;
+}
+}  // namespace
+
+ScenePart* SceneLoader::partOf(Scene& scene, const SceneObject& shell) {
+  for (auto& p : scene.parts_)
+    if (p->shell == shell.handle()) return p.get();
+  return nullptr;
+}
+
+void SceneLoader::registerNeededParts(const std::string& name, NeededParts f) {
+  neededParts()[name] = std::move(f);
+}
+
+void SceneLoader::prepare(LoadContext& ctx, Scene& scene,
+                          std::vector<std::function<void()>>& deferred) {
+  ctx.deferred = &deferred;
+  Scene* raw = &scene;
+  ctx.resolve = [this, raw](std::string_view path) -> SceneObject* {
+    if (SceneObject* o = raw->find(path)) return o;
+    return engine_.persistentScene().find(path);
+  };
+  ctx.waitFor = [raw](PendingRef& ref) {
+    SceneObject* shell = raw->unbuiltPartOn(ref.path);
+    ScenePart* part = shell ? partOf(*raw, *shell) : nullptr;
+    if (!part) return false;
+    part->waiting.push_back(std::move(ref));
+    return true;
+  };
+}
+
 std::unique_ptr<Scene> SceneLoader::build(const json& data, const std::string& name,
                                           const std::string& file, BuildReport* report) {
   auto scene = std::make_unique<Scene>();
@@ -78,12 +112,9 @@ std::unique_ptr<Scene> SceneLoader::build(const json& data, const std::string& n
   std::vector<std::function<void()>> deferred;
   LoadContext ctx;
   ctx.file = file;
-  ctx.deferred = &deferred;
-  Scene* raw = scene.get();
-  ctx.resolve = [this, raw](std::string_view path) -> SceneObject* {
-    if (SceneObject* o = raw->find(path)) return o;
-    return engine_.persistentScene().find(path);
-  };
+  prepare(ctx, *scene, deferred);
+  // A checking build builds every part where it stands, so the check covers all of them.
+  if (report) ctx.waitFor = nullptr;
   report_ = report;
   if (!data.is_object() || !data.contains("objects") || !data["objects"].is_array()) {
     ctx.error("", "expected an object with an \"objects\" array");
@@ -99,11 +130,89 @@ std::unique_ptr<Scene> SceneLoader::build(const json& data, const std::string& n
     return scene;
   }
   if (!ctx.errors.empty()) throw SceneLoadError(file, ctx.errors);
+  // Parts shown from the start, and those the scene says it needs, are built within the load;
+  // a part may place parts of its own, so the list can grow while it is walked.
+  for (size_t i = 0; i < scene->parts_.size(); ++i)
+    if (auto* shell = static_cast<SceneObject*>(detail::lookup(scene->parts_[i]->shell));
+        shell && shell->activeInHierarchy())
+      buildPart(*shell);
+  for (const auto& [what, need] : neededParts())
+    for (SceneObject* shell : need(*scene))
+      if (shell) buildPart(*shell);
   return scene;
 }
 
+void SceneLoader::buildPart(SceneObject& shell) {
+  if (!shell.unbuilt_ || !shell.scene_) return;
+  Scene& scene = *shell.scene_;
+  ScenePart* found = partOf(scene, shell);
+  shell.unbuilt_ = false;
+  if (!found) return;
+  // Taken out of its record, which stays behind empty: the build may place parts of its own, and
+  // references that come to wait for this one from now on have nothing to wait for.
+  const ScenePart part = std::move(*found);
+  found->waiting.clear();
+  std::vector<std::function<void()>> deferred;
+  LoadContext ctx;
+  ctx.file = part.file;
+  prepare(ctx, scene, deferred);
+  for (const auto& [path, spot] : part.sources) ctx.mapSource(path, spot);
+  ctx.prefabRoot = part.prefabRoot;
+  ctx.includeChain = part.includeChain;
+  ctx.filesExpanded = part.filesExpanded;
+  buildObject(part.node, scene, shell.parent_, ctx, part.jsonPath, part.depth, part.isPrefabRoot,
+              &shell);
+  for (size_t i = 0; i < deferred.size(); ++i) deferred[i]();
+  // The references from the rest of the scene that waited for this part.
+  for (PendingRef ref : part.waiting) {
+    SceneObject* target = ctx.resolve(ref.path);
+    const bool holderLives = !ref.owner || detail::lookup(ref.owner);
+    if (!target && holderLives && ctx.waitFor(ref)) continue;  // into a part inside this one
+    LoadContext::fillPending(ref, target, ctx.errors);
+  }
+  if (!ctx.errors.empty()) throw SceneLoadError(part.file, ctx.errors);
+}
+
+void SceneLoader::placePart(const json& node, Scene& scene, SceneObject* parent, LoadContext& ctx,
+                            const std::string& jp, int depth, bool prefabRoot) {
+  // The object stands in the tree from the start, under its own name and with its own active
+  // flag, so paths to it resolve and showing it builds it.
+  if (!node.contains("name") || !node["name"].is_string()) {
+    ctx.error(jp + "/name", "an object built on demand needs its \"name\" where it is placed");
+    return;
+  }
+  std::unique_ptr<SceneObject> obj(new SceneObject());
+  SceneObject* o = obj.get();
+  o->engine_ = &engine_;
+  o->scene_ = &scene;
+  o->parent_ = parent;
+  o->name = node["name"].get<std::string>();
+  if (o->name.find('/') != std::string::npos)
+    ctx.error(jp + "/name", "object names cannot contain '/'");
+  if (node.contains("active"))
+    Codec<bool>::load(o->activeSelf_, node["active"], ctx, jp + "/active");
+  o->unbuilt_ = true;
+  if (parent)
+    parent->children_.push_back(std::move(obj));
+  else
+    scene.roots_.push_back(std::move(obj));
+  auto part = std::make_shared<ScenePart>();
+  part->shell = o->handle();
+  part->node = node;
+  part->jsonPath = jp;
+  part->file = ctx.file;
+  part->sources = ctx.sourcesFrom(jp);
+  part->prefabRoot = ctx.prefabRoot;
+  part->includeChain = ctx.includeChain;
+  part->filesExpanded = ctx.filesExpanded;
+  part->depth = depth;
+  part->isPrefabRoot = prefabRoot;
+  scene.parts_.push_back(std::move(part));
+}
+
 void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* parent,
-                              LoadContext& ctx, const std::string& jp, int depth, bool prefabRoot) {
+                              LoadContext& ctx, const std::string& jp, int depth, bool prefabRoot,
+                              SceneObject* into) {
   if (depth > 64) {
     ctx.error(jp, "objects nest more than 64 deep (an include or expander loops?)");
     return;
@@ -111,6 +220,13 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
   if (!rawNode.is_object()) {
     ctx.error(jp, "expected an object");
     return;
+  }
+  // A part built on demand: only its stand-in now (a checking build builds it in place).
+  if (!into && !report_) {
+    if (auto it = rawNode.find("onDemand"); it != rawNode.end() && *it == true) {
+      placePart(rawNode, scene, parent, ctx, jp, depth, prefabRoot);
+      return;
+    }
   }
   // An included or expanded node is the root of a prefab: relative references inside it start
   // from the object it becomes. A prefab may itself include or expand another.
@@ -120,7 +236,7 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
     const json node = includePrefab(rawNode, ctx, jp);
     if (node.is_null()) return;
     const ChainGuard included(ctx, at);
-    if (included.ok()) buildObject(node, scene, parent, ctx, jp, depth + 1, true);
+    if (included.ok()) buildObject(node, scene, parent, ctx, jp, depth + 1, true, into);
     return;
   }
   const json& node = rawNode;
@@ -146,20 +262,20 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
     expanded.erase("expand");
     const ChainGuard expandedFrom(ctx, at);
     if (!expandedFrom.ok()) return;
-    buildObject(expanded, scene, parent, ctx, jp, depth + 1, true);
+    buildObject(expanded, scene, parent, ctx, jp, depth + 1, true, into);
     return;
   }
 
   // One pass over the keys finds every part of the object (and the keys nothing reads).
   const json *name = nullptr, *tag = nullptr, *layer = nullptr, *active = nullptr,
              *position = nullptr, *rotation = nullptr, *scale = nullptr, *components = nullptr,
-             *children = nullptr;
+             *children = nullptr, *onDemand = nullptr;
   const std::pair<const char*, const json**> kKnown[] = {
       {"name", &name},         {"tag", &tag},
       {"layer", &layer},       {"active", &active},
       {"position", &position}, {"rotation", &rotation},
       {"scale", &scale},       {"components", &components},
-      {"children", &children}};
+      {"children", &children}, {"onDemand", &onDemand}};
   for (auto it = node.begin(); it != node.end(); ++it) {
     bool ok = false;
     for (const auto& [k, slot] : kKnown)
@@ -171,27 +287,38 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
     if (!ok) ctx.error(jp + "/" + it.key(), "unknown object key '" + it.key() + "'");
   }
 
-  std::unique_ptr<SceneObject> obj(new SceneObject());
-  SceneObject* o = obj.get();
-  o->engine_ = &engine_;
-  o->scene_ = &scene;
-  o->parent_ = parent;
-  if (name && name->is_string())
-    o->name = name->get<std::string>();
-  else
-    ctx.error(jp + "/name", "every object needs a name");
-  if (o->name.find('/') != std::string::npos)
-    ctx.error(jp + "/name", "object names cannot contain '/'");
+  if (onDemand && !onDemand->is_boolean())
+    ctx.error(jp + "/onDemand", "expected true (built when first shown) or false");
+  // A part's stand-in becomes the object itself; its name and active flag are set already (the
+  // flag may have been changed since, by the showing that builds it).
+  std::unique_ptr<SceneObject> obj(into ? nullptr : new SceneObject());
+  SceneObject* o = into ? into : obj.get();
+  if (into) {
+    if (name && name->is_string() && name->get<std::string>() != o->name)
+      ctx.error(jp + "/name", "'" + name->get<std::string>() + "' is placed as '" + o->name + "'");
+  } else {
+    o->engine_ = &engine_;
+    o->scene_ = &scene;
+    o->parent_ = parent;
+    if (name && name->is_string())
+      o->name = name->get<std::string>();
+    else
+      ctx.error(jp + "/name", "every object needs a name");
+    if (o->name.find('/') != std::string::npos)
+      ctx.error(jp + "/name", "object names cannot contain '/'");
+    if (active) Codec<bool>::load(o->activeSelf_, *active, ctx, jp + "/active");
+  }
   if (tag) Codec<std::string>::load(o->tag, *tag, ctx, jp + "/tag");
   if (layer) Codec<int>::load(o->layer, *layer, ctx, jp + "/layer");
-  if (active) Codec<bool>::load(o->activeSelf_, *active, ctx, jp + "/active");
-  if (position) o->localPosition = readVec3(*position, ctx, jp + "/position");
-  if (rotation) o->localRotation = eulerDegrees(readVec3(*rotation, ctx, jp + "/rotation"));
-  if (scale) o->localScale = readVec3(*scale, ctx, jp + "/scale");
-  if (parent)
-    parent->children_.push_back(std::move(obj));
-  else
-    scene.roots_.push_back(std::move(obj));
+  if (position) o->setLocalPosition(readVec3(*position, ctx, jp + "/position"));
+  if (rotation) o->setLocalRotation(eulerDegrees(readVec3(*rotation, ctx, jp + "/rotation")));
+  if (scale) o->setLocalScale(readVec3(*scale, ctx, jp + "/scale"));
+  if (obj) {
+    if (parent)
+      parent->children_.push_back(std::move(obj));
+    else
+      scene.roots_.push_back(std::move(obj));
+  }
   if (report_) report_->sources[o] = ctx.source(jp);
   const std::string outerRoot = ctx.prefabRoot;
   if (prefabRoot) ctx.prefabRoot = o->path();
@@ -214,6 +341,7 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
       }
       Behaviour* b = o->attach(desc->make(), false);
       if (report_) report_->sources[b] = ctx.source(cp);
+      ctx.owner = b;
       for (auto it = c.begin(); it != c.end(); ++it) {
         if (it.key() == "type") continue;
         if (it.key() == "enabled") {
@@ -230,6 +358,7 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
         f->load(b, it.value(), ctx, cp + "/" + it.key());
         f->nameRefs(b);
       }
+      ctx.owner = nullptr;
     }
   }
   if (children) {
@@ -248,6 +377,7 @@ void setFieldFromJson(Behaviour& b, const FieldInfo& f, const json& value) {
   ctx.resolve = [&e](std::string_view p) { return e.findObject(p); };
   f.load(&b, value, ctx, "/" + f.name);
   f.nameRefs(&b);
+  b.fieldsEdited();
   if (!ctx.errors.empty()) throw std::runtime_error(ctx.errors.front());
 }
 

@@ -9,6 +9,22 @@
 
 namespace sw {
 
+/// An object placed with "onDemand": true, whose contents wait until it is first shown or asked
+/// for (Engine::buildPart). It keeps what its build needs: the placing node and where it was
+/// written, and the references from the rest of the scene that point into it.
+struct ScenePart {
+  Handle shell;  ///< the object that stands for the part until it is built
+  json node;     ///< the placing node as written
+  std::string jsonPath, file;
+  std::vector<std::pair<std::string, SourceSpot>> sources;  ///< mapped spots at and below it
+  std::string prefabRoot;                                   ///< where relative paths start
+  std::vector<std::string> includeChain;
+  int filesExpanded = 0;
+  int depth = 0;
+  bool isPrefabRoot = false;
+  std::vector<PendingRef> waiting;  ///< references into the part, filled when it is built
+};
+
 class SceneLoader {
  public:
   /// Turns a node with an "expand" key into ordinary object JSON (levels, tracks, prefabs), or null
@@ -32,10 +48,22 @@ class SceneLoader {
                                BuildReport* report = nullptr);
   /// Registers an expander for nodes whose "expand" object has this "kind".
   static void registerExpander(const std::string& kind, Expander f);
+  /// Names the parts (objects placed with "onDemand") a freshly built scene needs at once, so that
+  /// they are built within the load and their errors fail it. A checking build (with a report)
+  /// builds every part in place instead.
+  using NeededParts = std::function<std::vector<SceneObject*>(Scene& scene)>;
+  static void registerNeededParts(const std::string& name, NeededParts f);
+  /// Builds the contents of a part now (nothing for an object that is not one, or is built);
+  /// throws SceneLoadError naming the file and spot of every problem.
+  void buildPart(SceneObject& shell);
 
  private:
   void buildObject(const json& node, Scene& scene, SceneObject* parent, LoadContext& ctx,
-                   const std::string& jp, int depth, bool prefabRoot);
+                   const std::string& jp, int depth, bool prefabRoot, SceneObject* into = nullptr);
+  void placePart(const json& node, Scene& scene, SceneObject* parent, LoadContext& ctx,
+                 const std::string& jp, int depth, bool prefabRoot);
+  void prepare(LoadContext& ctx, Scene& scene, std::vector<std::function<void()>>& deferred);
+  static ScenePart* partOf(Scene& scene, const SceneObject& shell);
   Engine& engine_;
   BuildReport* report_ = nullptr;
 };

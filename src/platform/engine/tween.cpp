@@ -203,10 +203,14 @@ Tween moveLocal(SceneObject& object, Axis axis, float to, double seconds) {
   return Tweens::of(object.engine())
       .start(object, seconds,
              {[from, h, a] {
-                if (auto* o = liveObject(h)) *from = o->localPosition[a];
+                if (auto* o = liveObject(h)) *from = o->localPosition()[a];
               },
               [from, h, a, to](float p) {
-                if (auto* o = liveObject(h)) o->localPosition[a] = *from + (to - *from) * p;
+                if (auto* o = liveObject(h)) {
+                  Vec3 at = o->localPosition();
+                  at[a] = *from + (to - *from) * p;
+                  o->setLocalPosition(at);
+                }
               }});
 }
 

@@ -163,8 +163,27 @@ Collider::~Collider() {
   if (world_) world_->removeCollider(*this);
 }
 
+void Collider::setCenter(const Vec3& c) {
+  center_ = c;
+  shapeChanged();
+}
+
+void Collider::shapeChanged() {
+  if (world_) world_->shapeEdited();
+}
+
 void Collider::describe(TypeInfo<Collider>& t) {
-  t.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center);
+  t.field("isTrigger", &Collider::isTrigger).field("center", &Collider::center_);
+}
+
+void BoxCollider::setSize(const Vec3& s) {
+  size_ = s;
+  shapeChanged();
+}
+
+void SphereCollider::setRadius(float r) {
+  radius_ = r;
+  shapeChanged();
 }
 
 WorldShape BoxCollider::shapeAt(const glm::mat4& m) const {
@@ -172,23 +191,23 @@ WorldShape BoxCollider::shapeAt(const glm::mat4& m) const {
   s.kind = WorldShape::Kind::Box;
   float len[3];
   axesOf(m, s.axes, len);
-  s.center = Vec3(m * glm::vec4(center, 1));
-  s.half = glm::abs(size) * 0.5f * Vec3(len[0], len[1], len[2]);
+  s.center = Vec3(m * glm::vec4(center(), 1));
+  s.half = glm::abs(size_) * 0.5f * Vec3(len[0], len[1], len[2]);
   s.bounds = boxBounds(s);
   return s;
 }
 
 void BoxCollider::awake() {
   Collider::awake();
-  if (size.x < 0 || size.y < 0 || size.z < 0) {
+  if (size_.x < 0 || size_.y < 0 || size_.z < 0) {
     log::error("BoxCollider on '" + object().path() +
                "': field 'size' has a negative component; using its magnitude");
-    size = glm::abs(size);
+    setSize(glm::abs(size_));
   }
 }
 
 void BoxCollider::describe(TypeInfo<BoxCollider>& t) {
-  t.inherit<Collider>().field("size", &BoxCollider::size);
+  t.inherit<Collider>().field("size", &BoxCollider::size_);
 }
 
 WorldShape SphereCollider::shapeAt(const glm::mat4& m) const {
@@ -196,8 +215,8 @@ WorldShape SphereCollider::shapeAt(const glm::mat4& m) const {
   s.kind = WorldShape::Kind::Sphere;
   float len[3];
   axesOf(m, s.axes, len);
-  s.center = Vec3(m * glm::vec4(center, 1));
-  s.radius = std::abs(radius) * std::max({len[0], len[1], len[2]});
+  s.center = Vec3(m * glm::vec4(center(), 1));
+  s.radius = std::abs(radius_) * std::max({len[0], len[1], len[2]});
   s.half = Vec3(s.radius);
   s.bounds = {s.center - Vec3(s.radius), s.center + Vec3(s.radius)};
   return s;
@@ -205,15 +224,15 @@ WorldShape SphereCollider::shapeAt(const glm::mat4& m) const {
 
 void SphereCollider::awake() {
   Collider::awake();
-  if (radius < 0) {
+  if (radius_ < 0) {
     log::error("SphereCollider on '" + object().path() +
                "': field 'radius' is negative; using its magnitude");
-    radius = -radius;
+    setRadius(-radius_);
   }
 }
 
 void SphereCollider::describe(TypeInfo<SphereCollider>& t) {
-  t.inherit<Collider>().field("radius", &SphereCollider::radius);
+  t.inherit<Collider>().field("radius", &SphereCollider::radius_);
 }
 
 }  // namespace sw

@@ -45,7 +45,10 @@ struct WorldShape {
 class Collider : public Behaviour {
  public:
   bool isTrigger = false;
-  Vec3 center{0};  ///< shape centre in the object's local space
+  /// Shape centre in the object's local space. The shape's fields are written through setters so
+  /// the world learns when a zone it keeps changes.
+  const Vec3& center() const { return center_; }
+  void setCenter(const Vec3& c);
 
   /// The shape placed by the object's current world transform.
   WorldShape worldShape() const { return shapeAt(object().localToWorld()); }
@@ -63,12 +66,18 @@ class Collider : public Behaviour {
   void awake() override;
   void onEnable() override;
   void onDisable() override;
+  void fieldsEdited() override { shapeChanged(); }
   ~Collider() override;
 
   static void describe(TypeInfo<Collider>& t);
 
+ protected:
+  /// Tells the world this collider's shape fields changed.
+  void shapeChanged();
+
  private:
   friend class PhysicsWorld;
+  Vec3 center_{0};
   PhysicsWorld* world_ = nullptr;
   uint32_t slot_ = 0;    // index in the world's collider table while registered
   uint64_t serial_ = 0;  // registration order, stable for the life of the registration
@@ -77,21 +86,29 @@ class Collider : public Behaviour {
 /// A box of the given size around center, turned and scaled with its object.
 class BoxCollider : public Collider {
  public:
-  Vec3 size{1, 1, 1};
+  const Vec3& size() const { return size_; }
+  void setSize(const Vec3& s);
   WorldShape shapeAt(const glm::mat4& localToWorld) const override;
-  glm::vec4 shapeSize() const override { return glm::vec4(size, 0); }
+  glm::vec4 shapeSize() const override { return glm::vec4(size_, 0); }
   void awake() override;
   static void describe(TypeInfo<BoxCollider>& t);
+
+ private:
+  Vec3 size_{1, 1, 1};
 };
 
 /// A sphere around center, scaled by its object's largest scale axis.
 class SphereCollider : public Collider {
  public:
-  float radius = 0.5f;
+  float radius() const { return radius_; }
+  void setRadius(float r);
   WorldShape shapeAt(const glm::mat4& localToWorld) const override;
-  glm::vec4 shapeSize() const override { return glm::vec4(radius, 0, 0, 0); }
+  glm::vec4 shapeSize() const override { return glm::vec4(radius_, 0, 0, 0); }
   void awake() override;
   static void describe(TypeInfo<SphereCollider>& t);
+
+ private:
+  float radius_ = 0.5f;
 };
 
 }  // namespace sw

@@ -10,10 +10,10 @@ namespace sw {
 namespace {
 
 glm::mat4 localMatrix(const SceneObject& o) {
-  const glm::mat3 r = glm::mat3_cast(o.localRotation);
+  const glm::mat3 r = glm::mat3_cast(o.localRotation());
   glm::mat4 m(1);
-  for (int i = 0; i < 3; ++i) m[i] = glm::vec4(r[i] * o.localScale[i], 0);
-  m[3] = glm::vec4(o.localPosition, 1);
+  for (int i = 0; i < 3; ++i) m[i] = glm::vec4(r[i] * o.localScale()[i], 0);
+  m[3] = glm::vec4(o.localPosition(), 1);
   return m;
 }
 
@@ -134,7 +134,7 @@ PhysicsWorld::Frame& PhysicsWorld::frameOf(const SceneObject& o, Frame*& known,
   if (parent != f.parent) f.parentFrame = nullptr;
   uint64_t parentGeneration = framesGeneration_;
   const Frame* pf = parent ? &frameOf(*parent, f.parentFrame, parentGeneration) : nullptr;
-  const Pose pose{o.localPosition, o.localRotation, o.localScale};
+  const Pose pose{o.localPosition(), o.localRotation(), o.localScale()};
   const uint64_t pv = pf ? pf->version : 0;
   if (f.version && f.parent == parent && f.parentVersion == pv &&
       f.bodiesVersion == bodiesVersion_ && f.pose == pose)
@@ -152,6 +152,37 @@ PhysicsWorld::Frame& PhysicsWorld::frameOf(const SceneObject& o, Frame*& known,
   return f;
 }
 
+void PhysicsWorld::refreshSlot(Slot& s) {
+  SceneObject& o = s.c->object();
+  const SceneObject* parent = o.parent();
+  const Frame* pf = parent ? &frameOf(*parent, s.frame, s.framesGeneration) : nullptr;
+  const Pose pose{o.localPosition(), o.localRotation(), o.localScale()};
+  const uint64_t pv = pf ? pf->version : 0;
+  const glm::vec4 size = s.c->shapeSize();
+  if (s.cached && s.parent == parent && s.parentVersion == pv &&
+      s.bodiesVersion == bodiesVersion_ && s.pose == pose && s.center == s.c->center() &&
+      s.size == size)
+    return;
+  if (s.cached && !s.body) staticsDirty_ = true;  // a zone moved or changed its size
+  s.shape = s.c->shapeAt(pf ? pf->world * localMatrix(o) : localMatrix(o));
+  s.body = std::binary_search(bodyObjects_.begin(), bodyObjects_.end(), &o) ? &o
+           : pf                                                             ? pf->body
+                                                                            : nullptr;
+  if (!s.body) staticsDirty_ = true;
+  s.cached = true;
+  s.parent = parent;
+  s.parentVersion = pv;
+  s.bodiesVersion = bodiesVersion_;
+  s.pose = pose;
+  s.center = s.c->center();
+  s.size = size;
+}
+
+bool PhysicsWorld::staticsCurrent() const {
+  return !staticsDirty_ && seenPoseWrites_ == SceneObject::watchedPoseWrites() &&
+         seenShapeEdits_ == shapeEdits_ && seenBodiesVersion_ == bodiesVersion_;
+}
+
 void PhysicsWorld::refreshShapes() {
   if (builtBodiesVersion_ != bodiesVersion_) {
     bodyObjects_.clear();
@@ -164,35 +195,38 @@ void PhysicsWorld::refreshShapes() {
     frames_.clear();
     ++framesGeneration_;
   }
-  for (Slot& s : colliders_) {
-    SceneObject& o = s.c->object();
-    const SceneObject* parent = o.parent();
-    const Frame* pf = parent ? &frameOf(*parent, s.frame, s.framesGeneration) : nullptr;
-    const Pose pose{o.localPosition, o.localRotation, o.localScale};
-    const uint64_t pv = pf ? pf->version : 0;
-    const glm::vec4 size = s.c->shapeSize();
-    if (s.cached && s.parent == parent && s.parentVersion == pv &&
-        s.bodiesVersion == bodiesVersion_ && s.pose == pose && s.center == s.c->center &&
-        s.size == size)
-      continue;
-    if (s.cached && !s.body) staticsDirty_ = true;  // a zone moved or changed its size
-    s.shape = s.c->shapeAt(pf ? pf->world * localMatrix(o) : localMatrix(o));
-    s.body = std::binary_search(bodyObjects_.begin(), bodyObjects_.end(), &o) ? &o
-             : pf                                                             ? pf->body
-                                                                              : nullptr;
-    if (!s.body) staticsDirty_ = true;
-    s.cached = true;
-    s.parent = parent;
-    s.parentVersion = pv;
-    s.bodiesVersion = bodiesVersion_;
-    s.pose = pose;
-    s.center = s.c->center;
-    s.size = size;
+  if (staticsCurrent()) {
+    // Nothing static can have changed: only bodies' colliders move. One that left its body
+    // (its car put under a new parent) becomes a zone and is indexed this step.
+    for (uint32_t i : bodiedSlots_) refreshSlot(colliders_[i]);
+    return;
+  }
+  for (Slot& s : colliders_) refreshSlot(s);
+  bodiedSlots_.clear();
+  for (uint32_t i = 0; i < colliders_.size(); ++i)
+    if (colliders_[i].body) bodiedSlots_.push_back(i);
+  seenPoseWrites_ = SceneObject::watchedPoseWrites();
+  seenShapeEdits_ = shapeEdits_;
+  seenBodiesVersion_ = bodiesVersion_;
+}
+
+void PhysicsWorld::watchStatics() {
+  for (Handle h : watched_)
+    if (auto* o = static_cast<SceneObject*>(detail::lookup(h))) o->watchPose(false);
+  watched_.clear();
+  // Up from each zone until an object already watched: everything above that one is too.
+  for (const Slot& s : colliders_) {
+    if (s.body) continue;
+    for (SceneObject* o = &s.c->object(); o && !o->poseWatched(); o = o->parent()) {
+      o->watchPose(true);
+      watched_.push_back(o->handle());
+    }
   }
 }
 
 void PhysicsWorld::indexStatics() {
   staticsDirty_ = false;
+  watchStatics();
   staticOrder_.clear();
   staticMin_.clear();
   staticBig_.clear();
@@ -241,14 +275,13 @@ void PhysicsWorld::findOverlaps(std::vector<std::pair<uint32_t, uint32_t>>& out)
   out.clear();
   bodied_.clear();
   bodiedTriggers_.clear();
-  const uint32_t n = static_cast<uint32_t>(colliders_.size());
-  for (uint32_t i = 0; i < n; ++i)
+  if (staticsDirty_) indexStatics();
+  for (uint32_t i : bodiedSlots_)
     if (colliders_[i].body) {
       bodied_.push_back(i);
       if (colliders_[i].c->isTrigger) bodiedTriggers_.push_back(i);
     }
   if (bodied_.empty()) return;
-  if (staticsDirty_) indexStatics();
 
   auto consider = [&](uint32_t i, uint32_t j) {
     if (i == j) return;
@@ -398,6 +431,13 @@ void PhysicsWorld::drain() {
 }
 
 void PhysicsWorld::deliver(const Event& e) {
+  static constexpr uint8_t kBit[] = {kTriggerExitCallback, kTriggerEnterCallback,
+                                     kTriggerStayCallback};  // by EventKind
+  const uint8_t bit = kBit[static_cast<int>(e.kind)];
+  // Most receivers (cars, train roots) take no trigger callback at all.
+  bool listens = false;
+  for (const auto& c : e.receiver->components()) listens |= (c->callbacks() & bit) != 0;
+  if (!listens) return;
   if (e.kind == EventKind::Stay) {
     // A callback earlier in this step may have ended the contact.
     auto it = contacts_.find(e.key);
@@ -405,8 +445,6 @@ void PhysicsWorld::deliver(const Event& e) {
   }
   SceneObject* r = e.receiver;
   if (r->destroyed() || !r->activeInHierarchy()) return;
-  static constexpr uint8_t kBit[] = {kTriggerExitCallback, kTriggerEnterCallback,
-                                     kTriggerStayCallback};  // by EventKind
   const TriggerContact contact{e.other, e.body};
   const Scene* scene = r->scene();
   const uint64_t unloadsBefore = unloads_;
@@ -414,7 +452,7 @@ void PhysicsWorld::deliver(const Event& e) {
   const size_t n = comps.size();  // components added by a callback hear the next contact
   for (size_t i = 0; i < n && i < comps.size(); ++i) {
     Behaviour* b = comps[i].get();
-    if (!(b->callbacks() & kBit[static_cast<int>(e.kind)]) || !b->isActiveAndEnabled()) continue;
+    if (!(b->callbacks() & bit) || !b->isActiveAndEnabled()) continue;
     switch (e.kind) {
       case EventKind::Exit:
         engine_.guarded(*b, "onTriggerExit", [&] { b->onTriggerExit(contact); });
@@ -437,12 +475,14 @@ bool PhysicsWorld::castAll(const Vec3& origin, const Vec3& dir, float maxDistanc
                            uint32_t layerMask) const {
   bool any = false;
   float best = maxDistance;
+  // Casts run between steps (cameras cast after the train moved), so shapes come from the
+  // transforms as they are now, not from the last step; a zone's kept shape is one of those
+  // while nothing static changed.
+  const bool statics = staticsCurrent();
   for (const Slot& s : colliders_) {
     const Collider& c = *s.c;
     if (c.isTrigger || !(layerBit(c.object().layer) & layerMask)) continue;
-    // Casts run between steps (cameras cast after the train moved), so shapes come from the
-    // transforms as they are now, not from the last step.
-    const WorldShape shape = c.worldShape();
+    const WorldShape shape = statics && s.cached && !s.body ? s.shape : c.worldShape();
     float d = 0;
     if (shape.rayEntry(origin, dir, best, d) && (!any || d < best)) {
       any = true;

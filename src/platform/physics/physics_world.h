@@ -1,7 +1,7 @@
 // The physics world: integrates bodies, finds trigger contacts each fixed step, answers line casts.
 #pragma once
+#include <algorithm>
 #include <cstdint>
-#include <map>
 #include <unordered_map>
 #include <vector>
 
@@ -15,6 +15,41 @@ namespace sw {
 inline uint32_t layerBit(int layer) {
   return layer >= 0 && layer < 32 ? (1u << layer) : 0u;
 }
+
+/// A map kept as a vector sorted by key, for the few hundred contacts a step walks in key order
+/// (the order their events go out in): the walks and look-ups stay in a few cache lines, and an
+/// entry is inserted or erased only when a contact begins or ends.
+template <class K, class V>
+class SortedVectorMap {
+ public:
+  using value_type = std::pair<K, V>;
+  using iterator = typename std::vector<value_type>::iterator;
+  iterator begin() { return items_.begin(); }
+  iterator end() { return items_.end(); }
+  size_t size() const { return items_.size(); }
+  iterator find(const K& k) {
+    const iterator it = lower(k);
+    return it != items_.end() && it->first == k ? it : items_.end();
+  }
+  std::pair<iterator, bool> try_emplace(const K& k) {
+    iterator it = lower(k);
+    if (it != items_.end() && it->first == k) return {it, false};
+    return {items_.insert(it, value_type{k, V{}}), true};
+  }
+  std::pair<iterator, bool> emplace(const K& k, const V& v) {
+    auto [it, fresh] = try_emplace(k);
+    if (fresh) it->second = v;
+    return {it, fresh};
+  }
+  iterator erase(iterator it) { return items_.erase(it); }
+
+ private:
+  iterator lower(const K& k) {
+    return std::lower_bound(items_.begin(), items_.end(), k,
+                            [](const value_type& e, const K& key) { return e.first < key; });
+  }
+  std::vector<value_type> items_;
+};
 
 /// What a line cast or ray cast hit.
 struct RaycastHit {
@@ -55,6 +90,7 @@ class PhysicsWorld : public System {
   void removeCollider(Collider& c);
   void addBody(Rigidbody& b);
   void removeBody(Rigidbody& b);
+  void shapeEdited() { ++shapeEdits_; }
 
  private:
   // A local pose as scene objects hold it; shapes are kept while the poses they came from stay.
@@ -123,6 +159,9 @@ class PhysicsWorld : public System {
   using ContactKey = std::pair<uint64_t, uint64_t>;
 
   void refreshShapes();
+  void refreshSlot(Slot& s);
+  bool staticsCurrent() const;
+  void watchStatics();
   Frame& frameOf(const SceneObject& o, Frame*& known, uint64_t& knownGeneration);
   void indexStatics();
   void findOverlaps(std::vector<std::pair<uint32_t, uint32_t>>& out);
@@ -138,8 +177,8 @@ class PhysicsWorld : public System {
   Engine& engine_;
   std::vector<Slot> colliders_;
   std::vector<Rigidbody*> bodies_;
-  std::map<std::pair<uint64_t, uint64_t>, Pair> pairs_;  // key: the two serials, lower first
-  std::map<ContactKey, Contact> contacts_;
+  SortedVectorMap<std::pair<uint64_t, uint64_t>, Pair> pairs_;  // key: the two serials, lower first
+  SortedVectorMap<ContactKey, Contact> contacts_;
   std::vector<Event> queue_;
   size_t queueHead_ = 0;
   bool delivering_ = false;
@@ -166,6 +205,14 @@ class PhysicsWorld : public System {
   uint64_t nextFrameVersion_ = 1;
   std::unordered_map<const SceneObject*, Frame> frames_;
   uint64_t framesGeneration_ = 1;  // raised whenever frames_ is cleared
+  // Static colliders' objects and everything above them are watched: while no watched pose was
+  // written, no shape field edited and no body came or went, the static shapes are still right
+  // and only the colliders of bodies are looked at.
+  std::vector<Handle> watched_;
+  std::vector<uint32_t> bodiedSlots_;  // slots with a body as of the last full look
+  uint64_t seenPoseWrites_ = ~0ull;
+  uint64_t shapeEdits_ = 0, seenShapeEdits_ = ~0ull;
+  uint64_t seenBodiesVersion_ = 0;
 };
 
 namespace Physics {

@@ -53,8 +53,8 @@ void Animator::Play(const std::string& name) {
   }
   // Relative clips hang off the pose of the first play, so replays start where the first began.
   if (!haveBase_) {
-    basePos_ = object().localPosition;
-    baseRot_ = object().localRotation;
+    basePos_ = object().localPosition();
+    baseRot_ = object().localRotation();
     haveBase_ = true;
   }
   current_ = name;
@@ -83,11 +83,11 @@ void Animator::apply(const AnimClip& c, float t) {
   const Vec3 pos = glm::mix(a->position, b->position, f);
   const Quat rot = glm::slerp(eulerDegrees(a->rotation), eulerDegrees(b->rotation), f);
   if (c.relative) {
-    object().localPosition = basePos_ + baseRot_ * pos;
-    object().localRotation = baseRot_ * rot;
+    object().setLocalPosition(basePos_ + baseRot_ * pos);
+    object().setLocalRotation(baseRot_ * rot);
   } else {
-    object().localPosition = pos;
-    object().localRotation = rot;
+    object().setLocalPosition(pos);
+    object().setLocalRotation(rot);
   }
 }
 

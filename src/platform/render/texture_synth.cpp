@@ -79,8 +79,13 @@ const uint8_t* TextureImage::at(int x, int y) const {
   return &rgba[(static_cast<size_t>(y) * width + x) * 4];
 }
 
+std::vector<std::string_view> textureNames() {
+  return {"clouds"};
+}
+
 bool knownTexture(std::string_view name) {
-  return name == "clouds";
+  const auto names = textureNames();
+  return std::find(names.begin(), names.end(), name) != names.end();
 }
 
 std::optional<TextureImage> generateTexture(std::string_view name) {

@@ -20,5 +20,7 @@ struct TextureImage {
 std::optional<TextureImage> generateTexture(std::string_view name);
 /// True for a name generateTexture knows.
 bool knownTexture(std::string_view name);
+/// Every name generateTexture knows.
+std::vector<std::string_view> textureNames();
 
 }  // namespace sw

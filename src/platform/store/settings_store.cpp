@@ -41,6 +41,8 @@ constexpr int kOpenBusyTimeoutMs = 1000;
 // While the file is locked, every this many commits (frames) try it again; a locked try fails at
 // once, so it costs the frame nothing.
 constexpr int kRetryEveryCommits = 30;
+// With nothing to write, a frame's commit looks for another copy's writes every this many frames.
+constexpr int kLookEveryFrames = 30;
 // The last try when the game closes waits this long for the lock to go.
 constexpr int kLastTryBusyTimeoutMs = 2000;
 
@@ -454,6 +456,7 @@ struct SettingsStore::Impl {
   StoreMode mode = StoreMode::Memory;
   std::unique_ptr<CopyLock> copyLock;
   int commitsSinceTry = 0;
+  int framesSinceLook = 0;
   int64_t dataVersion = -1;
 
   // Takes the rows as the file holds them: every key this session has not changed reads as the
@@ -680,8 +683,17 @@ bool SettingsStore::has(std::string_view key) const {
   return impl_->find(key) != nullptr;
 }
 
+void SettingsStore::commitFrame() {
+  Impl& im = *impl_;
+  if (im.mode == StoreMode::Saving && im.dirtyList.empty() &&
+      ++im.framesSinceLook < kLookEveryFrames)
+    return;
+  commit();
+}
+
 void SettingsStore::commit() {
   Impl& im = *impl_;
+  im.framesSinceLook = 0;
   if (im.mode == StoreMode::Waiting && ++im.commitsSinceTry >= kRetryEveryCommits) {
     im.commitsSinceTry = 0;
     try {

@@ -59,6 +59,10 @@ class SettingsStore {
   /// instead; in ReadOnly and Memory mode it keeps the values in memory. On failure it logs one
   /// line and keeps every value dirty for the next commit.
   void commit();
+  /// The commit at the end of a frame: as commit(), except that with nothing to write it looks
+  /// for another copy's writes only every few frames (each look locks the file, two system calls
+  /// that would cost a headless frame a fifth of its time).
+  void commitFrame();
   /// True while some value has changed since the last successful commit.
   bool dirty() const;
   /// How values reach the file this session (it moves from Waiting to Saving once a lock goes).

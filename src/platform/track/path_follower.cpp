@@ -45,13 +45,26 @@ void PathFollower::place(SplinePath& p, float d) {
 }
 
 Vec3 PathFollower::worldPosition() const {
-  SplinePath* p = path.get();
-  return p ? p->positionAt(distance, hint_) : object().position();
+  Vec3 at, forward;
+  pose(at, forward);
+  return at;
 }
 
 Vec3 PathFollower::forwardDirection() const {
+  Vec3 at, forward;
+  pose(at, forward);
+  return glm::normalize(forward);
+}
+
+void PathFollower::pose(Vec3& position, Vec3& forward) const {
   SplinePath* p = path.get();
-  return p ? p->tangentAt(distance, hint_) * static_cast<float>(pathSign_) : object().forward();
+  if (!p) {
+    position = object().position();
+    forward = object().forward();
+    return;
+  }
+  p->sampleAt(distance, hint_, position, forward);
+  forward *= static_cast<float>(pathSign_);
 }
 
 void PathFollower::notify(ControlPoint& cp) {

@@ -52,6 +52,20 @@ class PathFollower : public Behaviour {
   /// World position and unit travel-forward direction (the direction Forward would move).
   Vec3 worldPosition() const;
   Vec3 forwardDirection() const;
+  /// Both at once (one look-up on the path); `forward` here is not scaled to unit length.
+  void pose(Vec3& position, Vec3& forward) const;
+  /// Changes whenever where the follower stands can have changed (path, distance or way).
+  struct Place {
+    Handle path;
+    uint64_t pathRevision = 0;
+    float distance = 0;
+    int sign = 0;
+    bool operator==(const Place&) const = default;
+  };
+  Place where() const {
+    const SplinePath* p = path.get();
+    return {path.handle(), p ? p->revision() : 0, distance, pathSign_};
+  }
   /// Path changes remembered for retracing.
   int routeDepth() const { return static_cast<int>(route_.size()); }
   /// The rig that drives this follower (set by the rig at setup), or nullptr.

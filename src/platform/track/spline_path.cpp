@@ -35,6 +35,7 @@ void SplinePath::refresh() {
 void SplinePath::ensure() const {
   if (!dirty_) return;
   dirty_ = false;
+  ++revision_;
   points_.clear();
   pos_.clear();
   for (const auto& child : object().children())
@@ -56,6 +57,15 @@ void SplinePath::ensure() const {
     g.k12 = knot(g.p1, g.p2);
     g.k23 = knot(g.p2, g.p3);
     segments_.push_back(g);
+    // Hermite form from the end derivatives (per unit of the segment parameter).
+    Vec3 d0, d1;
+    evaluate(static_cast<int>(seg), 0.0f, d0);
+    evaluate(static_cast<int>(seg), 1.0f, d1);
+    const Vec3 m0 = d0 * g.k12, m1 = d1 * g.k12;
+    Segment& s = segments_.back();
+    s.c1 = m0;
+    s.c2 = 3.0f * (g.p2 - g.p1) - 2.0f * m0 - m1;
+    s.c3 = 2.0f * (g.p1 - g.p2) + m0 + m1;
   }
   if (pos_.size() < 2) {
     table_.push_back({0.0f, 0.0f});
@@ -79,6 +89,12 @@ void SplinePath::ensure() const {
 }
 
 Vec3 SplinePath::evaluate(int seg, float u) const {
+  Vec3 derivative;
+  return evaluate(seg, u, derivative);
+}
+
+Vec3 SplinePath::evaluate(int seg, float u, Vec3& derivative) const {
+  // The centripetal pyramid of linear blends, each level's derivative carried along with it.
   const Segment& g = segments_[seg];
   const Vec3& p0 = g.p0;
   const Vec3& p1 = g.p1;
@@ -92,8 +108,16 @@ Vec3 SplinePath::evaluate(int seg, float u) const {
   const Vec3 a1 = p0 * ((t1 - t) / (t1 - t0)) + p1 * ((t - t0) / (t1 - t0));
   const Vec3 a2 = p1 * ((t2 - t) / (t2 - t1)) + p2 * ((t - t1) / (t2 - t1));
   const Vec3 a3 = p2 * ((t3 - t) / (t3 - t2)) + p3 * ((t - t2) / (t3 - t2));
+  const Vec3 da1 = (p1 - p0) / (t1 - t0);
+  const Vec3 da2 = (p2 - p1) / (t2 - t1);
+  const Vec3 da3 = (p3 - p2) / (t3 - t2);
   const Vec3 b1 = a1 * ((t2 - t) / (t2 - t0)) + a2 * ((t - t0) / (t2 - t0));
   const Vec3 b2 = a2 * ((t3 - t) / (t3 - t1)) + a3 * ((t - t1) / (t3 - t1));
+  const Vec3 db1 =
+      (a2 - a1) / (t2 - t0) + da1 * ((t2 - t) / (t2 - t0)) + da2 * ((t - t0) / (t2 - t0));
+  const Vec3 db2 =
+      (a3 - a2) / (t3 - t1) + da2 * ((t3 - t) / (t3 - t1)) + da3 * ((t - t1) / (t3 - t1));
+  derivative = (b2 - b1) / (t2 - t1) + db1 * ((t2 - t) / (t2 - t1)) + db2 * ((t - t1) / (t2 - t1));
   return b1 * ((t2 - t) / (t2 - t1)) + b2 * ((t - t1) / (t2 - t1));
 }
 
@@ -165,8 +189,28 @@ Vec3 SplinePath::tangentAt(float d, int& hint) const {
   const Vec3 dir = positionAt(b, hint) - positionAt(a, hint);
   const float l = glm::length(dir);
   if (l > 1e-6f) return dir / l;
+  return fallbackDirection();
+}
+
+Vec3 SplinePath::fallbackDirection() const {
   const Vec3 chord = pos_.back() - pos_.front();
   return glm::length(chord) > 1e-6f ? glm::normalize(chord) : kForward;
+}
+
+void SplinePath::sampleAt(float d, int& hint, Vec3& position, Vec3& direction) const {
+  ensure();
+  if (pos_.size() < 2) {
+    position = pos_.empty() ? object().position() : pos_[0];
+    direction = kForward;
+    return;
+  }
+  int seg = 0;
+  float u = 0;
+  locate(d, seg, u, hint);
+  const Segment& g = segments_[seg];
+  position = ((g.c3 * u + g.c2) * u + g.c1) * u + g.p1;
+  direction = (g.c3 * (3.0f * u) + g.c2 * 2.0f) * u + g.c1;
+  if (!(glm::dot(direction, direction) > 1e-12f)) direction = fallbackDirection();
 }
 
 int SplinePath::controlPointCount() const {

@@ -26,6 +26,14 @@ class SplinePath : public Behaviour {
   /// it last looked (any value is safe), so moving a little each frame needs no search.
   Vec3 positionAt(float distance, int& hint) const;
   Vec3 tangentAt(float distance, int& hint) const;
+  /// Position and direction of increasing distance in one look-up, the direction from the curve's
+  /// own derivative and not scaled to unit length (riders ask for both every frame).
+  void sampleAt(float distance, int& hint, Vec3& position, Vec3& direction) const;
+  /// Changes whenever the curve is rebuilt from its control points.
+  uint64_t revision() const {
+    ensure();
+    return revision_;
+  }
   /// Number of control points.
   int controlPointCount() const;
   /// Distance of control point i along the path.
@@ -46,6 +54,10 @@ class SplinePath : public Behaviour {
  private:
   void ensure() const;
   Vec3 evaluate(int segment, float t) const;
+  /// evaluate() and the curve's derivative there (any length, not per unit distance).
+  Vec3 evaluate(int segment, float t, Vec3& derivative) const;
+  /// The unit direction along the path for a derivative too short to give one.
+  Vec3 fallbackDirection() const;
   /// Segment and local curve parameter at a distance; `hint` as for the rider's positionAt.
   void locate(float distance, int& segment, float& t, int& hint) const;
 
@@ -54,14 +66,18 @@ class SplinePath : public Behaviour {
     float param;     // segment + local parameter
   };
   mutable bool dirty_ = true;
+  mutable uint64_t revision_ = 0;
   mutable std::vector<Ref<ControlPoint>> points_;
   mutable std::vector<Vec3> pos_;
   mutable std::vector<float> cpDistance_;
   mutable std::vector<Sample> table_;
-  // Per segment: its four curve points (ends mirrored) and knot gaps, worked out once per refresh.
+  // Per segment: its four curve points (ends mirrored) and knot gaps, worked out once per refresh,
+  // and the same curve as a cubic in the segment's own parameter (p1 + c1 u + c2 u² + c3 u³),
+  // which riders evaluate with its derivative in a few multiplications.
   struct Segment {
     Vec3 p0, p1, p2, p3;
     float k01, k12, k23;
+    Vec3 c1{0}, c2{0}, c3{0};
   };
   mutable std::vector<Segment> segments_;
 };

@@ -11,6 +11,39 @@ uint64_t keyOf(const Entity& e) {
   return (static_cast<uint64_t>(h.gen) << 32) | h.index;
 }
 
+// lookRotation(forward) with the world's up, for a forward of any length: the turn about up and
+// then the tilt about the turned right axis, each from its half-angle vector, with three square
+// roots instead of a normalised basis and its conversion. Equal to lookRotation within rounding,
+// sign included (largest component positive).
+Quat facingAlong(const Vec3& f) {
+  const float h2 = f.x * f.x + f.z * f.z;
+  const float h = std::sqrt(h2);
+  const float len = std::sqrt(h2 + f.y * f.y);
+  if (h < 1e-4f * len || len < 1e-6f) return lookRotation(f);
+  // Yaw ψ: cos ψ = f.z / h, sin ψ = f.x / h; pitch θ: cos θ = h / len, sin θ = -f.y / len. Each
+  // half-angle quaternion is (1 + cos, sin) scaled to unit length, or (sin, 1 - cos) near a
+  // half turn.
+  float yw, yy;
+  if (f.z >= 0) {
+    yw = h + f.z;
+    yy = f.x;
+  } else {
+    yw = std::abs(f.x);
+    yy = f.x >= 0 ? h - f.z : f.z - h;
+  }
+  const float pw = len + h, px = -f.y;
+  // Both halves scaled at once: |yaw| × |pitch| is the product's length.
+  const float scale = 1.0f / std::sqrt((yw * yw + yy * yy) * (pw * pw + px * px));
+  const Quat q(yw * pw * scale, yw * px * scale, yy * pw * scale,
+               -yy * px * scale);  // (yw, 0, yy, 0) × (pw, px, 0, 0)
+  const float big[4] = {std::abs(q.w), std::abs(q.x), std::abs(q.y), std::abs(q.z)};
+  int m = 0;
+  for (int i = 1; i < 4; ++i)
+    if (big[i] > big[m]) m = i;
+  const float lead = m == 0 ? q.w : m == 1 ? q.x : m == 2 ? q.y : q.z;
+  return lead < 0 ? -q : q;
+}
+
 void collect(SceneObject& o, std::vector<PathFollower*>& out) {
   for (PathFollower* f : o.getAll<PathFollower>()) out.push_back(f);
   for (const auto& c : o.children()) collect(*c, out);
@@ -61,6 +94,7 @@ void TrackTrain::setup() {
   warnedNoSpline_ = false;
   spline->refresh();
   followers_.clear();
+  posed_.clear();
   decisions_.clear();
   static const char* kRoles[] = {"Body", "FrontAxle", "BackAxle"};
   const float len = spline->length();
@@ -190,16 +224,17 @@ ControlPoint* TrackTrain::chooseAt(PathFollower& f, ControlPoint& cp, bool ascen
 }
 
 void TrackTrain::poseCars() {
-  // The cars usually share one parent that no car moves: its pose is worked out once per call,
-  // and each car's once for its three followers. The sums are the ones setPosition and
-  // setRotation do, so the poses come out the same to the bit.
+  // The cars usually share one parent that no car moves: its inverse is worked out once per call.
+  // Followers are children of their car, so their local poses come from the car's own local pose
+  // without a matrix inverse per car.
   struct Frame {
     const SceneObject* object = nullptr;
     glm::mat4 world{1}, toLocal{1};
-    Quat rotation{1, 0, 0, 0}, toLocalRotation{1, 0, 0, 0};
+    Quat toLocalRotation{1, 0, 0, 0};
   };
-  auto frameOf = [](const SceneObject* o, const glm::mat4& world, const Quat& rotation) {
-    return Frame{o, world, glm::inverse(world), rotation, glm::inverse(rotation)};
+  auto frameOf = [](const SceneObject* o) {
+    const glm::mat4 world = o->localToWorld();
+    return Frame{o, world, glm::inverse(world), glm::inverse(o->rotation())};
   };
   auto movedHere = [&](const SceneObject* o) {
     for (const auto& c : Cars)
@@ -211,45 +246,67 @@ void TrackTrain::poseCars() {
   };
   Frame shared;
   bool sharedMoves = false;  // the shared parent is itself a car or follower moved in this loop
+  posed_.resize(followers_.size());
   for (size_t i = 0; i < followers_.size() && i < Cars.size(); ++i) {
     SceneObject* car = Cars[i].get();
     auto& fs = followers_[i];
     PathFollower* f[3] = {fs[0].get(), fs[1].get(), fs[2].get()};
     if (!car || !f[0] || !f[1] || !f[2]) continue;
-    const Vec3 at[3] = {f[0]->worldPosition(), f[1]->worldPosition(), f[2]->worldPosition()};
-    Vec3 along = at[1] - at[2];
-    if (glm::length(along) < 1e-5f) along = f[0]->forwardDirection();
-    const Quat facing = lookRotation(glm::normalize(along));
-    glm::mat4 carWorld;
-    Quat carRotation;
-    if (const SceneObject* parent = car->parent()) {
-      if (shared.object != parent) {
-        shared = frameOf(parent, parent->localToWorld(), parent->rotation());
-        sharedMoves = movedHere(parent);
-      } else if (sharedMoves) {
-        shared = frameOf(parent, parent->localToWorld(), parent->rotation());
-      }
-      car->localPosition = Vec3(shared.toLocal * glm::vec4(at[0], 1));
-      car->localRotation = glm::normalize(shared.toLocalRotation * facing);
-      carWorld = shared.world * car->localMatrix();
-      carRotation = shared.rotation * car->localRotation;
-    } else {
-      car->localPosition = at[0];
-      car->localRotation = facing;
-      carWorld = car->localMatrix();
-      carRotation = car->localRotation;
+    SceneObject* o[3] = {&f[0]->object(), &f[1]->object(), &f[2]->object()};
+    const SceneObject* parent = car->parent();
+    if (parent && (shared.object != parent || sharedMoves)) {
+      if (shared.object != parent) sharedMoves = movedHere(parent);
+      shared = frameOf(parent);
     }
-    const Frame carFrame = frameOf(car, carWorld, carRotation);
+    Posed& kept = posed_[i];
+    const PathFollower::Place places[3] = {f[0]->where(), f[1]->where(), f[2]->where()};
+    const bool children = o[0]->parent() == car && o[1]->parent() == car && o[2]->parent() == car;
+    if (children && !sharedMoves && kept.parent == parent &&
+        (!parent || kept.parentWorld == shared.world) && kept.scale == car->localScale() &&
+        kept.places[0] == places[0] && kept.places[1] == places[1] && kept.places[2] == places[2] &&
+        kept.position[0] == car->localPosition() && kept.rotation[0] == car->localRotation() &&
+        kept.position[1] == o[0]->localPosition() && kept.rotation[1] == o[0]->localRotation() &&
+        kept.position[2] == o[1]->localPosition() && kept.rotation[2] == o[1]->localRotation() &&
+        kept.position[3] == o[2]->localPosition() && kept.rotation[3] == o[2]->localRotation())
+      continue;
+
+    Vec3 at[3], forward[3];
+    for (int k = 0; k < 3; ++k) f[k]->pose(at[k], forward[k]);
+    Vec3 along = at[1] - at[2];
+    if (glm::dot(along, along) < 1e-10f) along = forward[0];
+    const Quat facing = facingAlong(along);
+    // Points and turns in the cars' parent space.
+    auto local = [&](const Vec3& p) { return parent ? Vec3(shared.toLocal * glm::vec4(p, 1)) : p; };
+    auto localTurn = [&](const Quat& q) {
+      return parent ? glm::normalize(shared.toLocalRotation * q) : q;
+    };
+    const Vec3 carPosition = local(at[0]);
+    const Quat carRotation = localTurn(facing);
+    car->setLocalPosition(carPosition);
+    car->setLocalRotation(carRotation);
+    const Quat carInverse = glm::conjugate(carRotation);
+    const Quat toCar = parent ? carInverse * shared.toLocalRotation : carInverse;
+    const Vec3 carScale = car->localScale();
+    const Vec3 unscale = 1.0f / carScale;
     for (int k = 0; k < 3; ++k) {
-      SceneObject& o = f[k]->object();
-      const Quat heading = lookRotation(f[k]->forwardDirection());
-      if (o.parent() == car) {
-        o.localPosition = Vec3(carFrame.toLocal * glm::vec4(at[k], 1));
-        o.localRotation = glm::normalize(carFrame.toLocalRotation * heading);
+      const Quat heading = facingAlong(forward[k]);
+      if (o[k]->parent() == car) {
+        o[k]->setLocalPosition((carInverse * (local(at[k]) - carPosition)) * unscale);
+        o[k]->setLocalRotation(toCar * heading);  // unit turns, made afresh each time
       } else {
-        o.setPosition(at[k]);
-        o.setRotation(heading);
+        o[k]->setPosition(at[k]);
+        o[k]->setRotation(heading);
       }
+    }
+    kept.parent = parent;
+    kept.parentWorld = parent ? shared.world : glm::mat4(0);
+    kept.scale = carScale;
+    kept.position[0] = car->localPosition();
+    kept.rotation[0] = car->localRotation();
+    for (int k = 0; k < 3; ++k) {
+      kept.places[k] = places[k];
+      kept.position[k + 1] = o[k]->localPosition();
+      kept.rotation[k + 1] = o[k]->localRotation();
     }
   }
 }

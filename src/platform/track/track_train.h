@@ -69,6 +69,17 @@ class TrackTrain : public Behaviour {
     bool stay = false;
   };
   std::map<uint64_t, Decision> decisions_;
+  // What each car was last posed from and the poses it got: a car whose followers stand where
+  // they stood, under a parent that stayed put, is not posed again while nobody else moved it.
+  struct Posed {
+    PathFollower::Place places[3];
+    const SceneObject* parent = nullptr;
+    glm::mat4 parentWorld{0};
+    Vec3 scale{0};     // the car's
+    Vec3 position[4];  // car, then its three followers (local)
+    Quat rotation[4];
+  };
+  std::vector<Posed> posed_;
   bool warnedNoSpline_ = false;
 };
 

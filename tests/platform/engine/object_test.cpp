@@ -66,20 +66,20 @@ TEST_F(ObjectTest, FindFirstTakesTheFirstLiveComponentInTreeOrder) {
 
 TEST_F(ObjectTest, ReparentingKeepsTheWorldPoseUnlessToldOtherwise) {
   auto& base = engine.createObject("Base");
-  base.localPosition = {10, 0, 0};
+  base.setLocalPosition({10, 0, 0});
   base.setLocalEulerAngles({0, 90, 0});
-  base.localScale = {2, 2, 2};
+  base.setLocalScale({2, 2, 2});
   auto& o = engine.createObject("O");
-  o.localPosition = {1, 2, 3};
+  o.setLocalPosition({1, 2, 3});
   o.setParent(&base);
   expectNear(o.position(), {1, 2, 3});
   EXPECT_EQ(o.parent(), &base);
   EXPECT_EQ(engine.activeScene()->roots().size(), 1u);
 
   auto& p = engine.createObject("P");
-  p.localPosition = {1, 0, 0};
+  p.setLocalPosition({1, 0, 0});
   p.setParent(&base, false);
-  expectNear(p.localPosition, {1, 0, 0});
+  expectNear(p.localPosition(), {1, 0, 0});
   expectNear(p.position(), base.transformPoint({1, 0, 0}));
   expectNear(base.inverseTransformPoint(p.position()), {1, 0, 0});
 
@@ -112,7 +112,7 @@ TEST_F(ObjectTest, MovingUnderAHiddenParentDisablesAndMovingOutEnables) {
 
 TEST_F(ObjectTest, LookAtTurnsTheForwardAxisOntoTheTarget) {
   auto& o = engine.createObject("Eye");
-  o.localPosition = {0, 0, 0};
+  o.setLocalPosition({0, 0, 0});
   o.lookAt({10, 0, 0});
   expectNear(o.forward(), {1, 0, 0});
   o.lookAt({0, 0, 0});  // looking at itself changes nothing

@@ -1,9 +1,11 @@
-// Prefabs: references relative to a prefab's root, parameters, and errors named in their own file.
+// Prefabs: references relative to a prefab's root, parameters, errors named in their own file, and
+// parts placed to be built on demand.
 #include <gtest/gtest.h>
 
 #include "engine_test_util.h"
 #include "platform/engine/content.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/scene_loader.h"
 
 namespace sw {
 namespace {
@@ -222,6 +224,88 @@ TEST_P(IncludedErrorTest, NamesTheFileAndThePathInsideIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, IncludedErrorTest, ::testing::ValuesIn(kIncludedErrors));
+
+// Parts of a scene built on demand: a stand-in at load, the contents when first shown, references
+// from the rest of the scene filled then, and errors that still name their file and spot.
+// A holder outside the parts points into both; the yard is a prefab with relative references.
+const char* kPartYard = R"({"name": "Yard",
+  "components": [{"type": "PfHolder", "target": "./Gate", "other": "/Station"}],
+  "children": [{"name": "Gate", "components": [{"type": "PfTarget"}]}]})";
+const char* kPartScene = R"({"objects": [
+  {"name": "Station", "components": [{"type": "PfHolder", "target": "/Yard/Gate",
+    "other": "/Depot/Shed", "onGo": [{"target": "/Yard/Gate", "op": "Hit", "arg": 3}]}]},
+  {"name": "Gone", "components": [{"type": "PfHolder", "target": "/Yard/Gate"}]},
+  {"name": "Yard", "include": "prefabs/yard.json", "active": false, "onDemand": true},
+  {"name": "Depot", "onDemand": true, "children": [{"name": "Shed"}]}]})";
+
+TEST_F(PrefabTest, APartIsBuiltWhenFirstShownAndTheReferencesIntoItAreFilledThen) {
+  dir.write("prefabs/yard.json", kPartYard);
+  load(kPartScene);
+  // A part shown from the start is built within the load.
+  EXPECT_FALSE(obj("/Depot").unbuilt());
+  auto& station = *obj("/Station").get<PfHolder>();
+  EXPECT_EQ(station.other.get(), &obj("/Depot/Shed"));
+  // The hidden one is only its stand-in, under its own name.
+  SceneObject& yard = obj("/Yard");
+  EXPECT_TRUE(yard.unbuilt());
+  EXPECT_FALSE(yard.activeSelf());
+  EXPECT_EQ(engine.findObject("/Yard/Gate"), nullptr);
+  EXPECT_FALSE(station.target);
+  // A holder that goes before the part is built is left alone.
+  engine.destroy(obj("/Gone"));
+  engine.frame();
+
+  yard.setActive(true);
+  EXPECT_FALSE(yard.unbuilt());
+  auto& gate = *obj("/Yard/Gate").get<PfTarget>();
+  EXPECT_TRUE(gate.isActiveAndEnabled()) << "shown as it was built: its components wake at once";
+  EXPECT_EQ(station.target.get(), &gate);
+  station.onGo.invoke();
+  EXPECT_EQ(gate.hits, 3);
+  auto& inYard = *yard.get<PfHolder>();
+  EXPECT_EQ(inYard.target.get(), &gate) << "'./' starts at the part's own root";
+  EXPECT_EQ(inYard.other.get(), &obj("/Station"));
+  // Building is once: hiding and showing again changes nothing.
+  yard.setActive(false);
+  yard.setActive(true);
+  EXPECT_EQ(yard.children().size(), 1u);
+}
+
+// A fault inside a part is found when the part is built (or by a checking build), and names the
+// file it is written in and where that file was placed, as it would have at load.
+TEST_F(PrefabTest, AFaultInAPartIsReportedWithItsFileAndPathWhenBuiltAndByACheck) {
+  dir.write("prefabs/yard.json", R"({"name": "Yard",
+    "children": [{"name": "Gate", "components": [{"type": "PfTarget", "hitz": 1}]}]})");
+  const std::string scene = R"({"objects": [
+    {"name": "Station", "components": [{"type": "PfHolder", "other": "/Yard/Shed"}]},
+    {"name": "Yard", "include": "prefabs/yard.json", "active": false, "onDemand": true}]})";
+  const std::string yardFile = (dir.path / "prefabs/yard.json").string();
+  const std::vector<std::string> want = {
+      yardFile + ": /children/0/components/0/hitz: PfTarget has no field 'hitz' (placed at " +
+          file("scene.json") + ": /objects/1)",
+      file("scene.json") + ": /objects/0/components/0/other: no object at '/Yard/Shed'"};
+
+  load(scene);  // nothing of the part is read yet
+  std::vector<std::string> errors;
+  try {
+    engine.buildPart(obj("/Yard"));
+  } catch (const SceneLoadError& e) {
+    errors = e.errors();
+  }
+  EXPECT_EQ(errors, want);
+
+  SceneLoader::BuildReport report;
+  SceneLoader(engine).build(json::parse(scene), "Parts", file("scene.json"), &report);
+  EXPECT_EQ(report.errors, want);
+
+  // A part the scene needs at once fails the load itself, and the running scene stays.
+  SceneLoader::registerNeededParts(
+      "test yard", [](Scene& s) { return std::vector<SceneObject*>{s.find("/Yard")}; });
+  const Scene* before = engine.activeScene();
+  EXPECT_THROW(load(scene), SceneLoadError);
+  SceneLoader::registerNeededParts("test yard", [](Scene&) { return std::vector<SceneObject*>{}; });
+  EXPECT_EQ(engine.activeScene(), before);
+}
 
 }  // namespace
 }  // namespace sw

@@ -26,7 +26,7 @@ struct TweenTest : ::testing::Test {
   void seconds(double s) {
     for (int i = 0, n = static_cast<int>(std::lround(s * 60)); i < n; ++i) engine.frame();
   }
-  float x() const { return obj->localPosition.x; }
+  float x() const { return obj->localPosition().x; }
 };
 
 TEST(Easing, EveryCurveRunsFromZeroToOneThroughItsOwnMiddle) {
@@ -51,7 +51,7 @@ TEST(Easing, EveryCurveRunsFromZeroToOneThroughItsOwnMiddle) {
 }
 
 TEST_F(TweenTest, MovesAfterItsDelayOnScaledTimeAndCompletesOnceOnTheFinalValue) {
-  obj->localPosition.x = -2;
+  obj->setLocalPosition({-2, 0, 0});
   int completions = 0;
   float atCompletion = 0;
   Tween t = tween::moveLocal(*obj, Axis::X, 2, 1).delay(0.5).onComplete([&] {
@@ -100,9 +100,9 @@ TEST_F(TweenTest, AChainOfAZeroLengthJumpTakesNoFrameAndANewTweenStartsMovingNex
 TEST_F(TweenTest, ReadsItsStartValueWhenTheDelayEndsAndCanRunOnRealTime) {
   tween::moveLocal(*obj, Axis::Y, 10, 1).delay(1);
   seconds(0.5);
-  obj->localPosition.y = 4;  // moved by something else while the tween waits
+  obj->setLocalPosition({0, 4, 0});  // moved by something else while the tween waits
   seconds(1);
-  EXPECT_NEAR(obj->localPosition.y, 7, 1e-3) << "half way from where it stood at its start";
+  EXPECT_NEAR(obj->localPosition().y, 7, 1e-3) << "half way from where it stood at its start";
 
   // An overlay over a paused game keeps moving on real time.
   engine.clock().timeScale = 0;

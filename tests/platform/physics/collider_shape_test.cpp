@@ -27,16 +27,16 @@ class ShapeFixture : public ::testing::Test {
   Engine engine;
   Collider& make(const Placed& p) {
     SceneObject& o = engine.createObject("Shape");
-    o.localPosition = p.position;
+    o.setLocalPosition(p.position);
     o.setEulerAngles(p.euler);
-    o.localScale = p.scale;
+    o.setLocalScale(p.scale);
     if (p.sphere) {
       auto* s = o.add<SphereCollider>();
-      s->radius = p.size.x;
+      s->setRadius(p.size.x);
       return *s;
     }
     auto* b = o.add<BoxCollider>();
-    b->size = p.size;
+    b->setSize(p.size);
     return *b;
   }
 };
@@ -76,14 +76,14 @@ TEST_F(ShapeFixture, OverlapCases) {
 
 TEST_F(ShapeFixture, BoxFollowsParentRotationScaleAndCenterOffset) {
   SceneObject& parent = engine.createObject("Rig");
-  parent.localPosition = {10, 0, 0};
+  parent.setLocalPosition({10, 0, 0});
   parent.setEulerAngles({0, 90, 0});
-  parent.localScale = {2, 2, 2};
+  parent.setLocalScale({2, 2, 2});
   SceneObject& child = engine.createObject("Zone", &parent);
-  child.localPosition = {0, 0, 1};  // 2 m ahead of the rig along its turned forward (+x)
+  child.setLocalPosition({0, 0, 1});  // 2 m ahead of the rig along its turned forward (+x)
   auto* box = child.add<BoxCollider>();
-  box->size = {1, 1, 3};
-  box->center = {0, 0, 0.5f};
+  box->setSize({1, 1, 3});
+  box->setCenter({0, 0, 0.5f});
   const WorldShape s = box->worldShape();
   EXPECT_NEAR(s.center.x, 13, 1e-4f);  // (1 + 0.5) * 2 along +x
   EXPECT_NEAR(s.half.z, 3, 1e-4f);

@@ -15,9 +15,9 @@ class CastFixture : public ::testing::Test {
   SceneObject& wall(const std::string& name, float nearZ, int layer, bool trigger = false) {
     SceneObject& w = engine.createObject(name);
     w.layer = layer;
-    w.localPosition = {0, 0, nearZ + 0.5f};
+    w.setLocalPosition({0, 0, nearZ + 0.5f});
     auto* b = w.add<BoxCollider>();
-    b->size = {10, 10, 1};
+    b->setSize({10, 10, 1});
     b->isTrigger = trigger;
     return w;
   }
@@ -55,7 +55,7 @@ TEST_F(CastFixture, LineCastReportsTheNearestSolidHitInTheMask) {
 TEST_F(CastFixture, CastStartingInsideAColliderIgnoresIt) {
   // The camera casts from inside the train towards itself: the train must not hide it.
   SceneObject& train = engine.createObject("Train");
-  train.add<BoxCollider>()->size = {2, 2, 6};
+  train.add<BoxCollider>()->setSize({2, 2, 6});
   wall("Wall", 5, 0);
   RaycastHit hit;
   ASSERT_TRUE(Physics::lineCast({0, 0, 0}, {0, 0, 10}, hit));
@@ -64,13 +64,13 @@ TEST_F(CastFixture, CastStartingInsideAColliderIgnoresIt) {
 
 TEST_F(CastFixture, RaycastHitsRotatedBoxesAndSpheres) {
   SceneObject& box = engine.createObject("Box");
-  box.localPosition = {0, 0, 10};
+  box.setLocalPosition({0, 0, 10});
   box.setEulerAngles({0, 45, 0});
-  box.add<BoxCollider>()->size = {2, 2, 2};
+  box.add<BoxCollider>()->setSize({2, 2, 2});
   SceneObject& ball = engine.createObject("Ball");
-  ball.localPosition = {5, 0, 0};
-  ball.localScale = {2, 2, 2};
-  ball.add<SphereCollider>()->radius = 0.5f;  // scaled to 1
+  ball.setLocalPosition({5, 0, 0});
+  ball.setLocalScale({2, 2, 2});
+  ball.add<SphereCollider>()->setRadius(0.5f);  // scaled to 1
   RaycastHit hit;
   ASSERT_TRUE(world().raycast({0, 0, 0}, {0, 0, 3}, 100, hit));
   EXPECT_EQ(hit.object->name, "Box");
@@ -82,14 +82,26 @@ TEST_F(CastFixture, RaycastHitsRotatedBoxesAndSpheres) {
   EXPECT_FALSE(world().raycast({0, 0, 0}, {-1, 0, 0}, 100, hit));
 }
 
+// A step keeps the walls' shapes for the casts after it; a wall or its parent moved since must
+// still be hit where it is now.
 TEST_F(CastFixture, CastsSeeObjectsWhereTheyAreNowAndSkipInactiveOnes) {
   SceneObject& w = wall("Wall", 5, 0);
+  SceneObject& group = engine.createObject("Group");
+  SceneObject& other = wall("Other", 40, 1);
+  other.setParent(&group);
+  world().fixedStep();
   RaycastHit hit;
-  w.localPosition.z = 20.5f;  // moved by code since the last step
+  ASSERT_TRUE(world().lineCast({0, 0, 0}, {0, 0, 30}, hit));
+  EXPECT_NEAR(hit.distance, 5, 1e-4f);
+  w.setLocalPosition({0, 0, 20.5f});  // moved by code since the last step
   ASSERT_TRUE(world().lineCast({0, 0, 0}, {0, 0, 30}, hit));
   EXPECT_NEAR(hit.distance, 20, 1e-4f);
+  world().fixedStep();
+  group.setPosition({0, 0, -30});
+  ASSERT_TRUE(world().lineCast({0, 0, 0}, {0, 0, 30}, hit, layerBit(1)));
+  EXPECT_NEAR(hit.distance, 10, 1e-4f);
   w.setActive(false);
-  EXPECT_FALSE(world().lineCast({0, 0, 0}, {0, 0, 30}, hit));
+  EXPECT_FALSE(world().lineCast({0, 0, 0}, {0, 0, 30}, hit, layerBit(0)));
 }
 
 }  // namespace

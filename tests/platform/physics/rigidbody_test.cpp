@@ -124,9 +124,9 @@ TEST(BodySceneData, FieldsAndSetKinematicComeFromSceneData) {
   EXPECT_EQ(rb->velocity, Vec3(0, 0, 2));
   auto* box = ai->get<BoxCollider>();
   EXPECT_TRUE(box->isTrigger);
-  EXPECT_EQ(box->size, Vec3(2, 3, 4));
+  EXPECT_EQ(box->size(), Vec3(2, 3, 4));
   EXPECT_EQ(box->bounds().max, Vec3(1, 2.5f, 2));
-  EXPECT_EQ(ai->get<SphereCollider>()->radius, 1.5f);
+  EXPECT_EQ(ai->get<SphereCollider>()->radius(), 1.5f);
   const OpInfo* op = findOp(*rb, "SetKinematic");
   ASSERT_NE(op, nullptr);
   EXPECT_EQ(op->arg, ArgKind::Bool);
@@ -148,7 +148,7 @@ TEST(BodySceneData, BadValuesAreReportedWithTheObjectAndField) {
   EXPECT_EQ(capture.count("'/Broken': field 'layer' is 40"), 1);
   SceneObject* o = engine.findObject("/Broken");
   EXPECT_EQ(o->get<Rigidbody>()->mass, 1);
-  EXPECT_EQ(o->get<BoxCollider>()->size, Vec3(2, 1, 1));
+  EXPECT_EQ(o->get<BoxCollider>()->size(), Vec3(2, 1, 1));
   RaycastHit hit;
   EXPECT_FALSE(engine.service<PhysicsWorld>().lineCast({0, 0, -5}, {0, 0, 5}, hit));  // in no mask
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/engine/scene_loader.h"
 #include "platform/physics/physics_world.h"
 
 namespace sw {
@@ -35,10 +36,10 @@ class TriggerFixture : public ::testing::Test {
 
   SceneObject& zone(const std::string& name, Vec3 pos, Vec3 size, SceneObject* parent = nullptr) {
     SceneObject& z = engine.createObject(name, parent);
-    z.localPosition = pos;
+    z.setLocalPosition(pos);
     auto* box = z.add<BoxCollider>();
     box->isTrigger = true;
-    box->size = size;
+    box->setSize(size);
     z.add<Recorder>()->log = &log;
     return z;
   }
@@ -50,8 +51,8 @@ class TriggerFixture : public ::testing::Test {
     for (int i = 0; i < cars; ++i) {
       SceneObject& car = engine.createObject("Car" + std::to_string(i), &t);
       car.tag = "SpeedLimiter";
-      car.localPosition = {0, 0, -i * carLength};
-      car.add<BoxCollider>()->size = {1, 1, carLength * 0.9f};
+      car.setLocalPosition({0, 0, -i * carLength});
+      car.add<BoxCollider>()->setSize({1, 1, carLength * 0.9f});
       car.add<Recorder>()->log = &log;
     }
     return t;
@@ -71,7 +72,7 @@ TEST_F(TriggerFixture, KinematicBodyMovedByTransformEntersStaysAndExitsAZone) {
   // z = 6, 7.6, 9, 10, 11, 12.4, 14: inside the zone (8..12, car half length 0.45) from 7.6
   // to 12.4.
   for (float z : {6.0f, 7.6f, 9.0f, 10.0f, 11.0f, 12.4f, 14.0f}) {
-    t.localPosition.z = z;
+    t.setLocalPosition({0, 0, z});
     world().fixedStep();
   }
   EXPECT_EQ(heardBy("Zone"), (std::vector<std::string>{
@@ -88,9 +89,9 @@ TEST_F(TriggerFixture, KinematicBodyMovedByTransformEntersStaysAndExitsAZone) {
 TEST_F(TriggerFixture, ContactsRunFromTheEngineFixedStep) {
   zone("Zone", {0, 0, 0}, {4, 4, 4});
   SceneObject& t = train(1);
-  t.localPosition.z = 20;
+  t.setLocalPosition({0, 0, 20});
   engine.frame();  // 1/60 s: no fixed step has elapsed yet
-  t.localPosition.z = 0;
+  t.setLocalPosition({0, 0, 0});
   engine.run(0.1);  // six frames: five 0.02 s steps
   const auto heard = heardBy("Zone");
   ASSERT_FALSE(heard.empty());
@@ -107,7 +108,7 @@ TEST_F(TriggerFixture, OneStepDeliversAllExitsThenEntersThenStays) {
   SceneObject& t = train(1);
   world().fixedStep();  // enters Big and A
   log.clear();
-  t.localPosition.z = 4;  // leaves A and enters B in one step
+  t.setLocalPosition({0, 0, 4});  // leaves A and enters B in one step
   world().fixedStep();
   std::vector<std::string> zones;
   for (const auto& l : log)
@@ -121,7 +122,7 @@ TEST_F(TriggerFixture, BodyWithSeveralCollidersCountsOncePerZone) {
   SceneObject& t = train(3);  // cars at 0, -1, -2 relative to the train
   int steps = 0, stepsInside = 0;
   for (float z = 3; z >= -3.01f; z -= 0.5f) {  // the whole train runs through the zone
-    t.localPosition.z = z;
+    t.setLocalPosition({0, 0, z});
     world().fixedStep();
     ++steps;
     if (world().contactCount() > 0) ++stepsInside;
@@ -209,11 +210,11 @@ TEST_F(TriggerFixture, NoContactWithoutABodyOrWithoutATrigger) {
   solid.add<BoxCollider>();
   solid.add<Recorder>()->log = &log;
   SceneObject& t = engine.createObject("Cart");  // body, solid, next to a solid post only
-  t.localPosition = {10, 0, 0};
+  t.setLocalPosition({10, 0, 0});
   t.add<Rigidbody>()->setKinematic(true);
   t.add<BoxCollider>();
   SceneObject& post2 = engine.createObject("Post2");
-  post2.localPosition = {10, 0, 0};
+  post2.setLocalPosition({10, 0, 0});
   post2.add<BoxCollider>();
   post2.add<Recorder>()->log = &log;
   world().fixedStep();
@@ -234,10 +235,10 @@ TEST_F(TriggerFixture, RotatedZoneUsesItsOrientedBox) {
   SceneObject& z = zone("Zone", {0, 0, 0}, {10, 1, 1});
   z.setEulerAngles({0, 45, 0});
   SceneObject& t = train(1);
-  t.localPosition = {3, 0, 3};  // beside the diagonal, inside the axis-aligned bounds
+  t.setLocalPosition({3, 0, 3});  // beside the diagonal, inside the axis-aligned bounds
   world().fixedStep();
   EXPECT_TRUE(heardBy("Zone").empty());
-  t.localPosition = {3, 0, -3};  // on the diagonal the zone runs along
+  t.setLocalPosition({3, 0, -3});  // on the diagonal the zone runs along
   world().fixedStep();
   EXPECT_EQ(heardBy("Zone"), (std::vector<std::string>{"enter:Car0:Train:SpeedLimiter"}));
 }
@@ -276,27 +277,62 @@ TEST_F(TriggerFixture, SceneLoadedFromInsideACallbackEndsTheStepSafely) {
 }
 
 // Zones are indexed once and kept, so each way a zone can change under a standing train must
-// still reach the index: moved itself, moved with its parent, resized, moved onto the train.
+// still reach the index the same step: its pose or a parent's written by every kind of call,
+// reparented, resized, re-centred (also by name, as a script's `set` does).
 TEST_F(TriggerFixture, ZonesThatChangeAfterIndexingAreSeenWhereTheyAreNow) {
+  struct Parts {
+    SceneObject& zone;
+    SceneObject& group;  // the zone's parent, at the origin
+    SceneObject& away;   // an empty object 40 back from the origin
+  };
   struct Case {
     const char* name;
-    std::function<void(SceneObject& zone, SceneObject& group, SceneObject& train)> change;
+    std::function<void(Parts&)> change;
   };
   const Case cases[] = {
-      {"moved", [](SceneObject& z, SceneObject&, SceneObject&) { z.localPosition.z = 0; }},
-      {"parent moved", [](SceneObject&, SceneObject& g, SceneObject&) { g.localPosition.z = -40; }},
-      {"resized",
-       [](SceneObject& z, SceneObject&, SceneObject&) { z.get<BoxCollider>()->size.z = 100; }},
-      {"recentred",
-       [](SceneObject& z, SceneObject&, SceneObject&) {
-         z.get<BoxCollider>()->center = {0, 0, -40};
+      {"moved",
+       [](Parts& p) {
+         p.zone.setLocalPosition({0, 0, 0});
+       }},
+      {"moved in the world",
+       [](Parts& p) {
+         p.zone.setPosition({0, 0, 1});
+       }},
+      {"parent moved",
+       [](Parts& p) {
+         p.group.setLocalPosition({0, 0, -40});
+       }},
+      {"parent scaled",
+       [](Parts& p) {
+         p.group.setLocalScale({1, 1, 0.01f});
        }},
       {"parent turned",
-       [](SceneObject&, SceneObject& g, SceneObject&) {
-         g.localRotation = glm::angleAxis(glm::radians(180.0f), kUp);
-         g.localPosition.z = 40;
+       [](Parts& p) {
+         p.group.setLocalRotation(glm::angleAxis(glm::radians(180.0f), kUp));
+         p.group.setLocalPosition({0, 0, 40});
+       }},
+      {"parent turned by angles",
+       [](Parts& p) {
+         p.group.setLocalEulerAngles({0, 180, 0});
+         p.group.setPosition({0, 0, 40});
+       }},
+      {"reparented", [](Parts& p) { p.zone.setParent(&p.away, false); }},
+      {"resized",
+       [](Parts& p) {
+         p.zone.get<BoxCollider>()->setSize({4, 4, 100});
+       }},
+      {"recentred",
+       [](Parts& p) {
+         p.zone.get<BoxCollider>()->setCenter({0, 0, -40});
+       }},
+      {"resized by name",
+       [](Parts& p) {
+         BoxCollider& box = *p.zone.get<BoxCollider>();
+         setFieldFromJson(box, *registry().find("BoxCollider")->field("size"),
+                          json::array({4, 4, 100}));
        }},
   };
+  registerPhysicsTypes(registry());
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     log.clear();
@@ -305,24 +341,27 @@ TEST_F(TriggerFixture, ZonesThatChangeAfterIndexingAreSeenWhereTheyAreNow) {
     SceneObject& group = fresh.createObject("Group");
     for (int i = 0; i < 50; ++i) {  // enough zones that the index, not a scan, finds them
       SceneObject& other = fresh.createObject("Far" + std::to_string(i), &group);
-      other.localPosition = {0, 0, 100.0f + 10 * i};
+      other.setLocalPosition({0, 0, 100.0f + 10 * i});
       auto* b = other.add<BoxCollider>();
       b->isTrigger = true;
     }
     SceneObject& z = fresh.createObject("Zone", &group);
-    z.localPosition = {0, 0, 40};
+    z.setLocalPosition({0, 0, 40});
     auto* box = z.add<BoxCollider>();
     box->isTrigger = true;
-    box->size = {4, 4, 4};
+    box->setSize({4, 4, 4});
     z.add<Recorder>()->log = &log;
+    SceneObject& away = fresh.createObject("Away");
+    away.setLocalPosition({0, 0, -40});
     SceneObject& t = fresh.createObject("Train");
     t.add<Rigidbody>()->setKinematic(true);
     SceneObject& car = fresh.createObject("Car0", &t);
-    car.add<BoxCollider>()->size = {1, 1, 1};
+    car.add<BoxCollider>()->setSize({1, 1, 1});
     w.fixedStep();
     w.fixedStep();
     EXPECT_TRUE(heardBy("Zone").empty());
-    c.change(z, group, t);
+    Parts parts{z, group, away};
+    c.change(parts);
     w.fixedStep();
     EXPECT_EQ(heardBy("Zone"), (std::vector<std::string>{"enter:Car0:Train:"}));
   }

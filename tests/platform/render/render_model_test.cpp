@@ -165,14 +165,14 @@ TEST_F(RenderModelTest, EnablingAnAnimatorPlaysItsFirstClipRelativeToWhereItStan
   load(gateScene(false));
   SceneObject& gate = *engine.findObject("/Gate");
   engine.run(1.0);
-  EXPECT_EQ(gate.localPosition, Vec3(10, 0, 0)) << "a disabled animator holds still";
+  EXPECT_EQ(gate.localPosition(), Vec3(10, 0, 0)) << "a disabled animator holds still";
   gate.get<Animator>()->setEnabled(true);
   engine.run(1.0);
-  EXPECT_NEAR(gate.localPosition.y, 2, 0.05f);
-  EXPECT_NEAR(gate.localPosition.x, 10, 1e-4f);
+  EXPECT_NEAR(gate.localPosition().y, 2, 0.05f);
+  EXPECT_NEAR(gate.localPosition().x, 10, 1e-4f);
   EXPECT_NEAR(gate.localEulerAngles().z, 40, 1.0f);
   engine.run(2.0);
-  EXPECT_NEAR(gate.localPosition.y, 4, 1e-4f);
+  EXPECT_NEAR(gate.localPosition().y, 4, 1e-4f);
   EXPECT_FALSE(gate.get<Animator>()->isPlaying());
 }
 
@@ -183,7 +183,7 @@ TEST_F(RenderModelTest, ClipsPlayByNameLoopAndUnknownNamesWarnOnce) {
   EXPECT_EQ(a.currentClip(), "Open");
   a.Play("Spin");
   engine.run(1.5);
-  EXPECT_NEAR(gate.localPosition.x, 11, 0.05f) << "half way through the second loop";
+  EXPECT_NEAR(gate.localPosition().x, 11, 0.05f) << "half way through the second loop";
   EXPECT_TRUE(a.isPlaying());
   log::Capture cap;
   a.Play("Yelling");
@@ -361,7 +361,7 @@ TEST(TrackView, LivePathsAreSampledEndToEndAndHiddenOnesSkipped) {
   EXPECT_NEAR(glm::distance(s.back().position, Vec3(0, 0, 120)), 0, 1e-3f);
   EXPECT_NEAR(s[30].tangent.z, 1, 1e-3f);
   const std::string key = views[0].key;
-  engine.findObject("/Main/P3")->localPosition = Vec3(5, 0, 130);
+  engine.findObject("/Main/P3")->setLocalPosition(Vec3(5, 0, 130));
   engine.findObject("/Main")->get<SplinePath>()->refresh();
   EXPECT_NE(collectTracks(engine)[0].key, key) << "a reshaped track is rebuilt";
 }

@@ -59,6 +59,12 @@ TEST_F(SplinePathTest, CurveRunsThroughEveryPointWithArcLengthSpacing) {
     const float gap = glm::length(p.positionAt((k + 1) * step) - p.positionAt(k * step));
     EXPECT_NEAR(gap, step, step * 0.02f) << k;
     EXPECT_NEAR(glm::length(p.tangentAt(k * step)), 1.0f, 1e-4f);
+    // A rider's sample (the curve as a cubic, its own derivative) is the same place and heading.
+    Vec3 at, along;
+    int hint = 0;
+    p.sampleAt(k * step, hint, at, along);
+    EXPECT_LT(glm::length(at - p.positionAt(k * step)), 1e-3f) << k;
+    EXPECT_LT(glm::length(glm::normalize(along) - p.tangentAt(k * step)), 2e-3f) << k;
   }
 }
 

@@ -72,40 +72,50 @@ TEST_F(TrackTrainTest, SetupPlacesCarsBackFromPosition) {
   EXPECT_EQ(rig->headPath(), &path("Main"));
 }
 
-// The rig poses cars and their followers with shortcuts of its own; under a turned, scaled and
-// moved train root they must land exactly where setPosition and setRotation put them.
-TEST_F(TrackTrainTest, CarAndFollowerPosesMatchTheTransformCallsToTheBit) {
+// The rig poses cars and their followers with shortcuts of its own (no matrix inverse per car, a
+// turn built from half angles), and skips cars that stand; under a turned, scaled and moved train
+// root they must land where setPosition and setRotation put them, moving or standing, and a car
+// moved by something else while the train stands is put back.
+TEST_F(TrackTrainTest, CarAndFollowerPosesMatchTheTransformCalls) {
   engine.loadSceneJson(test::junctionScene(test::trainObject(3, 60, false, false)), "t",
                        "track_test.json");
   SceneObject& root = *engine.findObject("/Train");
-  root.localPosition = {3, -2, 7};
-  root.localRotation = glm::angleAxis(0.7f, glm::normalize(Vec3(0.2f, 1, 0.1f)));
-  root.localScale = {1.5f, 0.5f, 2};
+  root.setLocalPosition({3, -2, 7});
+  root.setLocalRotation(glm::angleAxis(0.7f, glm::normalize(Vec3(0.2f, 1, 0.1f))));
+  root.setLocalScale({1.5f, 0.5f, 2});
   engine.frame();
   rig = TrackTrain::instance.get();
+  auto expectPosesMatch = [&] {
+    for (int i = 0; i < rig->carCount(); ++i) {
+      SCOPED_TRACE(i);
+      SceneObject& car = *rig->Cars[i];
+      PathFollower* fs[3] = {rig->follower(i, 0), rig->follower(i, 1), rig->follower(i, 2)};
+      auto expectAt = [](SceneObject& o, const Vec3& at, const Quat& turn) {
+        const Vec3 p = o.localPosition();
+        const Quat q = o.localRotation();
+        o.setPosition(at);
+        o.setRotation(turn);
+        EXPECT_LT(glm::length(o.localPosition() - p), 1e-4f) << o.name;
+        EXPECT_GT(std::abs(glm::dot(o.localRotation(), q)), 1 - 1e-6f) << o.name;
+        o.setLocalPosition(p);
+        o.setLocalRotation(q);
+      };
+      expectAt(car, fs[0]->worldPosition(),
+               lookRotation(glm::normalize(fs[1]->worldPosition() - fs[2]->worldPosition())));
+      for (PathFollower* f : fs)
+        expectAt(f->object(), f->worldPosition(), lookRotation(f->forwardDirection()));
+    }
+  };
   rig->Speed = 9;
   for (int f = 0; f < 5; ++f) engine.frame();
   ASSERT_EQ(rig->carCount(), 3);
-  for (int i = 0; i < rig->carCount(); ++i) {
-    SCOPED_TRACE(i);
-    SceneObject& car = *rig->Cars[i];
-    PathFollower* fs[3] = {rig->follower(i, 0), rig->follower(i, 1), rig->follower(i, 2)};
-    std::vector<std::pair<Vec3, Quat>> posed;
-    posed.emplace_back(car.localPosition, car.localRotation);
-    for (PathFollower* f : fs)
-      posed.emplace_back(f->object().localPosition, f->object().localRotation);
-    car.setPosition(fs[0]->worldPosition());
-    car.setRotation(lookRotation(glm::normalize(fs[1]->worldPosition() - fs[2]->worldPosition())));
-    EXPECT_EQ(car.localPosition, posed[0].first);
-    EXPECT_EQ(car.localRotation, posed[0].second);
-    for (int k = 0; k < 3; ++k) {
-      SceneObject& o = fs[k]->object();
-      o.setPosition(fs[k]->worldPosition());
-      o.setRotation(lookRotation(fs[k]->forwardDirection()));
-      EXPECT_EQ(o.localPosition, posed[k + 1].first) << k;
-      EXPECT_EQ(o.localRotation, posed[k + 1].second) << k;
-    }
-  }
+  expectPosesMatch();
+  rig->Speed = 0;
+  engine.frame();
+  SceneObject& car = *rig->Cars[1];
+  car.setLocalPosition(car.localPosition() + Vec3(0, 5, 0));
+  engine.frame();
+  expectPosesMatch();
 }
 
 TEST_F(TrackTrainTest, CarsOfDifferentLengthsKeepTheGapBetweenTheirEnds) {
