@@ -484,7 +484,9 @@ void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Ve
   // Drawn after the scene at the far plane, so only pixels nothing covers pay for the sky.
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(nearerOrEqual_);
-  glDepthMask(GL_FALSE);
+  // Without clears every pixel must leave this frame's far end (the middle of the range) in the
+  // depth buffer, sky pixels too, or the next frame's half would find it nearer than its sky.
+  glDepthMask(software_ ? GL_TRUE : GL_FALSE);
   glBindVertexArray(skyVao_);
   glDrawArrays(GL_TRIANGLES, 0, skyCount_);
   ++drawCalls_;
