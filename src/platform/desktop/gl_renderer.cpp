@@ -320,6 +320,40 @@ bool colorsFitBytes(const MeshData& m) {
       return false;
   return true;
 }
+
+// A mesh's vertex layout: position, normal and colour at attribute locations 0, 1 and 2.
+struct VertexAttrib {
+  GLint size;
+  GLenum type;
+  GLboolean normalized;
+  size_t offset;
+};
+constexpr VertexAttrib kPackedAttribs[3] = {
+    {3, GL_FLOAT, GL_FALSE, offsetof(PackedVertex, position)},
+    {4, GL_INT_2_10_10_10_REV, GL_TRUE, offsetof(PackedVertex, normal)},
+    {4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(PackedVertex, color)}};
+constexpr VertexAttrib kFloatAttribs[3] = {{3, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, position)},
+                                           {3, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, normal)},
+                                           {3, GL_FLOAT, GL_FALSE, offsetof(MeshVertex, color)}};
+
+// Fills `vbo` with `bytes` (or leaves it for later uploads when `data` is null) and returns a
+// vertex array reading it with `attribs`.
+GLuint makeVertexArray(GLuint vbo, size_t bytes, const void* data, size_t stride,
+                       const VertexAttrib (&attribs)[3]) {
+  GLuint vao = 0;
+  glGenVertexArrays(1, &vao);
+  glBindVertexArray(vao);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(bytes), data, GL_STATIC_DRAW);
+  for (GLuint i = 0; i < 3; ++i) {
+    const VertexAttrib& a = attribs[i];
+    glEnableVertexAttribArray(i);
+    glVertexAttribPointer(i, a.size, a.type, a.normalized, static_cast<GLsizei>(stride),
+                          reinterpret_cast<void*>(a.offset));
+  }
+  glBindVertexArray(0);
+  return vao;
+}
 }  // namespace
 
 GlRenderer::GpuMesh GlRenderer::upload(const MeshData& m) {
@@ -343,23 +377,9 @@ GlRenderer::GpuMesh GlRenderer::upload(const MeshData& m) {
       // About a megabyte a page: a level's scenery fits in a few, a huge mesh gets one its size.
       constexpr size_t kPageVertices = 1 << 16;
       VertexPage page{0, 0, RangeAllocator(std::max(kPageVertices, n))};
-      glGenVertexArrays(1, &page.vao);
       glGenBuffers(1, &page.vbo);
-      glBindVertexArray(page.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, page.vbo);
-      glBufferData(GL_ARRAY_BUFFER,
-                   static_cast<GLsizeiptr>(page.ranges.capacity() * sizeof(PackedVertex)), nullptr,
-                   GL_STATIC_DRAW);
-      glEnableVertexAttribArray(0);
-      glEnableVertexAttribArray(1);
-      glEnableVertexAttribArray(2);
-      glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(PackedVertex),
-                            reinterpret_cast<void*>(offsetof(PackedVertex, position)));
-      glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, sizeof(PackedVertex),
-                            reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
-      glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(PackedVertex),
-                            reinterpret_cast<void*>(offsetof(PackedVertex, color)));
-      glBindVertexArray(0);
+      page.vao = makeVertexArray(page.vbo, page.ranges.capacity() * sizeof(PackedVertex), nullptr,
+                                 sizeof(PackedVertex), kPackedAttribs);
       at = page.ranges.allocate(n);
       g.page = static_cast<int>(pages_.size());
       pages_.push_back(std::move(page));
@@ -374,22 +394,9 @@ GlRenderer::GpuMesh GlRenderer::upload(const MeshData& m) {
     return g;
   }
   // A colour over 1 (or below 0) keeps its floats, so it lights as it always did.
-  glGenVertexArrays(1, &g.vao);
   glGenBuffers(1, &g.vbo);
-  glBindVertexArray(g.vao);
-  glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.vertices.size() * sizeof(MeshVertex)),
-               m.vertices.data(), GL_STATIC_DRAW);
-  glEnableVertexAttribArray(0);
-  glEnableVertexAttribArray(1);
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, position)));
-  glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
-  glVertexAttribPointer(2, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
-                        reinterpret_cast<void*>(offsetof(MeshVertex, color)));
-  glBindVertexArray(0);
+  g.vao = makeVertexArray(g.vbo, m.vertices.size() * sizeof(MeshVertex), m.vertices.data(),
+                          sizeof(MeshVertex), kFloatAttribs);
   return g;
 }
 

@@ -102,8 +102,10 @@ void UiLayout::build(Engine& engine, float screenW, float screenH) {
         if (!r || !r->enabled() || n.rect.w <= 0 || n.rect.h <= 0) continue;
         const bool atTop = n.rect.y <= 0.5f, atBottom = n.rect.y + n.rect.h >= h_ - 0.5f;
         if (atTop == atBottom) continue;  // off both edges, or the whole height: nothing to keep
-        (atTop ? top : bottom) =
-            std::max(atTop ? top : bottom, atTop ? n.rect.y + n.rect.h : h_ - n.rect.y);
+        if (atTop)
+          top = std::max(top, n.rect.y + n.rect.h);
+        else
+          bottom = std::max(bottom, h_ - n.rect.y);
         reserveOrder = std::max(reserveOrder, t.order);
       }
     if (top > 0 || bottom > 0)
