@@ -86,7 +86,9 @@ TEST_F(StationStops, ScriptedDrivesCountOnlyAStopInThePlatformWithTheDoorsOpen) 
     }
     if (rig().Speed == 0) {
       press();
-      if (*d.refusal) EXPECT_EQ(prompt().rfind(d.refusal, 0), 0u) << prompt();
+      if (*d.refusal) {
+        EXPECT_EQ(prompt().rfind(d.refusal, 0), 0u) << prompt();
+      }
     }
     EXPECT_EQ(gm().reached_Stations, d.counted ? 1 : 0);
     EXPECT_EQ(doorsOpen(), d.counted);
