@@ -6,6 +6,7 @@
 #include "driving/timer.h"
 #include "level/autopilot.h"
 #include "level/body_mount.h"
+#include "level/drive_records.h"
 #include "level/game_manger.h"
 #include "level/level_expander.h"
 #include "level/level_tables.h"
@@ -60,6 +61,7 @@ void registerLevelTypes(Registry& r) {
   registerLevelExpander();
   registerSelectedLevelParts();
   installAutopilot();
+  installRecordHooks();
   ScriptRunner::registerCommand("expect-result", expectResult);
 }
 
