@@ -1,5 +1,7 @@
 // Drives recorded by scripts and played back: the same state at every hundredth frame, the same
 // results, the shelf of kept drives, and records that do not fit refused.
+#include "platform/automation/replay.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -11,7 +13,6 @@
 #include "driving/ghost_run.h"
 #include "driving/timer.h"
 #include "level/drive_records.h"
-#include "platform/automation/replay.h"
 #include "platform/headless/automation.h"
 #include "platform/headless/script.h"
 #include "platform/render/light.h"
@@ -179,8 +180,8 @@ TEST_F(ReplayTest, TheDrivesOfThePlayerAreKeptBestPerLevelAndRotated) {
   DriveRecords drives(*s.engine, dir.path);
   ScriptRunner runner(*s.engine);
   auto drive = [&](const std::string& level, const char* how) {
-    const std::string text = "store TrainSpeed 20\nselect " + level +
-                             "\nload \"Train simulation\"\nframes 1\n" + how;
+    const std::string text =
+        "store TrainSpeed 20\nselect " + level + "\nload \"Train simulation\"\nframes 1\n" + how;
     auto failure = runner.runText(text, "drive");
     ASSERT_FALSE(failure) << failure->message;
   };
@@ -216,8 +217,9 @@ TEST_F(ReplayTest, TheDrivesOfThePlayerAreKeptBestPerLevelAndRotated) {
 
 TEST_F(ReplayTest, TheShelfKeepsToItsByteBound) {
   TempDir dir;
-  const std::string text = record("store TrainSpeed 20\nselect classic 0\nload \"Train simulation\"\n"
-                                  "frames 1\nslider /Canvas/HUD/Throttle 1\nwait 5\n");
+  const std::string text = record(
+      "store TrainSpeed 20\nselect classic 0\nload \"Train simulation\"\n"
+      "frames 1\nslider /Canvas/HUD/Throttle 1\nwait 5\n");
   // Room for the best and two drives: the oldest drive goes to make room, then nothing more fits.
   RecordShelf shelf(dir.path, betterRun, text.size() * 3 + 10);
   EXPECT_FALSE(shelf.keep(text, "classic 0").empty());

@@ -98,7 +98,8 @@ TEST(Record, BadRecordsAreRefusedNamingWhatIsWrong) {
       {"a fact twice", withLine(good, "train 2", "train 2\ntrain 3"), "'train' is given twice"},
       {"a bad store value", withLine(good, "TotalScore int 1200", "TotalScore int 1.5"),
        "store KEY int|float VALUE"},
-      {"an open quote", withLine(good, "\"Train simulation\"\nlasting", "\"Train simulation\nlasting"),
+      {"an open quote",
+       withLine(good, "\"Train simulation\"\nlasting", "\"Train simulation\nlasting"),
        "quoted word is not closed"},
       {"an input past the end", withLine(good, "9 up", "99 up"), "lies past the end"},
       {"too large", std::string(kMaxRecordBytes + 1, '#'), "more than the 1048576"},
@@ -122,7 +123,8 @@ TEST(Record, AnotherVersionOrChangedContentIsRefusedSayingWhichDiffers) {
     checkRecordFits(r, "1.2.4", "00112233aabbccdd");
     ADD_FAILURE();
   } catch (const RecordRefused& e) {
-    EXPECT_STREQ(e.what(), "the record was made by version 1.2.3 of the game; this is version 1.2.4");
+    EXPECT_STREQ(e.what(),
+                 "the record was made by version 1.2.3 of the game; this is version 1.2.4");
   }
   try {
     checkRecordFits(r, "1.2.3", "ffff000011112222");
