@@ -88,7 +88,8 @@ void loadGhost(const Record& best) {
 }  // namespace
 
 std::string selectedLevelName() {
-  if (LevelSelection::mode1 == 1) return "classic " + std::to_string(LevelSelection::currentLevelM1);
+  if (LevelSelection::mode1 == 1)
+    return "classic " + std::to_string(LevelSelection::currentLevelM1);
   if (LevelSelection::mode2 == 1) return "cargo " + std::to_string(LevelSelection::curren_levelm2);
   return "none";
 }
@@ -105,9 +106,7 @@ void installRecordHooks() {
     LevelSelection::mode1 = LevelSelection::mode2 = 0;
   };
   RecordHooks::chosenTrain = [] { return stored::getInt(keys::TrainChosen); };
-  RecordHooks::runningLevel = [] {
-    return GameManger::gm ? selectedLevelName() : std::string();
-  };
+  RecordHooks::runningLevel = [] { return GameManger::gm ? selectedLevelName() : std::string(); };
   RecordHooks::results = driveResults;
   RecordHooks::routePosition = routeMetres;
 }
@@ -116,7 +115,8 @@ bool betterRun(const Record& a, const Record& b) {
   const bool ac = a.result("outcome") == "completed", bc = b.result("outcome") == "completed";
   if (ac != bc) return ac;
   const double at = number(a.result("time"), 1e9), bt = number(b.result("time"), 1e9);
-  if (at != bt) return ac ? at < bt : number(a.result("position"), 0) > number(b.result("position"), 0);
+  if (at != bt)
+    return ac ? at < bt : number(a.result("position"), 0) > number(b.result("position"), 0);
   return number(a.result("coins"), 0) > number(b.result("coins"), 0);
 }
 

@@ -27,11 +27,11 @@ struct RecordFacts {
   std::string clock;    ///< local date and time, "YYYY-MM-DD HH:MM:SS"
   int memoryMB = 0;     ///< the device's memory as the services read it
   bool network = false;
-  std::string scene;          ///< the scene the record starts in; empty: none loaded yet
+  std::string scene;  ///< the scene the record starts in; empty: none loaded yet
   /// Objects kept across scene loads at the start (the services the first scene makes).
   std::vector<std::string> lasting;
-  std::string level = "none"; ///< "classic N", "cargo N" or "none"
-  int train = 0;              ///< the chosen train index
+  std::string level = "none";  ///< "classic N", "cargo N" or "none"
+  int train = 0;               ///< the chosen train index
   struct Stored {
     std::string key;
     bool isFloat = false;

@@ -223,7 +223,9 @@ const std::string& InputRecorder::finish(const RecordResults& results) {
 // ---- replaying ----
 
 Replayer::Replayer(Engine& engine, Record record)
-    : engine_(engine), record_(std::move(record)), runner_(std::make_unique<ScriptRunner>(engine)) {}
+    : engine_(engine),
+      record_(std::move(record)),
+      runner_(std::make_unique<ScriptRunner>(engine)) {}
 
 Replayer::~Replayer() {
   if (currentReplayer() == this) currentReplayer() = nullptr;
@@ -282,7 +284,8 @@ void Replayer::apply(const RecordEvent& e) {
       return nullptr;
     }
     SceneObject* o = engine_.findObject(w[0]);
-    if (!o) problem_ = at + "the record " + e.kind + "s " + w[0] + ", which this game does not show";
+    if (!o)
+      problem_ = at + "the record " + e.kind + "s " + w[0] + ", which this game does not show";
     return o;
   };
   auto number = [&](const std::string& s) {
@@ -335,8 +338,8 @@ void Replayer::apply(const RecordEvent& e) {
     const float want = number(w[0]);
     const float got = RecordHooks::routePosition(engine_);
     if (problem_.empty() && !near(got, want))
-      problem_ = at + "the train stands at " + floatWord(got) + " m along the route; the record had " +
-                 w[0] + " m";
+      problem_ = at + "the train stands at " + floatWord(got) +
+                 " m along the route; the record had " + w[0] + " m";
   }
 }
 

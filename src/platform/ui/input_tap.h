@@ -23,9 +23,7 @@ struct InputTap {
   static bool replaying;
 
   /// True when live input may reach `target` now.
-  static bool admits(const SceneObject* target) {
-    return replaying || !gate || gate(target);
-  }
+  static bool admits(const SceneObject* target) { return replaying || !gate || gate(target); }
   /// Hands a live input to the observer, if any.
   static void observe(const std::string& kind, const std::vector<std::string>& words) {
     if (observer && !replaying) observer(kind, words);
