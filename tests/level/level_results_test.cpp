@@ -1,7 +1,7 @@
 // The completion sequence, the reward and its panel texts, saved progress and the video bonus.
 #include <gtest/gtest.h>
 
-#include "level/level_tables.h"
+#include "level/level_rules.h"
 #include "level_fixture.h"
 #include "platform/headless/script.h"
 
