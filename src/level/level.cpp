@@ -7,6 +7,7 @@
 #include "driving/timer.h"
 #include "level/autopilot.h"
 #include "level/body_mount.h"
+#include "level/drive_records.h"
 #include "level/game_manger.h"
 #include "level/level_expander.h"
 #include "level/level_rules.h"
@@ -63,6 +64,7 @@ void registerLevelTypes(Registry& r) {
   registerLevelExpander();
   registerSelectedLevelParts();
   installAutopilot();
+  installRecordHooks();
   ScriptRunner::registerCommand("expect-result", expectResult);
 }
 
