@@ -39,6 +39,9 @@ class GameManger : public LevelLink, public SequenceHost {
   bool oncereward = false;                      ///< the video bonus was requested
   Ref<Text> stationNO;
   Ref<Text> failedCause;  ///< the failed panel's line naming what ended the attempt
+  Ref<Text> gradeText;    ///< the complete panel's grade letter
+  Ref<Text> driveText;    ///< the complete panel's line of stop accuracies and time over limits
+  int grade = 0;          ///< this drive's grade, 1 (D) to 4 (A), once completed
 
   // --- Level start layout ---
   Ref<SceneObject> train;
@@ -247,6 +250,7 @@ class GameManger : public LevelLink, public SequenceHost {
   void clickSound();
   void clearPendingRevive();
   void putBackOnRoute();
+  void gradeDrive();
   void holdUnderCover();
   void hideRectBanner();
   void sendModeEvent(const std::string& suffix);
