@@ -32,7 +32,7 @@ std::string expectResult(ScriptRunner&, const std::vector<std::string>& w) {
   const std::string wantTime = level::twoDigitClock(taken / 60, taken % 60);
   if (gm->timeText->text != wantTime)
     return "expected time \"" + wantTime + "\", got \"" + gm->timeText->text + "\"";
-  const std::string wantReward = "$" + std::to_string(reward);
+  const std::string wantReward = "+" + std::to_string(reward);
   if (gm->rewardText->text != wantReward)
     return "expected reward \"" + wantReward + "\" for " + std::to_string(taken) + " s, got \"" +
            gm->rewardText->text + "\"";
