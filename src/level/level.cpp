@@ -13,7 +13,7 @@
 #include "level/level_rules.h"
 #include "level/replay_watch.h"
 #include "level/selected_level.h"
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 #include "platform/store/settings_store.h"
 
 namespace sw {

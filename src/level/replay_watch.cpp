@@ -7,10 +7,10 @@
 #include <memory>
 
 #include "level/drive_records.h"
+#include "platform/automation/automation.h"
 #include "platform/automation/replay.h"
 #include "platform/device/device.h"
 #include "platform/device/device_facts.h"
-#include "platform/headless/automation.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/input_tap.h"
 #include "platform/ui/rect_transform.h"

@@ -14,8 +14,8 @@
 #include "driving/timer.h"
 #include "level/drive_records.h"
 #include "level/replay_watch.h"
-#include "platform/headless/automation.h"
-#include "platform/headless/script.h"
+#include "platform/automation/automation.h"
+#include "platform/automation/script.h"
 #include "platform/render/light.h"
 #include "platform/track/track_train.h"
 
