@@ -12,7 +12,7 @@
 #include "level/level_expander.h"
 #include "level/level_rules.h"
 #include "level/selected_level.h"
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 #include "platform/store/settings_store.h"
 
 namespace sw {

@@ -13,8 +13,8 @@
 #include "driving/ghost_run.h"
 #include "driving/timer.h"
 #include "level/drive_records.h"
-#include "platform/headless/automation.h"
-#include "platform/headless/script.h"
+#include "platform/automation/automation.h"
+#include "platform/automation/script.h"
 #include "platform/render/light.h"
 #include "platform/track/track_train.h"
 

@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/automation/automation.h"
+#include "platform/automation/script.h"
 #include "platform/device/device.h"
 #include "platform/device/device_facts.h"
 #include "platform/engine/content.h"
 #include "platform/engine/json_read.h"
 #include "platform/engine/log.h"
-#include "platform/headless/automation.h"
-#include "platform/headless/script.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/input.h"
 #include "platform/ui/input_tap.h"

@@ -5,8 +5,8 @@
 
 #include "key_player.h"
 #include "level/game_manger.h"
+#include "platform/automation/script.h"
 #include "platform/device/device_facts.h"
-#include "platform/headless/script.h"
 #include "platform/store/settings_store.h"
 
 namespace sw {
