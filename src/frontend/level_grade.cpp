@@ -10,14 +10,16 @@ namespace sw {
 void LevelGrade::update() {
   if (!label) return;
   static const char* const letters[] = {"", "D", "C", "B", "A"};
-  const int mode = LevelSelection::mode2 == 1 ? 2 : 1;
-  const int grade = stored::getInt(keys::bestGrade(mode, index));
+  const int m = mode == 1 || mode == 2 ? mode : LevelSelection::mode2 == 1 ? 2 : 1;
+  const int grade = stored::getInt(keys::bestGrade(m, index));
   const char* shown = grade >= 1 && grade <= 4 ? letters[grade] : "";
   if (label->text != shown) label->text = shown;
 }
 
 void LevelGrade::describe(TypeInfo<LevelGrade>& t) {
-  t.field("index", &LevelGrade::index).field("label", &LevelGrade::label);
+  t.field("mode", &LevelGrade::mode)
+      .field("index", &LevelGrade::index)
+      .field("label", &LevelGrade::label);
 }
 
 }  // namespace sw
