@@ -9,6 +9,7 @@ namespace sw {
 /// nothing before a first completion.
 class LevelGrade : public Behaviour {
  public:
+  int mode = 0;     ///< 1 classic, 2 cargo; 0: the mode the menu has chosen
   int index = 0;    ///< the level index the button opens
   Ref<Text> label;  ///< the grade letter
   void update() override;
