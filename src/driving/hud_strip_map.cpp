@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
+#include "core/level_link.h"
 #include "core/settings_keys.h"
 #include "core/stored.h"
 #include "driving/control_point_selector.h"
-#include "driving/level_link.h"
 #include "driving/stop_mark.h"
 #include "platform/track/track_train.h"
 #include "platform/ui/rect_transform.h"
