@@ -11,6 +11,9 @@ class AudioSource;
 class TrackTrain;
 class CustomTrainController;
 
+/// Why a level ended in failure, for the failed panel's cause line.
+enum class FailCause { None, BufferStop, TimeUp, HurdleNotRevived };
+
 /// The level controller as the zones, the goal, the countdown, the rival crossings and the ads
 /// see it: the HUD pieces they show and hide, the station counts, the two ways a level ends and
 /// the two rewards a video pays. GameManger (src/level) is
@@ -30,6 +33,8 @@ class LevelLink : public Behaviour {
   std::vector<Ref<SceneObject>> train_passengers;
   /// Metres from the mark at each counted stop (past positive), by station number - 1.
   std::vector<float> stopAccuracy;
+  /// What ended this attempt, set by whoever calls failed() first.
+  FailCause failCause = FailCause::None;
   /// Seconds the train ran over a speed limit in this attempt.
   float secondsOverLimit = 0;
   Ref<AudioSource> ai_trainM;  ///< the rival train's sound, played while a crossing warns

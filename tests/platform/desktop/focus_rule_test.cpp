@@ -40,6 +40,8 @@ const Row kMenuRows[] = {
 const Row kTrainRows[] = {
     {"an owned train: CHOOSE", "frames 5", "/Canvas/Deal/Choose"},
     {"a locked train: BUY", "call CamTrainSel.RightClick", "/Canvas/Deal/Buy"},
+    {"the purchase question: BUY", "store TotalScore 5000\ncall CamTrainSel.BuyButton",
+     "/Canvas/BuyConfirm/Card/Yes"},
 };
 
 const Row kLevelRows[] = {
