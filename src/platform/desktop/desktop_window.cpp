@@ -106,6 +106,7 @@ void DesktopWindow::uploadGlyphAtlas() {
 }
 
 DesktopWindow::~DesktopWindow() {
+  ui_.reset();
   if (imgui_) {
     if (glyphs_) glDeleteTextures(1, &glyphs_);
     ImGui_ImplOpenGL3_Shutdown();
@@ -147,7 +148,8 @@ int DesktopWindow::endImGuiFrame() {
 }
 
 void DesktopWindow::drawImGuiFrame() {
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (!ui_) ui_ = std::make_unique<UiDrawer>();
+  ui_->draw(*ImGui::GetDrawData());
 }
 
 void DesktopWindow::saveScreenshot(const std::string& file) const {

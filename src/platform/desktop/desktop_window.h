@@ -1,7 +1,9 @@
 // The desktop window: SDL video, an OpenGL 3.3 core context and the ImGui context with its fonts.
 #pragma once
+#include <memory>
 #include <string>
 
+#include "platform/desktop/ui_drawer.h"
 #include "platform/desktop/ui_painter.h"
 
 struct SDL_Window;
@@ -42,9 +44,10 @@ class DesktopWindow {
 
   SDL_Window* window_ = nullptr;
   void* gl_ = nullptr;
-  bool imgui_ = false;         // the ImGui backends are up
-  bool imguiContext_ = false;  // the ImGui context exists
-  unsigned glyphs_ = 0;        // the glyph atlas texture
+  bool imgui_ = false;            // the ImGui backends are up
+  bool imguiContext_ = false;     // the ImGui context exists
+  unsigned glyphs_ = 0;           // the glyph atlas texture
+  std::unique_ptr<UiDrawer> ui_;  // made with the context, let go before it
   UiFonts fonts_;
 };
 
