@@ -270,8 +270,7 @@ TEST(MeshBuilder, FacesAreWoundTowardWhereTheyAreSeenFrom) {
   for (size_t i = 0; i < t.vertices.size(); i += 3) {
     // The tube's concrete (the ceiling a shade darker), not the portal, its lamps or the hill.
     const Vec3 c = t.vertices[i].color, concrete(0.46f, 0.44f, 0.40f);
-    if (glm::distance(c, concrete) > 0.005f && glm::distance(c, concrete * 0.8f) > 0.005f)
-      continue;
+    if (glm::distance(c, concrete) > 0.005f && glm::distance(c, concrete * 0.8f) > 0.005f) continue;
     ++tubeFaces;
     const Vec3 g = centroid(t, i);
     EXPECT_GT(glm::dot(faceNormal(t, i), Vec3(0, 2, g.z) - g), 0) << "tunnel tube face " << i / 3;
