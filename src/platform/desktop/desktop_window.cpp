@@ -132,6 +132,14 @@ void DesktopWindow::toggleFullscreen() {
   SDL_SetWindowFullscreen(window_, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void DesktopWindow::setFullscreen(bool on) {
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void DesktopWindow::setSize(int width, int height) {
+  SDL_SetWindowSize(window_, width, height);
+}
+
 void DesktopWindow::beginImGuiFrame() {
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();

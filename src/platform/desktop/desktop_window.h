@@ -28,6 +28,10 @@ class DesktopWindow {
   /// Drawable size in pixels (what GL draws into).
   void pixelSize(int& w, int& h) const;
   void toggleFullscreen();
+  /// Fullscreen (at the desktop's size) or in a window.
+  void setFullscreen(bool on);
+  /// The window's size in points; a fullscreen window takes it when it goes back to a window.
+  void setSize(int width, int height);
   /// Starts an ImGui frame; draw into its lists, then call endImGuiFrame.
   void beginImGuiFrame();
   /// Ends the ImGui frame (its draw lists are made); returns the number of UI draw commands.
