@@ -24,6 +24,12 @@ constexpr int kRefused = 2;
 int play(sw::LaunchOptions& o) {
   using namespace sw;
   if (o.verbose) log::setMinLevel(log::Level::Debug);
+#ifdef STEELWAY_WEB_PAGE
+  // The page's content is packed at /content, and its data folder is the one web/pre.js keeps in
+  // the browser's IndexedDB.
+  if (o.contentDir.empty()) o.contentDir = "/content";
+  if (o.dataDir.empty()) o.dataDir = "/steelway";
+#endif
   if (!o.contentDir.empty()) setContentDir(o.contentDir);
   Automation::autopilot = o.autopilot;
   if (o.deviceMemoryMB) deviceOverrides().memoryMB = *o.deviceMemoryMB;

@@ -13,6 +13,7 @@
 
 #include "platform/audio/clip_synth.h"
 #include "platform/engine/log.h"
+#include "platform/engine/portable.h"
 
 namespace sw {
 
@@ -92,7 +93,8 @@ AudioClip* ClipLibrary::find(std::string_view name) {
           [generate = e.generate, rate = e.sampleRate] { return generate(rate); });
       s->result = s->task.get_future().share();
       c->synthesis_ = s;
-      synthesisWorker().queue(std::move(s));
+      // With one thread (the browser) the clip is made where it is first played.
+      if (workerThreads()) synthesisWorker().queue(std::move(s));
       e.clip = std::move(c);
     }
     return e.clip.get();
