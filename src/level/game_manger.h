@@ -62,6 +62,8 @@ class GameManger : public LevelLink, public SequenceHost {
   Ref<Text> rewardText;
   Ref<Text> timeText;
   Ref<Text> distanceTravelled;
+  Ref<Button> doubleRewardBtn;  ///< the complete panel's video bonus: one bonus per completion
+  float distanceDriven = 0;     ///< metres the train has run in this attempt, either way
 
   // --- Level events and rival trains (game_manger_events.cpp) ---
   // Crossing of classic level 3.
@@ -109,8 +111,11 @@ class GameManger : public LevelLink, public SequenceHost {
 
   /// Activates the chosen level root and train body, sends the start event, applies the layout.
   void UnlockLevel();
-  /// Applies the start layout row of the chosen mode and level.
+  /// Applies the chosen level record's start: stations, start position, track, weather.
   void SetPositions();
+  /// The splineArray entry that holds a track's path object ("/Tracks/Track3/Path" is held by
+  /// "/Tracks/Track3"); -1 when none does.
+  int trackIndexOf(const std::string& trackPath) const;
   /// Playing to Paused: HUD hidden, silence, time scale 0.001.
   void Pause();
   /// Paused to Playing.
@@ -245,6 +250,7 @@ class GameManger : public LevelLink, public SequenceHost {
   bool playing() const;
   static void describeSequences(TypeInfo<GameManger>& t);
   bool completionCredited_ = false;
+  bool bonusPaid_ = false;   // the complete panel's video bonus has been paid
   bool failing_ = false;     // an ordinary failure is under way: no completion any more
   bool completing_ = false;  // the completion sequence began: no failure any more
   std::vector<std::string> sequencesStarted_;

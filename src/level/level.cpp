@@ -1,14 +1,16 @@
 // Registration of the level folder, its expander, the autopilot and the result check for scripts.
 #include "level/level.h"
 
+#include "core/level_record.h"
 #include "core/level_selection.h"
 #include "core/settings_keys.h"
 #include "driving/timer.h"
 #include "level/autopilot.h"
 #include "level/body_mount.h"
+#include "level/drive_records.h"
 #include "level/game_manger.h"
 #include "level/level_expander.h"
-#include "level/level_tables.h"
+#include "level/level_rules.h"
 #include "level/selected_level.h"
 #include "platform/headless/script.h"
 #include "platform/store/settings_store.h"
@@ -29,7 +31,7 @@ std::string expectResult(ScriptRunner&, const std::vector<std::string>& w) {
   const std::string wantTime = level::twoDigitClock(taken / 60, taken % 60);
   if (gm->timeText->text != wantTime)
     return "expected time \"" + wantTime + "\", got \"" + gm->timeText->text + "\"";
-  const std::string wantReward = "$" + std::to_string(reward);
+  const std::string wantReward = "+" + std::to_string(reward);
   if (gm->rewardText->text != wantReward)
     return "expected reward \"" + wantReward + "\" for " + std::to_string(taken) + " s, got \"" +
            gm->rewardText->text + "\"";
@@ -41,8 +43,10 @@ std::string expectResult(ScriptRunner&, const std::vector<std::string>& w) {
   if (s->getInt(keys::TotalScore) != coins)
     return "expected TotalScore " + std::to_string(coins) + ", got " +
            std::to_string(s->getInt(keys::TotalScore));
-  const bool classic = LevelSelection::mode1 == 1;
-  const int index = classic ? LevelSelection::currentLevelM1 : LevelSelection::curren_levelm2;
+  const std::optional<CurrentLevel> level = currentLevel();
+  if (!level) return "no level is chosen";
+  const bool classic = level->classic();
+  const int index = level->index;
   const int before = static_cast<int>(scriptInt(w[2], "PROGRESS_BEFORE", 0, INT32_MAX));
   const int progress = index != kLastLevel && index >= before ? index + 1 : before;
   const char* key = classic ? keys::CurrentLevel : keys::CurrentLevelmode2;
@@ -60,6 +64,7 @@ void registerLevelTypes(Registry& r) {
   registerLevelExpander();
   registerSelectedLevelParts();
   installAutopilot();
+  installRecordHooks();
   ScriptRunner::registerCommand("expect-result", expectResult);
 }
 

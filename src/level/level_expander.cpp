@@ -33,8 +33,14 @@ bool zoneComponents(const std::string& kind, const json& item, json& obj, json& 
       fail("a station zone needs \"station\": its number (1, 2, ...)");
       return false;
     }
-    comps.push_back({{"type", "StationsCheck"},
-                     {"attachedEvent", json::array({gmCall("StationReached", item["station"])})}});
+    // A station is a stop: its zone is the platform's stay zone, the doors open there and the
+    // doors opening counts the station.
+    comps.push_back({{"type", "TriggerDetector"}, {"is_Stay", true}, {"IsHurdle", false}});
+    json stop = {{"type", "StationStop"},
+                 {"station", item["station"]},
+                 {"reached", json::array({gmCall("StationReached", item["station"])})}};
+    if (item.contains("dwell")) stop["dwell"] = item["dwell"];
+    comps.push_back(stop);
   } else if (kind == "warning") {
     obj["tag"] = "warningBreak";
   } else if (kind == "stay") {
@@ -130,6 +136,16 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
   }
   const std::string defaultPath = level.value("track", std::string());
   json children = out.contains("children") ? out["children"] : json::array();
+  // The level controller's per-level references are filled by the items they name, so the scene
+  // lists none of them: an item named like a reference field of GameManger fills it, and "refs"
+  // fills others with the item or a part inside it.
+  const TypeDesc* controller = registry().find("GameManger");
+  json fills = out.contains("fills") ? out["fills"] : json::array();
+  // A fill's faults are the item's: every part of the fill is mapped to where the item says it.
+  auto mapFill = [&](const SourceSpot& s) {
+    const std::string fp = jp + "/fills/" + std::to_string(fills.size());
+    for (const char* part : {"", "/target", "/field", "/value"}) ctx.mapSource(fp + part, s);
+  };
   const json& items = level["items"];
   for (size_t i = 0; i < items.size(); ++i) {
     const json& item = items[i];
@@ -144,6 +160,40 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
     if (!item.contains("name") || !item["name"].is_string()) {
       fail("", "every item needs a \"name\"");
       continue;
+    }
+    const std::string name = item["name"].get<std::string>();
+    if (const FieldInfo* f = controller ? controller->field(name) : nullptr;
+        f && f->typeName == "ref") {
+      mapFill(spot(ip + "/name"));
+      // Optional: a scene without the level controller has nothing to wire.
+      fills.push_back({{"target", kGm},
+                       {"field", "GameManger." + name},
+                       {"value", "./" + name},
+                       {"optional", true}});
+    }
+    if (item.contains("refs")) {
+      const json& refs = item["refs"];
+      if (!refs.is_object()) {
+        fail("/refs",
+             "\"refs\" maps GameManger fields to the item (\".\") or a part inside it "
+             "(\"./Look/Lamps\")");
+        continue;
+      }
+      for (const auto& [field, v] : refs.items()) {
+        const std::string inside = v.is_string() ? v.get<std::string>() : std::string();
+        if (inside != "." && inside.rfind("./", 0) != 0) {
+          fail("/refs/" + field, "expected \".\" (the item) or \"./Part\" (a part inside it)");
+          continue;
+        }
+        if (controller && !controller->field(field)) {
+          fail("/refs/" + field, "GameManger has no field '" + field + "'");
+          continue;
+        }
+        mapFill(spot(ip + "/refs/" + field));
+        fills.push_back({{"target", kGm},
+                         {"field", "GameManger." + field},
+                         {"value", "./" + name + (inside == "." ? "" : inside.substr(1))}});
+      }
     }
     const std::string path = item.value("path", defaultPath);
     if (path.empty()) {
@@ -250,6 +300,7 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
     }
   }
   out["children"] = std::move(children);
+  if (!fills.empty()) out["fills"] = std::move(fills);
   return out;
 }
 

@@ -2,14 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "core/level_record.h"
 #include "driving/stations_check.h"
 #include "level/autopilot.h"
-#include "level/level_tables.h"
 #include "level_fixture.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/physics/collider.h"
@@ -226,9 +228,11 @@ TEST_P(AllLevels, AutopilotCompletesTheLevelInsideItsTime) {
   installAutopilot();
   resetAutopilotRoad();
   startLevel(mode, index);
-  const float levelTime = Timer::levelTimeFor(mode, index);
-  ASSERT_GT(levelTime, 0);
-  EXPECT_EQ(gm().noOfStations, level::layoutRow(mode, index)->stations);
+  const LevelRecordResult record = levelRecord(mode, index);
+  ASSERT_TRUE(record.record) << record.problem;
+  const float levelTime = record.record->countdown;
+  EXPECT_EQ(Timer::levelTime, levelTime);
+  EXPECT_EQ(gm().noOfStations, record.record->stations);
 
   LevelEvents events;
   const std::string root = std::string(mode == 1 ? "/Levels/Classic" : "/Levels/Cargo") +
@@ -274,6 +278,15 @@ TEST_P(AllLevels, AutopilotCompletesTheLevelInsideItsTime) {
       << " at " << (rig().headFrontAxle() ? rig().headFrontAxle()->distance : -1) << ", speed "
       << rig().Speed;
   EXPECT_EQ(gm().reached_Stations, gm().noOfStations);
+  // Every station was a stop at its mark, doors opened and closed again.
+  ASSERT_EQ(gm().stopAccuracy.size(), static_cast<size_t>(gm().noOfStations));
+  for (size_t i = 0; i < gm().stopAccuracy.size(); ++i)
+    EXPECT_LE(std::abs(gm().stopAccuracy[i]), 0.5f) << "station " << i + 1;
+  std::printf("%s: %d of %d s taken (%.0f %%), stops", caseName({GetParam(), 0}).c_str(),
+              gm().timeCompleted, static_cast<int>(levelTime),
+              100.0 * gm().timeCompleted / levelTime);
+  for (float a : gm().stopAccuracy) std::printf(" %+.2f", static_cast<double>(a));
+  std::printf(" m\n");
   // Every event the level stages along its route was played on the way.
   for (size_t i = 0; i < events.names.size(); ++i)
     EXPECT_TRUE(events.played[i]()) << events.names[i] << " never went off";

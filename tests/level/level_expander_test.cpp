@@ -6,7 +6,9 @@
 #include "../platform/engine/engine_test_util.h"
 #include "app/register_all.h"
 #include "driving/level_complete.h"
+#include "driving/station_stop.h"
 #include "driving/stations_check.h"
+#include "driving/trigger_detector.h"
 #include "level/autopilot.h"
 #include "level/game_manger.h"
 #include "platform/engine/content.h"
@@ -59,13 +61,46 @@ TEST_F(Expander, PlacesItemsAlongTheTrackAndWiresTheZones) {
   EXPECT_NEAR(sign.x, path.positionAt(30).x, 1e-3);
   EXPECT_NEAR(std::abs(sign.z - path.positionAt(30).z), 4, 1e-3);
   EXPECT_EQ(e.findObject("/Level/Warn")->tag, "warningBreak");
-  StationsCheck& st = *e.findObject("/Level/Station1")->get<StationsCheck>();
-  ASSERT_EQ(st.attachedEvent.calls.size(), 1u);
-  st.attachedEvent.invoke();
+  // A station is a stay zone with a stop: its doors' opening is what counts it.
+  SceneObject& station = *e.findObject("/Level/Station1");
+  ASSERT_TRUE(station.get<TriggerDetector>());
+  EXPECT_TRUE(station.get<TriggerDetector>()->is_Stay);
+  EXPECT_FALSE(station.get<StationsCheck>());
+  StationStop& stop = *station.get<StationStop>();
+  EXPECT_EQ(stop.station, 1);
+  ASSERT_EQ(stop.reached.calls.size(), 1u);
+  stop.reached.invoke();
   EXPECT_EQ(e.findObject("/GameManager")->get<GameManger>()->reached_Stations, 1);
   EXPECT_TRUE(e.findObject("/Level/Check/Zone"));  // the checkpoint hides its own holder only
   ASSERT_TRUE(e.findObject("/Level")->get<AutopilotRoute>());
   EXPECT_EQ(e.findObject("/Level")->get<AutopilotRoute>()->paths.size(), 1u);
+}
+
+// GameManger's per-level references come from the items: one named like a reference field fills
+// it, "refs" fills others with the item or a part inside it.
+TEST_F(Expander, ItemsFillTheLevelControllersReferences) {
+  const json level = json::parse(R"({"track": "/Track", "items": [
+    {"name": "heli2", "at": 10},
+    {"name": "Crossing", "at": 20, "children": [{"name": "Look", "children": [{"name": "Lamps"}]}],
+     "refs": {"crossingSignal01": "./Look/Lamps", "heli3": "."}}]})");
+  session.engine->loadSceneJson(scene(level), "T", "test.json");
+  GameManger& gm = *session.engine->findObject("/GameManager")->get<GameManger>();
+  EXPECT_EQ(gm.heli2.get(), session.engine->findObject("/Level/heli2"));
+  EXPECT_EQ(gm.heli3.get(), session.engine->findObject("/Level/Crossing"));
+  EXPECT_EQ(gm.crossingSignal01.get(), session.engine->findObject("/Level/Crossing/Look/Lamps"));
+
+  const std::pair<const char*, const char*> faults[] = {
+      {R"({"track": "/Track", "items": [{"name": "A", "at": 3, "refs": {"heli2": "Look"}}]})",
+       "test.json: /objects/2/expand/level/items/0/refs/heli2: expected \".\" (the item) or"},
+      {R"({"track": "/Track", "items": [{"name": "A", "at": 3, "refs": {"hel2": "."}}]})",
+       "test.json: /objects/2/expand/level/items/0/refs/hel2: GameManger has no field 'hel2'"},
+      {R"({"track": "/Track", "items": [{"name": "A", "at": 3, "refs": {"heli2": "./Nope"}}]})",
+       "test.json: /objects/2/expand/level/items/0/refs/heli2: no object at '/Level/A/Nope'"},
+  };
+  for (auto [text, want] : faults) {
+    const std::string err = loadError(json::parse(text));
+    EXPECT_NE(err.find(want), std::string::npos) << text << "\n" << err;
+  }
 }
 
 TEST_F(Expander, ErrorsNameTheItemAndWhatIsWrong) {
