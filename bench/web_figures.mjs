@@ -1,7 +1,7 @@
 // The web build's figures: the download, page open to the first frame, the frame time in headless
 // chromium at 1280x720, and the headless autopilot's cost per frame under node against the
 // native game's. Prints one line a figure; needs the web build and a native build.
-import { execFileSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -58,7 +58,8 @@ const native = process.env.STEELWAY_NATIVE_BINARY ||
 function secondsOf(cmd, args, seconds) {
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'steelway-bench-'));
   const t = process.hrtime.bigint();
-  execFileSync(cmd, [...args, '--headless', '--autopilot', '--seconds', String(seconds), '--seed', '7', '--data-dir', dir]);
+  // The road goes on past the seconds given; the run then says it stopped short, which is fine here.
+  spawnSync(cmd, [...args, '--headless', '--autopilot', '--seconds', String(seconds), '--seed', '7', '--data-dir', dir]);
   const s = Number(process.hrtime.bigint() - t) / 1e9;
   fs.rmSync(dir, { recursive: true, force: true });
   return s;

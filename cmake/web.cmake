@@ -38,6 +38,10 @@ target_link_libraries(sw_platform PUBLIC sw_sqlite sw_web_headers)
 target_compile_definitions(sw_platform PUBLIC STEELWAY_CONTENT_DIR="${CMAKE_SOURCE_DIR}/content"
                            GLM_ENABLE_EXPERIMENTAL GLM_FORCE_SILENT_WARNINGS)
 target_precompile_headers(sw_platform PRIVATE ${CMAKE_SOURCE_DIR}/src/pch.h)
+# Debian's libstb is built for the machine; the page compiles stb_vorbis from the same header.
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/platform/audio/clip_file.cpp PROPERTIES
+                            COMPILE_DEFINITIONS STEELWAY_BUILD_STB_VORBIS COMPILE_OPTIONS -w
+                            SKIP_PRECOMPILE_HEADERS ON)
 
 file(GLOB game_dirs LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src/*)
 list(FILTER game_dirs EXCLUDE REGEX "/(platform|app)$")

@@ -20,11 +20,16 @@ function step(what) {
 const figure = (text) => parseFloat(text);
 
 // The throttle is a slider that jumps to where it is touched; `share` 0 is the bottom, 1 the top.
+// The ends are reached by dragging past them, as a thumb does.
 async function setThrottle(g, share, id = 2) {
   const r = await g.rect('/Canvas/HUD/Throttle');
-  const y = r.y + r.h * (1 - share);
-  await g.fingerDown(id, r.x + r.w / 2, Math.min(r.y + r.h - 1, Math.max(r.y + 1, y)));
+  const x = r.x + r.w / 2, y = r.y + r.h * (1 - share);
+  await g.fingerDown(id, x, Math.min(r.y + r.h - 1, Math.max(r.y + 1, y)));
   await g.page.waitForTimeout(50);
+  if (share <= 0 || share >= 1) {
+    await g.fingerMove(id, x, share <= 0 ? r.y + r.h + 30 : r.y - 30);
+    await g.page.waitForTimeout(50);
+  }
   await g.fingerUp(id);
 }
 
@@ -57,27 +62,30 @@ async function playAndKeep(context, url) {
   await setThrottle(g, 1, 3);
   assert.equal(await g.value('print field BreakTrigger.buttonPressed'), 'true', 'the brake let go under a second finger');
   assert.equal(await g.value('print field ControlPointSelector.selectedBranch'), '0', 'the left branch was not taken while braking');
-  assert.ok(Number(await g.value('print field Slider.value')) > 0.95, 'the throttle did not follow the finger');
+  assert.equal(await g.value('print field Slider.value'), '1', 'the throttle did not follow the finger');
   await g.fingerUp(1);
   // Letting the brake go leaves the train coasting until the throttle is touched again.
   await setThrottle(g, 1, 3);
   step('brake, branch and throttle taken by two fingers at once');
 
-  // Drive as a player reading the HUD would: ease off before the stop, brake onto the mark.
-  let phase = 'cruise', shown = 0, stalledSince = Date.now();
+  // Drive as a player reading the HUD would: ease off before the platform, brake onto the mark,
+  // open the doors, close them once the passengers are aboard, then on to the goal.
+  let phase = 'cruise', shown = 0, stalledSince = Date.now(), doorsAt = 0;
   await g.waitFor('the complete panel', async () => {
     if (await g.holds('expect /Canvas/CompletePanel active')) return true;
     if (!(await g.holds('expect /Canvas/HUD/Throttle active'))) return false;
     const dist = figure(await g.value('print text /Canvas/HUD/Driver/NextStop/Figure'));
     const speed = figure(await g.value('print text /Canvas/HUD/Driver/Speed/Figure'));
     if (Date.now() - shown > 5000) {
-      step(`${phase}: ${dist} m to the stop at ${speed} km/h, throttle ${await g.value('print field Slider.value')}`);
+      step(`${phase}: ${dist} m to the stop at ${speed} km/h` + (process.env.STEELWAY_WEB_DEBUG ?
+        `; brake ${await g.value('print field BreakTrigger.buttonPressed')}, throttle ${await g.value('print field Slider.value')}, ${g.touches.size} fingers` : ''));
       if (process.env.STEELWAY_WEB_DEBUG) await g.screenshot(path.join(shots, `debug_${Date.now()}.png`));
       shown = Date.now();
     }
     // Standing with the throttle open (after the level's opening scene): touch it again, as a
     // player would.
-    if (speed > 0 || phase !== 'cruise') stalledSince = Date.now();
+    const driving = phase === 'cruise' || phase === 'goal';
+    if (speed > 0 || !driving) stalledSince = Date.now();
     else if (Date.now() - stalledSince > 3000) {
       await setThrottle(g, 1);
       stalledSince = Date.now();
@@ -85,12 +93,31 @@ async function playAndKeep(context, url) {
     if (phase === 'cruise' && dist < 140) {
       await setThrottle(g, 0.25);
       phase = 'approach';
-    } else if (phase === 'approach' && dist < 14) {
+    } else if (phase === 'approach' && dist < 8) {
+      // The throttle closed first: a held brake keeps the speed the throttle asked for.
+      await setThrottle(g, 0);
+      await g.page.waitForTimeout(50);
       await g.press('/Canvas/HUD/BrakeButton', 1);
       phase = 'braking';
-    } else if (phase === 'braking' && speed <= 1) {
+    } else if (phase === 'braking' && speed <= 0) {
       await g.fingerUp(1);
+      doorsAt = Date.now();
       phase = 'standing';
+    } else if (phase === 'standing' && Date.now() - doorsAt > 1500) {
+      // The doors answer once the train has stood a moment; a player taps again until they do.
+      if ((await g.value('print field StationStop.counted')) === 'true') {
+        doorsAt = Date.now();
+        phase = 'doors';
+      } else {
+        assert.ok(Date.now() - doorsAt < 15000, 'the doors never opened at the platform');
+        await g.tap('/Canvas/HUD/Driver/Doors');
+        await g.page.waitForTimeout(500);
+      }
+    } else if (phase === 'doors' && Date.now() - doorsAt > 3000) {
+      await g.tap('/Canvas/HUD/Driver/Doors');
+      await g.page.waitForTimeout(800);
+      await setThrottle(g, 1);
+      phase = 'goal';
     }
     return false;
   }, 150);

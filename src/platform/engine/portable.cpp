@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace sw {
@@ -74,6 +75,12 @@ std::to_chars_result toChars(char* first, char* last, double v, bool asFloat,
     return put(first, last, sign + fixedText(std::fabs(v), digits, exponent));
   if (fmt == std::chars_format::scientific)
     return put(first, last, sign + scientificText(digits, exponent));
+  if (fmt == std::chars_format{}) {
+    // No format: the shorter of the two, fixed when they are as long.
+    const std::string f = fixedText(std::fabs(v), digits, exponent);
+    const std::string e = scientificText(digits, exponent);
+    return put(first, last, sign + (e.size() < f.size() ? e : f));
+  }
   // General is %g's choice with its default precision of six, and the shortest digits.
   const bool fixed = exponent >= -4 && exponent < 6;
   return put(first, last,
@@ -81,7 +88,9 @@ std::to_chars_result toChars(char* first, char* last, double v, bool asFloat,
                            : scientificText(digits, exponent)));
 }
 
-std::from_chars_result fromChars(const char* first, const char* last, double& v) {
+namespace {
+template <class T>
+std::from_chars_result readNumber(const char* first, const char* last, T& v) {
   if (first == last || std::isspace(static_cast<unsigned char>(*first)) || *first == '+')
     return {first, std::errc::invalid_argument};
   const std::string text(first, last);
@@ -95,12 +104,21 @@ std::from_chars_result fromChars(const char* first, const char* last, double& v)
   }
   char* end = nullptr;
   errno = 0;
-  const double d = std::strtod(start, &end);
+  const T d = std::is_same_v<T, float> ? std::strtof(start, &end) : std::strtod(start, &end);
   if (end == start) return {first, std::errc::invalid_argument};
   const char* stop = first + (end - start);
   if (errno == ERANGE && (std::isinf(d) || d == 0)) return {stop, std::errc::result_out_of_range};
   v = d;
   return {stop, std::errc()};
+}
+}  // namespace
+
+std::from_chars_result fromChars(const char* first, const char* last, double& v) {
+  return readNumber(first, last, v);
+}
+
+std::from_chars_result fromChars(const char* first, const char* last, float& v) {
+  return readNumber(first, last, v);
 }
 }  // namespace fallback
 
@@ -127,7 +145,31 @@ std::to_chars_result toChars(char* first, char* last, float v, std::chars_format
 #endif
 }
 
+std::to_chars_result toChars(char* first, char* last, double v) {
+#if SW_FLOAT_CHARCONV
+  return std::to_chars(first, last, v);
+#else
+  return fallback::toChars(first, last, v, false, std::chars_format{});
+#endif
+}
+
+std::to_chars_result toChars(char* first, char* last, float v) {
+#if SW_FLOAT_CHARCONV
+  return std::to_chars(first, last, v);
+#else
+  return fallback::toChars(first, last, static_cast<double>(v), true, std::chars_format{});
+#endif
+}
+
 std::from_chars_result fromChars(const char* first, const char* last, double& v) {
+#if SW_FLOAT_CHARCONV
+  return std::from_chars(first, last, v);
+#else
+  return fallback::fromChars(first, last, v);
+#endif
+}
+
+std::from_chars_result fromChars(const char* first, const char* last, float& v) {
 #if SW_FLOAT_CHARCONV
   return std::from_chars(first, last, v);
 #else

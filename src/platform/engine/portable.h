@@ -39,15 +39,22 @@ To bitCast(const From& from) noexcept {
 /// same value), in `fmt` general or fixed. The result is what the standard call gives.
 std::to_chars_result toChars(char* first, char* last, double v, std::chars_format fmt);
 std::to_chars_result toChars(char* first, char* last, float v, std::chars_format fmt);
-/// std::from_chars of a double in general format: no leading space or '+', no hex.
+/// std::to_chars of a double or float with no format either: the shortest text, fixed or
+/// scientific, whichever is shorter.
+std::to_chars_result toChars(char* first, char* last, double v);
+std::to_chars_result toChars(char* first, char* last, float v);
+/// std::from_chars of a double or float in general format: no leading space or '+', no hex.
 std::from_chars_result fromChars(const char* first, const char* last, double& v);
+std::from_chars_result fromChars(const char* first, const char* last, float& v);
 
 /// The same conversions written without the library's floating-point charconv (what the web
-/// build uses); public so the desktop tests can hold them to the library's answers.
+/// build uses); public so the desktop tests can hold them to the library's answers. A `fmt` of
+/// std::chars_format{} stands for the call with no format.
 namespace fallback {
 std::to_chars_result toChars(char* first, char* last, double v, bool asFloat,
                              std::chars_format fmt);
 std::from_chars_result fromChars(const char* first, const char* last, double& v);
+std::from_chars_result fromChars(const char* first, const char* last, float& v);
 }  // namespace fallback
 
 /// False in the browser (one thread, and a page that must never block): the ad network, the

@@ -677,9 +677,9 @@ std::vector<SettingsStore::Stored> SettingsStore::values() const {
     s.key = key;
     s.isFloat = e.value.type == ValueType::Float;
     if (s.isFloat)
-      s.f = std::bit_cast<float>(e.value.bits);
+      s.f = bitCast<float>(e.value.bits);
     else
-      s.i = std::bit_cast<int32_t>(e.value.bits);
+      s.i = bitCast<int32_t>(e.value.bits);
     out.push_back(std::move(s));
   }
   std::sort(out.begin(), out.end(), [](const Stored& a, const Stored& b) { return a.key < b.key; });

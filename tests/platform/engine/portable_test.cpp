@@ -12,7 +12,11 @@ namespace {
 
 std::string viaLibrary(double d, bool asFloat, std::chars_format fmt) {
   char buf[512];
-  const auto r = asFloat ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(d), fmt)
+  const bool plain = fmt == std::chars_format{};
+  const auto r = asFloat
+                     ? (plain ? std::to_chars(buf, buf + sizeof buf, static_cast<float>(d))
+                              : std::to_chars(buf, buf + sizeof buf, static_cast<float>(d), fmt))
+                 : plain ? std::to_chars(buf, buf + sizeof buf, d)
                          : std::to_chars(buf, buf + sizeof buf, d, fmt);
   return std::string(buf, r.ptr);
 }
@@ -59,7 +63,7 @@ TEST(Portable, ShortestTextMatchesTheLibrary) {
   }
   for (double d : values)
     for (bool asFloat : {false, true})
-      for (auto fmt : {std::chars_format::general, std::chars_format::fixed}) {
+      for (auto fmt : {std::chars_format::general, std::chars_format::fixed, std::chars_format{}}) {
         if (asFloat && std::abs(d) > std::numeric_limits<float>::max()) continue;
         ASSERT_EQ(viaFallback(d, asFloat, fmt), viaLibrary(d, asFloat, fmt))
             << d << (asFloat ? " as float" : "") << " fixed=" << (fmt == std::chars_format::fixed);
@@ -88,6 +92,12 @@ TEST(Portable, ReadingNumbersMatchesTheLibrary) {
       EXPECT_EQ(a, b) << "'" << s << "'";
       EXPECT_EQ(std::signbit(a), std::signbit(b)) << "'" << s << "'";
     }
+    float fa = -7, fb = -7;
+    const auto rfa = std::from_chars(s.data(), s.data() + s.size(), fa);
+    const auto rfb = fallback::fromChars(s.data(), s.data() + s.size(), fb);
+    EXPECT_EQ(rfa.ec, rfb.ec) << "'" << s << "' as float";
+    EXPECT_EQ(rfa.ptr - s.data(), rfb.ptr - s.data()) << "'" << s << "' as float";
+    if (rfa.ec == std::errc() && !std::isnan(fa)) EXPECT_EQ(fa, fb) << "'" << s << "' as float";
   }
 }
 
