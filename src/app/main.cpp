@@ -11,13 +11,14 @@
 #include "app/register_all.h"
 #include "level/autopilot.h"
 #include "level/drive_records.h"
+#include "platform/automation/automation.h"
 #include "platform/automation/replay.h"
+#include "platform/automation/script.h"
 #include "platform/device/device.h"
 #include "platform/device/device_facts.h"
 #include "platform/engine/content.h"
 #include "platform/engine/log.h"
-#include "platform/headless/automation.h"
-#include "platform/headless/script.h"
+#include "platform/headless/frame_loop.h"
 #ifdef STEELWAY_HAS_DESKTOP
 #include "app/desktop_settings.h"
 #include "platform/desktop/desktop.h"
@@ -194,6 +195,7 @@ int play(sw::LaunchOptions& o) {
     if (o.script.empty() && o.desktop.screenshot.empty() && o.desktop.benchFrames <= 0)
       session.houseAds->setPaced(false);
     applyStoredDesktopSettings(o.desktop);
+    o.desktop.storedSettings = [](DesktopOptions& d) { applyStoredDesktopSettings(d); };
     if (!first.empty() && o.script.empty())
       engine.loadSceneNow(first);
     else if (!o.scene.empty())

@@ -101,11 +101,14 @@ RouteLayout layoutRoute(Engine& engine) {
     entry = next ? next->distance() : 0;
     if (i + 1 < paths.size() && !exit) break;  // the route is broken here; lay out what links
   }
+  r.marksKnown = true;
   engine.walk([&](SceneObject& o) {
+    StopMark* mark = o.get<StopMark>();
+    if (mark) r.marks.push_back(mark);
     if (!o.activeInHierarchy()) return;
     SplinePath* path = nullptr;
     float d = 0;
-    if (StopMark* m = o.get<StopMark>(); m && (path = m->path())) {
+    if (StopMark* m = mark; m && (path = m->path())) {
       if (const float at = r.locate(path, m->distance()); at >= 0) r.stops.push_back({m, at});
     } else if (o.get<LevelComplete>() && anchored(o, path, d)) {
       if (const float at = r.locate(path, d); at >= 0) {
@@ -187,13 +190,42 @@ float distanceToNextStop(Engine& engine, const RouteLayout& route, const TrainFr
     return -1;
   }
   float best = -1;
-  engine.walk([&](SceneObject& o) {
-    const StopMark* m = o.activeInHierarchy() ? o.get<StopMark>() : nullptr;
-    if (!m || m->path() != front.path) return;
+  auto consider = [&](const StopMark* m) {
+    if (!m || m->path() != front.path || !m->object().activeInHierarchy()) return;
     const float d = m->distance() - front.distance;
     if (d > -passedSlack && (best < 0 || d < best)) best = std::max(0.0f, d);
-  });
+  };
+  // Off the route every frame: the marks found when the route was laid out, not a walk of the
+  // whole scene (which was most of a headless drive's time once a train left its route).
+  if (route.marksKnown) {
+    for (const StopMark* m : route.marks) consider(m);
+  } else {
+    engine.walk([&](SceneObject& o) { consider(o.get<StopMark>()); });
+  }
   return best;
+}
+
+RouteRejoin rejoinRoute(const RouteLayout& route, const TrainFront& front, float before) {
+  RouteRejoin r;
+  if (!front.path || route.locate(front.path, front.distance) >= 0) return r;
+  // The last junction of the route with a way off it onto the front's path (or straight on along
+  // its own path, past the point where the route turns off).
+  for (const RouteLayout::Junction& j : route.junctions) {
+    const ConnectionBranches* cb = j.branches;
+    const ControlPoint* cp = cb ? cb->object().get<ControlPoint>() : nullptr;
+    if (!cp || !cp->path()) continue;
+    const Ref<ControlPoint>* ways[3] = {&cb->leftControlPoint, &cb->currentControlPoint,
+                                        &cb->rightControlPoint};
+    bool left = cp->path() == front.path && front.distance > cp->distance();
+    for (int b = 0; b < 3; ++b)
+      if (b != j.routeWay && *ways[b] && (*ways[b])->path() == front.path) left = true;
+    if (!left) continue;
+    r.junction = const_cast<ConnectionBranches*>(cb);
+    r.routeWay = j.routeWay;
+    r.path = cp->path();
+    r.distance = std::max(0.0f, cp->distance() - before);
+  }
+  return r;
 }
 
 }  // namespace sw

@@ -34,6 +34,10 @@ struct RouteLayout {
   std::vector<Junction> junctions;
   std::vector<Stop> stops;  ///< in route order; the goal last when it lies on the route
   float length = 0;
+  /// Every stop mark of the scene when the route was laid out, shown or not (marksKnown: the
+  /// scene was searched; a level's marks are built with it and live as long as it).
+  std::vector<StopMark*> marks;
+  bool marksKnown = false;
   /// The route distance of a point on a path of the route, or a negative number off the route.
   float locate(const SplinePath* path, float distance) const;
 };
@@ -61,5 +65,15 @@ JunctionAhead junctionAhead(const TrainFront& front);
 /// count. A mark the front has just passed stays the next one for `passedSlack` units.
 float distanceToNextStop(Engine& engine, const RouteLayout& route, const TrainFront& front,
                          float passedSlack = 5);
+
+/// Where a train that left the route goes back onto it: the route junction it left by, the way
+/// there that stays on the route, and a place `before` path units short of that junction.
+struct RouteRejoin {
+  ConnectionBranches* junction = nullptr;  ///< null: the front is on the route, or lost
+  int routeWay = 1;
+  SplinePath* path = nullptr;
+  float distance = 0;
+};
+RouteRejoin rejoinRoute(const RouteLayout& route, const TrainFront& front, float before);
 
 }  // namespace sw

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driving/level_link.h"
+#include "core/level_link.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/controls.h"
@@ -36,8 +36,8 @@ class GameManger : public LevelLink, public SequenceHost {
   std::vector<Ref<SceneObject>> mode_2_leves;   ///< cargo level roots, by index
   std::vector<Ref<SceneObject>> trainSelected;  ///< train bodies, by train index
   std::vector<Ref<Text>> totalScore1;           ///< coin labels, refreshed every frame
-  bool oncereward = false;                      ///< the video bonus was requested
   Ref<Text> stationNO;
+  Ref<Text> failedCause;  ///< the failed panel's line naming what ended the attempt
 
   // --- Level start layout ---
   Ref<SceneObject> train;
@@ -87,8 +87,7 @@ class GameManger : public LevelLink, public SequenceHost {
   Ref<SceneObject> rain, rainAffect, snowFall, sandStorm;
   std::string skyboxSimple;  ///< sky preset set when the rain of cargo level 9 ends
   // Rival trains.
-  Ref<AudioSource> ai_trainM;  ///< the rival train's sound
-  Ref<SceneObject> lvl10Ai;    ///< classic level 9's rival train, with a Rigidbody
+  Ref<SceneObject> lvl10Ai;  ///< classic level 9's rival train, with a Rigidbody
 
   // --- Level sequences (game_manger_sequences.cpp) ---
   Ref<SceneObject> skipBtn;  ///< shown in the middle of a cut scene; its press calls SkipCutScene
@@ -108,6 +107,7 @@ class GameManger : public LevelLink, public SequenceHost {
   void onDestroy() override;
   void start() override;
   void update() override;
+  void lateUpdate() override;
 
   /// Activates the chosen level root and train body, sends the start event, applies the layout.
   void UnlockLevel();
@@ -139,7 +139,7 @@ class GameManger : public LevelLink, public SequenceHost {
   /// Shows the failed panel unless the failed or complete panel already shows.
   void Fail();
   /// Grants a revive: brake released, rewardcheck set, failed() backs the train up.
-  void Revive();
+  void Revive() override;
   /// Ends the backing-up of a revive.
   void Stop();
   /// Ends the drive control's revive flag.
@@ -174,7 +174,7 @@ class GameManger : public LevelLink, public SequenceHost {
   /// Requests the 500-coin bonus video.
   void Double_rewardAd();
   /// Credits the 500-coin bonus.
-  void Double_Reward();
+  void Double_Reward() override;
 
   // Level event switches (the level events' sequences are rows of scripting/level_events).
   /// Shows helilvl7.
@@ -244,6 +244,8 @@ class GameManger : public LevelLink, public SequenceHost {
  private:
   void clickSound();
   void clearPendingRevive();
+  void putBackOnRoute();
+  void holdUnderCover();
   void hideRectBanner();
   void sendModeEvent(const std::string& suffix);
   SceneObject* camRig() const;
@@ -253,6 +255,8 @@ class GameManger : public LevelLink, public SequenceHost {
   bool bonusPaid_ = false;   // the complete panel's video bonus has been paid
   bool failing_ = false;     // an ordinary failure is under way: no completion any more
   bool completing_ = false;  // the completion sequence began: no failure any more
+  bool holding_ = false;     // time stands still under the revive offer or a full-screen ad
+  double heldScale_ = 1;     // the time scale it had before
   std::vector<std::string> sequencesStarted_;
   std::vector<std::string> sequencesFinished_;
 };

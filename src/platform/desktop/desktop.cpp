@@ -17,7 +17,9 @@
 #include <memory>
 
 #include "platform/audio/audio_system.h"
+#include "platform/automation/automation.h"
 #include "platform/automation/replay.h"
+#include "platform/automation/script.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/first_look.h"
@@ -34,8 +36,6 @@
 #include "platform/desktop/ui_painter.h"
 #include "platform/desktop/web_page.h"
 #include "platform/desktop/window_script.h"
-#include "platform/headless/automation.h"
-#include "platform/headless/script.h"
 #include "platform/render/light.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/ui_focus.h"
@@ -77,6 +77,7 @@ class DesktopLoop {
     picker_ = RenderScalePicker(isSoftwareRenderer(gpu));
     log::info(std::string("renderer: ") + (gpu ? gpu : "?"));
     if (!opt.script.empty()) script_ = std::make_unique<WindowScript>(engine, opt.script);
+    if (opt.storedSettings) opt.storedSettings(seen_);
   }
   ~DesktopLoop() {
     input_.releaseAll();
@@ -103,6 +104,7 @@ class DesktopLoop {
     // Behind the "turn your phone" notice the game waits rather than running on unseen.
     if (web::portraitNotice()) due = 0;
     stepGame(due);
+    applyChangedSettings();
     t.gameDone = SteadyClock::now();
     if (const std::string e = web::takeStorageError(); !e.empty()) storeNotice_->storageFailed(e);
     draw(t);
@@ -166,6 +168,22 @@ class DesktopLoop {
       ++due;
     }
     return due;
+  }
+
+  // The display page's choices used to wait for the next start: a change of them applies now.
+  void applyChangedSettings() {
+    if (!opt_.storedSettings) return;
+    DesktopOptions now;
+    opt_.storedSettings(now);
+    if (now.fullscreen != seen_.fullscreen) window_.setFullscreen(now.fullscreen);
+    if (now.width != seen_.width || now.height != seen_.height)
+      window_.setSize(now.width, now.height);
+    if (now.uiScale != seen_.uiScale) layout_.setScale(now.uiScale);
+    if (now.padAnalogThrottle != seen_.padAnalogThrottle)
+      input_.keys().setAnalog("throttle", now.padAnalogThrottle);
+    if (now.padAnalogBrake != seen_.padAnalogBrake)
+      input_.keys().setAnalog("brake", now.padAnalogBrake);
+    seen_ = std::move(now);
   }
 
   void stepGame(int frames) {
@@ -270,6 +288,7 @@ class DesktopLoop {
   int rendered_ = 0;
   int uiCalls_ = 0;
   int winW_ = 0, winH_ = 0;
+  DesktopOptions seen_;  // the saved display settings as last applied
   double accumulator_ = 0;
   SteadyClock::time_point last_ = SteadyClock::now();
   std::string lastStats_;

@@ -1,5 +1,5 @@
 // Automation commands: time, scenes, calls, fields, controls, expectations and dumps.
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,12 +10,12 @@
 #include <sstream>
 
 #include "platform/audio/listener.h"
+#include "platform/automation/automation.h"
+#include "platform/automation/script_commands.h"
 #include "platform/device/device.h"
 #include "platform/engine/json_read.h"
 #include "platform/engine/portable.h"
 #include "platform/engine/scene_loader.h"
-#include "platform/headless/automation.h"
-#include "platform/headless/script_commands.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/input_tap.h"
@@ -205,43 +205,19 @@ std::optional<ScriptFailure> ScriptRunner::runText(const std::string& text,
 }
 
 std::optional<json> ScriptRunner::readField(const std::string& spec, std::string& error) {
-  const size_t dot = spec.find('.');
-  if (dot == std::string::npos) {
-    error = "expected Type.field, got '" + spec + "'";
-    return std::nullopt;
-  }
-  const std::string typeName = spec.substr(0, dot);
-  std::string field = spec.substr(dot + 1);
-  int index = -1;
-  if (auto lb = field.find('['); lb != std::string::npos && field.back() == ']') {
-    try {
-      index =
-          static_cast<int>(scriptInt(field.substr(lb + 1, field.size() - lb - 2),
-                                     "the index of " + spec, 0, std::numeric_limits<int>::max()));
-    } catch (const std::invalid_argument& e) {
-      error = e.what();
-      return std::nullopt;
-    }
-    field = field.substr(0, lb);
-  }
-  const TypeDesc* d = registry().find(typeName);
-  if (!d) {
-    error = "unknown component type '" + typeName + "'";
-    return std::nullopt;
-  }
+  const std::optional<FieldSpec> s = parseFieldSpec(spec, error);
+  if (!s) return std::nullopt;
+  const int index = s->index;
   json value;
-  if (const FieldInfo* sf = d->staticField(field)) {
-    value = sf->save(nullptr);
-  } else if (const FieldInfo* f = d->field(field)) {
-    Behaviour* b = engine_.findFirst(*d);
+  if (s->isStatic) {
+    value = s->field->save(nullptr);
+  } else {
+    Behaviour* b = engine_.findFirst(*s->type);
     if (!b) {
-      error = "no live " + typeName + " in the loaded scenes";
+      error = "no live " + s->type->name + " in the loaded scenes";
       return std::nullopt;
     }
-    value = f->save(b);
-  } else {
-    error = typeName + " has no field '" + field + "'";
-    return std::nullopt;
+    value = s->field->save(b);
   }
   if (index >= 0) {
     if (!value.is_array() || index >= static_cast<int>(value.size())) {
@@ -254,27 +230,22 @@ std::optional<json> ScriptRunner::readField(const std::string& spec, std::string
 }
 
 std::string ScriptRunner::writeField(const std::string& spec, const std::string& text) {
-  const size_t dot = spec.find('.');
-  if (dot == std::string::npos) return "expected Type.field, got '" + spec + "'";
-  const std::string typeName = spec.substr(0, dot), field = spec.substr(dot + 1);
-  const TypeDesc* d = registry().find(typeName);
-  if (!d) return "unknown component type '" + typeName + "'";
+  std::string why;
+  const std::optional<FieldSpec> s = parseFieldSpec(spec, why);
+  if (!s) return why;
+  if (s->index >= 0) return "'" + spec + "': set writes a whole field, not one element";
   // A string field takes the word as written, so `set Text.text 42` does not need quotes in quotes.
-  const FieldInfo* named = d->staticField(field) ? d->staticField(field) : d->field(field);
-  const json value =
-      named && named->typeName == std::string("string") ? json(text) : parseValue(text);
-  if (const FieldInfo* sf = d->staticField(field)) {
+  const json value = s->field->typeName == "string" ? json(text) : parseValue(text);
+  if (s->isStatic) {
     LoadContext ctx;
     ctx.file = "(automation)";
     ctx.resolve = [this](std::string_view p) { return engine_.findObject(p); };
-    sf->load(nullptr, value, ctx, "/" + field);
+    s->field->load(nullptr, value, ctx, "/" + s->field->name);
     return ctx.errors.empty() ? std::string() : ctx.errors.front();
   }
-  const FieldInfo* f = d->field(field);
-  if (!f) return typeName + " has no field '" + field + "'";
-  Behaviour* b = engine_.findFirst(*d);
-  if (!b) return "no live " + typeName + " in the loaded scenes";
-  setFieldFromJson(*b, *f, value);
+  Behaviour* b = engine_.findFirst(*s->type);
+  if (!b) return "no live " + s->type->name + " in the loaded scenes";
+  setFieldFromJson(*b, *s->field, value);
   return {};
 }
 
