@@ -93,12 +93,12 @@ bool floatNumber(const std::string& s, float& v) {
 
 std::string exact(double v) {
   char buf[40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  const auto r = toChars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 
 bool doubleNumber(const std::string& s, double& v) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  const auto r = fromChars(s.data(), s.data() + s.size(), v);
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
 }
 
