@@ -11,8 +11,8 @@ inline void glDepthRange(double nearVal, double farVal) {
 inline void glClearDepth(double depth) {
   glClearDepthf(static_cast<float>(depth));
 }
-// ES 3.0 has no base vertex; ImGui's ES backend never asks for one (its vertex offsets stay 0, as
-// it does not claim RendererHasVtxOffset there), so the plain call draws the same.
+// ES 3.0 has no base vertex; the UI never asks for one there (the window does not claim
+// RendererHasVtxOffset on ES, so ImGui's vertex offsets stay 0), and the plain call draws the same.
 inline void glDrawElementsBaseVertex(GLenum mode, GLsizei count, GLenum type, const void* indices,
                                      GLint baseVertex) {
   (void)baseVertex;
