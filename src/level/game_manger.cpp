@@ -88,7 +88,17 @@ void GameManger::start() {
   Device::sleepTimeout = -1;
 }
 
+bool GameManger::reviveOfferOpen() const {
+  return gotLifePop && gotLifePop->activeSelf();
+}
+
 void GameManger::update() {
+  // However the offer closes (declined, a revive, the level won, failed or left), a revive asked
+  // for in it and not paid is forgotten: a skipped video used to leave it pending, and a later
+  // bonus video on the complete panel revived the train there.
+  const bool offerOpen = reviveOfferOpen();
+  if (reviveOfferWasOpen_ && !offerOpen) clearPendingRevive();
+  reviveOfferWasOpen_ = offerOpen;
   const std::string coins = std::to_string(stored::getInt(keys::TotalScore));
   for (auto& label : totalScore1)
     if (label && label->isActiveAndEnabled()) label->text = coins;
@@ -340,6 +350,7 @@ Sequence GameManger::Completed() {
   // A failure already under way (its panels show only 2.2 s later) rules the completion out.
   if (failing_ || showing(preFail) || showing(CompletePanel) || showing(failedPanel)) co_return;
   completing_ = true;
+  if (reviveOfferOpen()) hide(gotLifePop);  // a won level offers no revive
   camRig()->setActive(false);
   if (AudioManager* am = audioService()) am->bgMusicASource->stop();
   comp_Sound->play();

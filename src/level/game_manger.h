@@ -228,6 +228,8 @@ class GameManger : public LevelLink, public SequenceHost {
 
   /// True once this level attempt has credited its completion reward.
   bool completionCredited() const { return completionCredited_; }
+  /// True while the revive offer shows: a revive video pays its revive only then.
+  bool reviveOfferOpen() const;
 
   static void describe(TypeInfo<GameManger>& t);
   /// The level events' part of the reflection table.
@@ -247,6 +249,7 @@ class GameManger : public LevelLink, public SequenceHost {
   bool completionCredited_ = false;
   bool failing_ = false;     // an ordinary failure is under way: no completion any more
   bool completing_ = false;  // the completion sequence began: no failure any more
+  bool reviveOfferWasOpen_ = false;
   std::vector<std::string> sequencesStarted_;
   std::vector<std::string> sequencesFinished_;
 };

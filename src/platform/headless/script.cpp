@@ -341,7 +341,10 @@ std::string ScriptRunner::runLine(const std::string& line) {
   if (cmd == "clock") {
     need(2);
     auto t = LocalClock::parse(w[1] + " " + w[2]);
-    if (!t) return "expected clock YYYY-MM-DD HH:MM:SS";
+    if (!t)
+      return "expected clock YYYY-MM-DD HH:MM:SS (a real date, years " +
+             std::to_string(LocalClock::kMinYear) + " to " + std::to_string(LocalClock::kMaxYear) +
+             "), got '" + w[1] + " " + w[2] + "'";
     LocalClock::set(*t, engine_.clock().realTime);
     return {};
   }
