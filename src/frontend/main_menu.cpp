@@ -12,6 +12,7 @@
 #include "platform/audio/listener.h"
 #include "platform/device/device.h"
 #include "platform/store/settings_store.h"
+#include "platform/ui/focus_scope.h"
 #include "services/ads_manager.h"
 
 namespace sw {
@@ -94,6 +95,10 @@ void MainMenu::unlock(SceneObject* container, int stored, const char* field) {
   // A stored value past the buttons the scene has (a damaged or foreign store) unlocks what
   // exists instead of reading past the end.
   const int open = menu::unlockedCount(stored, static_cast<int>(kids.size()));
+  // The level panel opens on the newest unlocked level, the one a player comes back to play.
+  if (FocusScope* scope = container->parent() ? container->parent()->get<FocusScope>() : nullptr;
+      scope && open > 0 && !kids[static_cast<size_t>(open - 1)]->children().empty())
+    scope->first = kids[static_cast<size_t>(open - 1)]->children()[0].get();
   for (int i = 0; i < open; ++i) {
     SceneObject& level = *kids[static_cast<size_t>(i)];
     const bool completed = menu::levelLook(i, stored) == menu::LevelLook::Completed;

@@ -4,6 +4,7 @@
 #include "frontend/daily_reward.h"
 #include "frontend/main_menu.h"
 #include "frontend/menu_rules.h"
+#include "platform/ui/focus_scope.h"
 
 namespace sw {
 
@@ -60,6 +61,11 @@ void MainMenu::DailyRewardsContainers() {
   if (day >= 1 && day <= reward::kDays)
     for (int i = 0; i < day; ++i) sceneEntry(rewardBtns, i, "rewardBtns")->interactable = true;
   markClaims(false);
+  // The panel opens on today's tile, the one that pays.
+  if (FocusScope* scope = rewardPanel->get<FocusScope>();
+      scope && day >= 1 && day <= static_cast<int>(rewardBtns.size()))
+    if (Button* today = rewardBtns[static_cast<size_t>(day - 1)].get())
+      scope->first = &today->object();
 }
 
 void MainMenu::ClaimButton() {
@@ -90,6 +96,9 @@ void MainMenu::ClaimButton() {
 
 void MainMenu::RewardOkayBtn() {
   click();
+  // OKAY on an opening whose tile was not pressed used to close the panel with nothing paid and
+  // the day used up: it collects today's prize.
+  ClaimButton();
   rewardPanel->setActive(false);
   isRewardActive = false;
   startSequence(SaveLastLoginTime().named("SaveLastLoginTime"));
@@ -97,6 +106,8 @@ void MainMenu::RewardOkayBtn() {
 
 void MainMenu::BackFromDailyReward() {
   click();
+  // The opening has used up the day, so closing the panel collects its prize as OKAY does.
+  ClaimButton();
   rewardPanel->setActive(false);
   menu->setActive(true);
 }

@@ -119,6 +119,9 @@ void GameManger::SkipCutScene() {
   camRig()->setActive(true);
   skipBtn->setActive(false);
   gamePlayPanel->setActive(true);
+  // The cut scene's looping music belongs to the cut scene: left on, it played under the level
+  // music for the rest of the level.
+  if (sound) sound->setActive(false);
 }
 
 void GameManger::FrontCamActive() {

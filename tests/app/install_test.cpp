@@ -47,7 +47,9 @@ TEST(Install, TheInstalledGameRunsAScriptOnItsOwnContentFromOutsideTheSourceTree
     EXPECT_EQ(run("desktop-file-validate '" + desktop.string() + "'"), 0);
   }
   if (onPath("appstreamcli")) {
-    EXPECT_EQ(run("appstreamcli validate --no-net '" + metainfo.string() + "'"), 0);
+    // Links are checked too: a page named in the metadata that cannot be reached fails the
+    // validation stores run, so the metadata names none it cannot stand behind.
+    EXPECT_EQ(run("appstreamcli validate '" + metainfo.string() + "'"), 0);
   }
   // The icon: a 256 x 256 PNG, the same bytes when drawn again.
   const std::string png = slurp(icon);

@@ -9,6 +9,7 @@
 #include "frontend/main_menu.h"
 #include "frontend/menu_rules.h"
 #include "frontend_fixture.h"
+#include "platform/ui/focus_scope.h"
 
 namespace sw {
 namespace {
@@ -218,6 +219,32 @@ TEST_F(DailyRewardTest, ATilePaysOncePerOpeningAndThenShowsAsClaimed) {
   }
   EXPECT_EQ(store().getInt(keys::TotalScore), 5050);
   for (int d = 1; d <= 7; ++d) EXPECT_EQ(claimedMark(d), d <= 3) << "tile " << d;
+}
+
+// OKAY or the close button on an opening whose tile was never pressed used to close the panel
+// with nothing paid, the day used up and "Not ready yet!" on the button: both collect the prize.
+TEST_F(DailyRewardTest, ClosingTheOpenedRewardWithoutItsTilePaysTheDayOnce) {
+  for (const char* control : {"Okay", "Close"}) {
+    SCOPED_TRACE(control);
+    store().setInt(keys::Day, 2);
+    store().setInt(keys::LastLogIn, 4);
+    store().setInt(keys::LastLogInDate, 20240304);
+    store().setInt(keys::TotalScore, 50);
+    load("MainMenu");
+    clock("2024-03-05 09:00:00");
+    frames(1);
+    ASSERT_TRUE(comp<Button>("/Canvas/Menu/DailyReward").click());
+    ASSERT_TRUE(shown("/Canvas/DailyRewardPanel"));
+    EXPECT_EQ(comp<FocusScope>("/Canvas/DailyRewardPanel").first.get(), &at(kTiles + "3"))
+        << "the panel opens on today's tile";
+    ASSERT_TRUE(comp<Button>(std::string("/Canvas/DailyRewardPanel/Card/") + control).click());
+    EXPECT_FALSE(shown("/Canvas/DailyRewardPanel"));
+    EXPECT_EQ(store().getInt(keys::TotalScore), 5050) << "day 3 pays 5000";
+    EXPECT_TRUE(at(kTiles + "3/Claimed").activeSelf());
+    seconds(4);
+    menu().ClaimButton();  // nothing left to collect for this opening
+    EXPECT_EQ(store().getInt(keys::TotalScore), 5050);
+  }
 }
 
 TEST_F(DailyRewardTest, TheButtonCannotOpenTheRewardTwiceBeforeLastLogInIsWritten) {

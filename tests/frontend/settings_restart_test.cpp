@@ -63,7 +63,8 @@ TEST(SettingsRestart, EverySettingIsKeptAndAReboundKeyDrivesTheTrain) {
     p.press("I");
     tap(p, row(p, "Horn") + "/Pad");
     p.press("pad:x");
-    EXPECT_EQ(shownText(p, row(p, "Throttle up") + "/Key/Label"), "I");
+    // I takes W's place; the Up arrow stays and the label says there is one more.
+    EXPECT_EQ(shownText(p, row(p, "Throttle up") + "/Key/Label"), "I +1");
     EXPECT_EQ(shownText(p, row(p, "Camera view") + "/Pad/Label"), "Y");
     // The route map is switched off in a level.
     p.session.store->setFloat(keys::TrainSpeed, 25);
@@ -91,7 +92,7 @@ TEST(SettingsRestart, EverySettingIsKeptAndAReboundKeyDrivesTheTrain) {
   EXPECT_FALSE(fromCommandLine.fullscreen);
   EXPECT_EQ(fromCommandLine.width, 800);
   const KeyBindings& kb = p.engine().service<KeyBindings>();
-  EXPECT_EQ(kb.keysOf("throttle_up"), std::vector<std::string>{"I"});
+  EXPECT_EQ(kb.keysOf("throttle_up"), (std::vector<std::string>{"I", "Up"}));
   EXPECT_EQ(kb.padsOf("horn"), std::vector<std::string>{"pad:x"});
   EXPECT_EQ(kb.padsOf("camera"), std::vector<std::string>{"pad:y"});
   p.session.store->setFloat(keys::TrainSpeed, 25);

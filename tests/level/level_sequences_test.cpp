@@ -6,6 +6,7 @@
 
 #include "driving/break_trigger.h"
 #include "level_fixture.h"
+#include "platform/audio/audio_source.h"
 #include "platform/engine/log.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -242,7 +243,9 @@ TEST_F(LevelSequences, SkipReturnsTheDriversViewButLeavesTheTrainHeldUntilTheBra
   EXPECT_TRUE(second.activeSelf());  // the last enabled camera: only its camera is off
   EXPECT_FALSE(second.get<Camera>()->enabled());
   EXPECT_EQ(engine().runningSequences(gm()), 0);
-  EXPECT_TRUE(gm().sound->activeSelf());  // no closing step runs
+  // The cut scene's music goes with it; no other closing step runs.
+  EXPECT_FALSE(gm().sound->activeInHierarchy());
+  EXPECT_FALSE(gm().sound->get<AudioSource>()->isPlaying());
 
   drive().speedSlider->setValue(1);
   seconds(3);

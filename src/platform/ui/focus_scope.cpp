@@ -4,7 +4,9 @@
 namespace sw {
 
 void FocusScope::describe(TypeInfo<FocusScope>& t) {
-  t.field("first", &FocusScope::first).field("navigable", &FocusScope::navigable);
+  t.field("first", &FocusScope::first)
+      .field("navigable", &FocusScope::navigable)
+      .field("takeFocus", &FocusScope::takeFocus);
 }
 
 }  // namespace sw

@@ -67,18 +67,34 @@ KeyAction* KeyBindings::findMutable(const std::string& id) {
   return const_cast<KeyAction*>(find(id));
 }
 
+// A choice takes the place of the table's first key; the action's other keys stay (rebinding
+// "Throttle up" to I used to drop the Up arrow too), except one another action of its group has
+// been given since.
+std::vector<std::string> KeyBindings::effective(const KeyAction& a, bool pad) const {
+  const std::string& chosen = pad ? a.pad : a.key;
+  const std::vector<std::string>& table = pad ? a.defaultPads : a.defaultKeys;
+  if (chosen == kUnbound) return {};
+  if (chosen.empty()) return table;
+  std::vector<std::string> out{chosen};
+  for (size_t i = 1; i < table.size(); ++i) {
+    const std::string& k = table[i];
+    if (k == chosen) continue;
+    const bool taken = std::any_of(actions_.begin(), actions_.end(), [&](const KeyAction& o) {
+      return &o != &a && o.group == a.group && (pad ? o.pad : o.key) == k;
+    });
+    if (!taken) out.push_back(k);
+  }
+  return out;
+}
+
 std::vector<std::string> KeyBindings::keysOf(const std::string& id) const {
   const KeyAction* a = find(id);
-  if (!a) return {};
-  if (a->key == kUnbound) return {};
-  return a->key.empty() ? a->defaultKeys : std::vector<std::string>{a->key};
+  return a ? effective(*a, false) : std::vector<std::string>{};
 }
 
 std::vector<std::string> KeyBindings::padsOf(const std::string& id) const {
   const KeyAction* a = find(id);
-  if (!a) return {};
-  if (a->pad == kUnbound) return {};
-  return a->pad.empty() ? a->defaultPads : std::vector<std::string>{a->pad};
+  return a ? effective(*a, true) : std::vector<std::string>{};
 }
 
 bool KeyBindings::bind(const std::string& id, const std::string& name) {

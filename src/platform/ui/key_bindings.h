@@ -23,7 +23,8 @@ struct KeyAction {
 inline constexpr const char* kUnbound = "none";
 
 /// The rebindable actions of one engine (a service), read from the key table's rows that carry an
-/// "id". A rebound action answers to the chosen key (or pad button) alone; a key taken from
+/// "id". A chosen key (or pad button) takes the place of the table's first one, the rest stay;
+/// a key taken from
 /// another action of the same group is swapped, so that action gets the old key and nothing is
 /// left unbound. The front end applies the effective keys whenever version() changes.
 class KeyBindings {
@@ -59,6 +60,7 @@ class KeyBindings {
 
  private:
   KeyAction* findMutable(const std::string& id);
+  std::vector<std::string> effective(const KeyAction& a, bool pad) const;
   std::vector<KeyAction> actions_;
   std::function<void(const std::string&)> capture_;
   int version_ = 0;

@@ -79,6 +79,20 @@ void UiFocus::refresh(const UiLayout& layout) {
   }
   readingOrder(items_);
 
+  auto wasThere = [&](const SceneObject* o) {
+    return std::any_of(before.begin(), before.end(),
+                       [&](const Item& i) { return i.object.get() == o; });
+  };
+  // The control that appeared where the player's next press belongs: an ad's close button,
+  // shown seconds after the ad, took no focus and Return did nothing.
+  for (const Item& it : items_)
+    for (const SceneObject* p = it.object.get(); p; p = p->parent())
+      if (const FocusScope* s = p->get<FocusScope>();
+          s && s->enabled() && s->takeFocus && s->first == it.object &&
+          !wasThere(it.object.get()) && focused_ != it.object) {
+        focused_ = it.object;
+        break;
+      }
   const int kept = indexOf(focused_.get());
   if (kept >= 0) {
     lastRect_ = items_[static_cast<size_t>(kept)].rect;
@@ -89,10 +103,6 @@ void UiFocus::refresh(const UiLayout& layout) {
     history_.push_back(focused_);
     if (history_.size() > 16) history_.erase(history_.begin());
   }
-  auto wasThere = [&](const SceneObject* o) {
-    return std::any_of(before.begin(), before.end(),
-                       [&](const Item& i) { return i.object.get() == o; });
-  };
   // The first control a panel names: one that just appeared means that panel opened.
   auto scopeFirst = [&](bool newOnly) -> SceneObject* {
     for (const Item& it : items_)

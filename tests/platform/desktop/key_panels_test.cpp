@@ -85,7 +85,7 @@ TEST(KeyPanels, TheStationAndEveryLevelPanelAreReachedAndLeftWithKeys) {
            {"key", "P", "/Canvas/PausePanel"},
            {"choose", "/Canvas/PausePanel/Box/Resume", "/Canvas/HUD"},
            {"call", "offer", "/Canvas/ReviveOffer"},
-           {"key", "Escape", "/Canvas"},
+           {"choose", "/Canvas/ReviveOffer/Box/NoThanks", "/Canvas"},
            {"wait", "2.5", "/Canvas/PreFail"},
            {"wait", "5", "/Canvas/FailedPanel"},
            {"choose", "/Canvas/FailedPanel/Box/Back", "/Canvas/HUD"},

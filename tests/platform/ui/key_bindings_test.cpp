@@ -55,6 +55,16 @@ TEST_F(KeyBindingsTest, AChosenKeyReplacesTheTablesAndATakenKeyIsSwapped) {
   EXPECT_EQ(join(kb.padsOf("up")), "pad:dpup");
 }
 
+// The chosen key takes the first key's place: rebinding "up" to I used to drop its Up arrow too.
+TEST_F(KeyBindingsTest, AChosenKeyKeepsTheActionsOtherKeys) {
+  EXPECT_TRUE(kb.bind("up", "I"));
+  EXPECT_EQ(join(kb.keysOf("up")), "I Up");
+  EXPECT_TRUE(kb.bind("up", "Up"));
+  EXPECT_EQ(join(kb.keysOf("up")), "Up") << "the chosen key is not listed twice";
+  kb.restore("up", "I", "");
+  EXPECT_EQ(join(kb.keysOf("up")), "I Up") << "as saved";
+}
+
 TEST_F(KeyBindingsTest, TheCaptureTakesTheNextKeyOnceAndEscapeCancels) {
   std::string got = "-";
   EXPECT_FALSE(kb.offerCapture("K"));

@@ -1,0 +1,139 @@
+// The focus rule of every panel of every scene: a panel opens on its main choice, and a control
+// that appears over the screen (an ad's close button, an offer) has the focus at once.
+#ifdef STEELWAY_HAS_DESKTOP
+#include <sstream>
+
+#include "key_player.h"
+#include "level/game_manger.h"
+#include "platform/device/device_facts.h"
+#include "platform/headless/script.h"
+#include "platform/store/settings_store.h"
+
+namespace sw {
+namespace {
+using test::KeyPlayer;
+
+// One row: script lines that open a panel (or make a control appear), and the control that must
+// hold the focus once it shows.
+struct Row {
+  const char* name;
+  const char* script;
+  const char* focused;
+};
+
+const Row kMenuRows[] = {
+    {"main panel", "frames 5", "/Canvas/Menu/Play"},
+    {"mode panel", "call MainMenu.MenuToModes", "/Canvas/Modes/Classic"},
+    {"classic levels: the newest unlocked", "call MainMenu.ClassicModeSel",
+     "/Canvas/LevelSel/Levels/Level4/Button"},
+    {"cargo levels: the newest unlocked", "call MainMenu.BackFromLvl\ncall MainMenu.SecondModeSel",
+     "/Canvas/LevelSel2/Mode2Levels/Level2/Button"},
+    {"settings", "call MainMenu.ModeToMainMenu\ncall MainMenu.SettingsPanel",
+     "/Canvas/SettingsPanel/MusicRow/MusicSlider"},
+    {"exit", "call MainMenu.BackFromSetting\ncall MainMenu.MainBak", "/Canvas/ExitPanel/No"},
+    {"daily reward: today's tile", "call MainMenu.Exit\ncall MainMenu.GetDailyReward",
+     "/Canvas/DailyRewardPanel/Card/Tiles/Day3"},
+    {"daily reward claimed: OKAY", "click /Canvas/DailyRewardPanel/Card/Tiles/Day3",
+     "/Canvas/DailyRewardPanel/Card/Okay"},
+};
+
+const Row kTrainRows[] = {
+    {"an owned train: CHOOSE", "frames 5", "/Canvas/Deal/Choose"},
+    {"a locked train: BUY", "call CamTrainSel.RightClick", "/Canvas/Deal/Buy"},
+};
+
+const Row kLevelRows[] = {
+    {"pause", "call GameManger.Pause", "/Canvas/PausePanel/Box/Resume"},
+    {"the obstacle's offer", "show /Canvas/ReviveOffer", "/Canvas/ReviveOffer/Box/WatchVideo"},
+};
+
+void play(KeyPlayer& p, const Row* rows, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const Row& r = rows[i];
+    SCOPED_TRACE(r.name);
+    ScriptRunner runner(p.engine());
+    std::istringstream lines(r.script);
+    for (std::string line; std::getline(lines, line);) {
+      // Script waits run the window's frame, so the focus is settled as the window settles it.
+      if (line.rfind("frames ", 0) == 0) {
+        p.frames(std::stoi(line.substr(7)));
+        continue;
+      }
+      if (line.rfind("show ", 0) == 0) {  // an offer the level makes on its own
+        ASSERT_TRUE(p.find(line.substr(5))) << line;
+        p.find(line.substr(5))->setActive(true);
+        continue;
+      }
+      const std::string err = runner.runLine(line);
+      ASSERT_TRUE(err.empty()) << line << ": " << err;
+    }
+    p.frames(3);
+    SceneObject* f = p.focus().focused();
+    EXPECT_EQ(f ? f->path() : std::string(), r.focused);
+  }
+}
+
+TEST(FocusRule, EveryMenuPanelOpensOnItsMainChoice) {
+  registerAllTypes();
+  test::TempDir dir;
+  KeyPlayer p(dir.path);
+  SettingsStore& store = *SettingsStore::current();
+  store.setInt("CurrentLevel", 3);
+  store.setInt("CurrentLevelmode2", 1);
+  store.setInt("Day", 2);
+  p.engine().loadSceneNow("MainMenu");
+  play(p, kMenuRows, std::size(kMenuRows));
+}
+
+TEST(FocusRule, TheTrainSelectionOpensOnTheDealOfTheTrainInView) {
+  registerAllTypes();
+  test::TempDir dir;
+  KeyPlayer p(dir.path);
+  p.engine().loadSceneNow("Train Selection");
+  play(p, kTrainRows, std::size(kTrainRows));
+}
+
+TEST(FocusRule, LevelPanelsOpenOnTheirMainChoice) {
+  registerAllTypes();
+  test::TempDir dir;
+  KeyPlayer p(dir.path);
+  SettingsStore::current()->setFloat("TrainSpeed", 20);
+  LevelSelection::selectClassic(0);
+  p.engine().loadSceneNow("Train simulation");
+  p.frames(5);
+  play(p, kLevelRows, std::size(kLevelRows));
+  // Escape on the offer used to mean "No thanks" and end the level.
+  p.press("Escape");
+  p.frames(10);
+  EXPECT_TRUE(p.shown("/Canvas/ReviveOffer"));
+  EXPECT_FALSE(p.shown("/Canvas/PreFail"));
+  EXPECT_FALSE(p.shown("/Canvas/FailedPanel"));
+}
+
+// An ad's close button shows a few seconds after the ad: the focus goes to it as it appears,
+// so Return closes the ad.
+TEST(FocusRule, TheInterstitialsCloseButtonTakesTheFocusWhenItAppears) {
+  registerAllTypes();
+  test::TempDir dir;
+  deviceOverrides() = {4096, true};
+  KeyPlayer p(dir.path);
+  p.engine().loadSceneNow("Splash");
+  ASSERT_TRUE(p.until([&] { return p.scene() == "MainMenu"; }, 8));
+  p.frames(200);
+  ScriptRunner runner(p.engine());
+  for (const char* line : {"call MainMenu.MenuToModes", "call MainMenu.ClassicModeSel",
+                           "call MainMenu.LevelSeleced 0"})
+    ASSERT_EQ(runner.runLine(line), "");
+  ASSERT_TRUE(p.until([&] { return p.shown("/AdsManager/HouseAds/Interstitial"); }, 2));
+  ASSERT_TRUE(p.until([&] { return p.shown("/AdsManager/HouseAds/Interstitial/Close"); }, 6));
+  p.frames(1);
+  SceneObject* f = p.focus().focused();
+  ASSERT_EQ(f ? f->path() : std::string(), "/AdsManager/HouseAds/Interstitial/Close");
+  p.press("Return");
+  EXPECT_FALSE(p.shown("/AdsManager/HouseAds/Interstitial"));
+  deviceOverrides() = {};
+}
+
+}  // namespace
+}  // namespace sw
+#endif
