@@ -25,8 +25,8 @@ class TinyDisk {
     path = tmpl;
     const std::string options = "size=" + std::to_string(bytes) + ",mode=0777";
     if (mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV, options.c_str()) != 0)
-      why_ = std::string("mounting a tmpfs needs root or CAP_SYS_ADMIN here: ") +
-             std::strerror(errno);
+      why_ =
+          std::string("mounting a tmpfs needs root or CAP_SYS_ADMIN here: ") + std::strerror(errno);
     else
       mounted_ = true;
   }
