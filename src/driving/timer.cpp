@@ -4,25 +4,13 @@
 #include <cmath>
 
 #include "core/clock_text.h"
-#include "core/level_selection.h"
+#include "core/level_record.h"
 
 namespace sw {
 
 float Timer::timeRemaining = 0;
 float Timer::levelTime = 0;
 bool Timer::timerIsRunning = false;
-
-namespace {
-constexpr float kClassicTimes[kLevelsPerMode] = {180, 180, 180, 240, 240, 240, 330, 300, 220, 360};
-constexpr float kCargoTimes[kLevelsPerMode] = {180, 240, 500, 500, 500, 600, 600, 600, 600, 600};
-}  // namespace
-
-float Timer::levelTimeFor(int mode, int index) {
-  if (index < 0 || index > kLastLevel) return -1;
-  if (mode == 1) return kClassicTimes[index];
-  if (mode == 2) return kCargoTimes[index];
-  return -1;
-}
 
 namespace {
 void clockOf(float t, int& minutes, int& secs) {
@@ -40,23 +28,13 @@ std::string Timer::display(float t) {
 
 void Timer::start() {
   timerIsRunning = true;
-  int mode = 0, index = 0;
-  if (LevelSelection::mode1 == 1) {
-    mode = 1;
-    index = LevelSelection::currentLevelM1;
-  } else if (LevelSelection::mode2 == 1) {
-    mode = 2;
-    index = LevelSelection::curren_levelm2;
-  } else {
-    return;  // no mode recorded: the previous static values run on
-  }
-  const float t = levelTimeFor(mode, index);
-  if (t < 0) {
-    log::error("Timer on '" + object().path() + "': no level time for mode " +
-               std::to_string(mode) + " index " + std::to_string(index));
+  const std::optional<CurrentLevel> level = currentLevel();
+  if (!level) return;  // no mode recorded: the previous static values run on
+  if (!level->record) {
+    log::error("Timer on '" + object().path() + "': no level time: " + level->problem);
     return;
   }
-  levelTime = t;
+  levelTime = level->record->countdown;
   timeRemaining = levelTime;
 }
 

@@ -21,9 +21,6 @@ class Timer : public Behaviour {
   void update() override;
   static void describe(TypeInfo<Timer>& t);
 
-  /// The level time in seconds for a mode (1 classic, 2 cargo) and index 0..kLastLevel; -1
-  /// otherwise.
-  static float levelTimeFor(int mode, int index);
   /// The label for a time left t: "MM:SS" of t + 1 s.
   static std::string display(float t);
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <string>
 
-#include "core/level_selection.h"
+#include "core/level_record.h"
 #include "driving/connection_branches.h"
 #include "driving/control_point_selector.h"
 #include "driving/custom_train_controller.h"
@@ -343,7 +343,8 @@ bool lookedLongEnough(Engine& e) {
 }
 
 std::string levelName(const GameManger& gm) {
-  if (LevelSelection::mode2 == 1) return "cargo level " + std::to_string(gm.currentLevelscnd + 1);
+  if (const auto level = currentLevel(); level && !level->classic())
+    return "cargo level " + std::to_string(gm.currentLevelscnd + 1);
   return "classic level " + std::to_string(gm.currentLevel + 1);
 }
 

@@ -1,9 +1,11 @@
-// The content checker: scenes built without running, then each level held against its layout row.
+// The content checker: scenes built without running, then each level record read against its schema
+// and the scene.
 #include "level/content_check.h"
 
 #include <functional>
 #include <set>
 
+#include "core/level_record.h"
 #include "core/level_selection.h"
 #include "driving/failed.h"
 #include "driving/level_complete.h"
@@ -11,8 +13,8 @@
 #include "driving/trigger_detector.h"
 #include "level/autopilot.h"
 #include "level/game_manger.h"
-#include "level/level_tables.h"
 #include "platform/engine/content.h"
+#include "platform/engine/content_cache.h"
 #include "platform/engine/json_read.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/physics/collider.h"
@@ -54,7 +56,7 @@ TrackAnchor* anchorOf(SceneObject& o, SceneObject& levelRoot) {
 class Checker {
  public:
   Checker(ContentReport& report, const SceneLoader::BuildReport& build)
-      : report_(report), sources_(build.sources) {}
+      : report_(report), sources_(build.sources), clean_(build.errors.empty()) {}
 
   SourceSpot spotOf(const Entity* e, const std::string& below = {}) const {
     auto it = sources_.find(e);
@@ -86,45 +88,58 @@ class Checker {
     SceneObject* root = roots[static_cast<size_t>(index)].get();
     if (!root) return;  // its reference error is reported already
     ++report_.levels;
-    const level::LayoutRow row = *level::layoutRow(mode, index);
 
+    // The record: the schema first, each fault with its place in the file.
+    const std::string rel = levelRecordFile(mode, index);
+    const std::string fileName = LoadContext::contentFileName(rel);
     auto* route = root->get<AutopilotRoute>();
-    SourceSpot levelFile = spotOf(root);
-    if (route) {
-      levelFile = spotOf(route);
-      levelFile.pointer.clear();
-    }
-    auto at = [&levelFile](const std::string& pointer) {
-      return SourceSpot{levelFile.file, pointer, levelFile.placedAt};
+    // The level root must be built from its record, or the record would describe another level.
+    const SourceSpot built = spotOf(route ? static_cast<const Entity*>(route) : root);
+    const std::string placedAt = built.file == fileName ? built.placedAt : std::string();
+    auto inRecord = [&](const std::string& pointer) {
+      return SourceSpot{fileName, pointer, placedAt};
     };
+    ContentCache::Result read = ContentCache::read(contentDir() / rel);
+    if (!read.value) {
+      problem(inRecord(read.errorPath),
+              read.opened ? read.parseError : "cannot open the record of " + label);
+      return;
+    }
+    std::vector<LevelRecordProblem> faults;
+    const std::optional<LevelRecord> record = readLevelRecord(*read.value, faults);
+    for (const LevelRecordProblem& f : faults) problem(inRecord(f.pointer), f.message);
+    if (!record) return;
+    const LevelRecord& row = *record;
 
-    // The start: the track and position of the layout row.
+    if (built.file != fileName)
+      problem(spotOf(&gm, rootsField + std::string("/") + std::to_string(index)),
+              label + " is built from '" + built.file + "', but its record is '" + fileName + "'");
+    auto at = [&](const std::string& pointer) { return inRecord(pointer); };
+
+    // The start: the track and position the record names.
     SceneObject* startPath = nullptr;
-    if (row.track >= static_cast<int>(gm.splineArray.size())) {
-      problem(spotOf(&gm, "/splineArray"), "has no entry " + std::to_string(row.track) +
-                                               ", the track of " + label + " in the layout table");
-    } else if (SceneObject* track = gm.splineArray[static_cast<size_t>(row.track)].get()) {
-      if (!track->children().empty() && track->children().front()->get<SplinePath>())
-        startPath = track->children().front().get();
-      else
-        problem(spotOf(track), "the track of " + label + " has no path as its first child");
+    const int trackIndex = gm.trackIndexOf(row.track);
+    if (trackIndex < 0) {
+      problem(at("/track"), "'" + row.track +
+                                "' is not a path of any track of GameManger's "
+                                "splineArray (the track " +
+                                label + " starts on)");
+    } else if (SceneObject* track = gm.splineArray[static_cast<size_t>(trackIndex)].get()) {
+      for (const auto& c : track->children())
+        if (c->path() == row.track && c->get<SplinePath>()) startPath = c.get();
+      if (!startPath) problem(at("/track"), "'" + row.track + "' is no path object of " + label);
     }
-    if (row.startPosition >= static_cast<int>(gm.posArray.size()))
-      problem(spotOf(&gm, "/posArray"), "has no entry " + std::to_string(row.startPosition) +
-                                            ", the start of " + label + " in the layout table");
+    if (row.start >= static_cast<int>(gm.posArray.size()))
+      problem(at("/start"), "GameManger's posArray has no entry " + std::to_string(row.start) +
+                                " (it has " + std::to_string(gm.posArray.size()) + ")");
     std::vector<SceneObject*> routePaths;
-    if (!route) {
-      problem(levelFile, label + " names no \"route\" (the paths from its start to its goal)");
-    } else {
-      for (const auto& p : route->paths)
-        if (p) routePaths.push_back(p.get());
-      if (startPath && !routePaths.empty() && routePaths.front() != startPath)
-        problem(at("/route/0"), label + " starts on '" + startPath->path() + "' (track " +
-                                    std::to_string(row.track) +
-                                    " of the layout table), but its route begins at '" +
-                                    routePaths.front()->path() + "'");
+    if (route) {
+      for (size_t i = 0; i < route->paths.size(); ++i) {
+        if (route->paths[i]) routePaths.push_back(route->paths[i].get());
+      }
+      // A broken link already reported would only be reported again as a route that jumps.
+      if (clean_) checkRouteEnds(*root, routePaths, label, at);
     }
-
     checkStations(*root, row, label, at);
     if (!startPath) return;
     const std::vector<SceneObject*> reachable = reachablePaths(*startPath);
@@ -133,7 +148,28 @@ class Checker {
     checkZones(*root, routePaths, reachable, label);
   }
 
-  void checkStations(SceneObject& root, const level::LayoutRow& row, const std::string& label,
+  // A route runs from path to path along links or continuations and ends on the goal's path.
+  void checkRouteEnds(SceneObject& root, const std::vector<SceneObject*>& route,
+                      const std::string& label,
+                      const std::function<SourceSpot(const std::string&)>& at) {
+    for (size_t i = 0; i + 1 < route.size(); ++i)
+      if (!linkOnto(*route[i], *route[i + 1]))
+        problem(at("/route/" + std::to_string(i + 1)),
+                "'" + route[i + 1]->path() + "' does not follow from '" + route[i]->path() +
+                    "' in " + label + ": no junction or continuation leads onto it");
+    if (route.empty()) return;
+    bool goal = false;
+    walk(root, [&](SceneObject& o) {
+      if (!o.get<LevelComplete>()) return;
+      if (TrackAnchor* a = anchorOf(o, root); a && a->path.get() == route.back()) goal = true;
+    });
+    if (!goal)
+      problem(at("/route/" + std::to_string(route.size() - 1)),
+              "the route of " + label + " ends on '" + route.back()->path() +
+                  "', where no goal zone stands");
+  }
+
+  void checkStations(SceneObject& root, const LevelRecord& row, const std::string& label,
                      const std::function<SourceSpot(const std::string&)>& at) {
     std::set<int> found;
     walk(root, [&](SceneObject& o) {
@@ -145,13 +181,13 @@ class Checker {
             if (n < 1 || n > row.stations)
               problem(spotOf(&o), "station zone " + std::to_string(n) + " of " + label +
                                       " is beyond the " + stations(row.stations) +
-                                      " of its layout row");
+                                      " of its record");
           }
     });
     for (int n = 1; n <= row.stations; ++n)
       if (!found.count(n))
         problem(at("/items"), label + " has no station zone " + std::to_string(n) +
-                                  " (its layout row counts " + stations(row.stations) + ")");
+                                  " (its record counts " + stations(row.stations) + ")");
   }
 
   // The control points of a path object, in order.
@@ -308,6 +344,7 @@ class Checker {
 
   ContentReport& report_;
   const std::unordered_map<const Entity*, SourceSpot>& sources_;
+  bool clean_;
 };
 
 // The operations the key and pad map calls by name ("~Type.Op" targets and "op" of a call).

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/level_record.h"
 #include "core/level_selection.h"
 #include "core/settings_keys.h"
 #include "core/stored.h"
@@ -10,7 +11,7 @@
 #include "driving/custom_train_controller.h"
 #include "driving/on_pointer_downscript.h"
 #include "driving/timer.h"
-#include "level/level_tables.h"
+#include "level/level_rules.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/listener.h"
 #include "platform/device/device.h"
@@ -106,10 +107,9 @@ void GameManger::update() {
 
 void GameManger::sendModeEvent(const std::string& suffix) {
   if (!ads()) return;
-  if (LevelSelection::mode1 == 1)
-    sendEvent("classic_mode_" + std::to_string(LevelSelection::currentLevelM1 + 1) + suffix);
-  else if (LevelSelection::mode2 == 1)
-    sendEvent("Cargo_mode_" + std::to_string(LevelSelection::curren_levelm2 + 1) + suffix);
+  if (const auto level = sw::currentLevel())
+    sendEvent((level->classic() ? "classic_mode_" : "Cargo_mode_") +
+              std::to_string(level->index + 1) + suffix);
 }
 
 void GameManger::clickSound() {
@@ -123,12 +123,13 @@ void GameManger::hideRectBanner() {
 // ---------------- level start ----------------
 
 void GameManger::UnlockLevel() {
-  if (LevelSelection::mode1 == 1) {
-    currentLevel = LevelSelection::currentLevelM1;
+  const std::optional<CurrentLevel> level = sw::currentLevel();
+  if (level && level->classic()) {
+    currentLevel = level->index;
     show(element(levelsArray, currentLevel, "levelsArray"));
     if (ads()) sendEvent("classic_mode_" + std::to_string(currentLevel + 1) + "_Started");
-  } else if (LevelSelection::mode2 == 1) {
-    currentLevelscnd = LevelSelection::curren_levelm2;
+  } else if (level) {
+    currentLevelscnd = level->index;
     show(element(mode_2_leves, currentLevelscnd, "mode_2_leves"));
     if (ads()) sendEvent("Cargo_mode_" + std::to_string(currentLevelscnd + 1) + "_Started");
   }
@@ -144,45 +145,56 @@ void GameManger::UnlockLevel() {
 }
 
 void GameManger::SetPositions() {
-  auto apply = [this](const level::LayoutRow& row) {
-    noOfStations = row.stations;
-    totalStations->text = row.prefix + std::to_string(row.stations);
-    if (row.startPosition >= 0) {
-      if (row.startPosition >= static_cast<int>(posArray.size()))
-        throw MissingReference("posArray[" + std::to_string(row.startPosition) + "]");
-      train->setPosition(posArray[row.startPosition]);
+  const std::optional<CurrentLevel> level = sw::currentLevel();
+  if (!level) return;
+  if (!level->record) {
+    log::error("GameManger: no start layout: " + level->problem);
+    return;
+  }
+  const LevelRecord& row = *level->record;
+  noOfStations = row.stations;
+  totalStations->text = row.prefix + std::to_string(row.stations);
+  if (row.start >= 0) {
+    if (row.start >= static_cast<int>(posArray.size()))
+      throw MissingReference("posArray[" + std::to_string(row.start) + "]");
+    train->setPosition(posArray[row.start]);
+  }
+  const int index = trackIndexOf(row.track);
+  if (index < 0) throw MissingReference("splineArray entry holding '" + row.track + "'");
+  SceneObject* track = element(splineArray, index, "splineArray").checked();
+  track->setActive(true);
+  SplinePath* path = nullptr;
+  for (const auto& c : track->children())
+    if (c->path() == row.track) path = c->get<SplinePath>();
+  if (!path) throw MissingReference("'" + row.track + "''s SplinePath");
+  trainManager->setSpline(path);
+  if (row.weather != level::Weather::None) {
+    const level::WeatherLook w = level::weatherLook(row.weather);
+    if (w.overcastSky) RenderSettings::current.skybox = skyboxRainy;
+    RenderSettings::current.fog = true;
+    RenderSettings::current.fogColor = w.fogColor;
+    RenderSettings::current.fogDensity = w.fogDensity;
+    const Ref<SceneObject>& effect = w.effect == 0   ? snowCamSnowFall
+                                     : w.effect == 1 ? snowCamSandEffect
+                                                     : snowCamRainEffect;
+    show(effect);
+    if (w.lightOff) {
+      Light* light = dirLight->get<Light>();
+      if (!light) throw MissingReference("dirLight's Light");
+      light->intensity = 0;
     }
-    SceneObject* track = element(splineArray, row.track, "splineArray").checked();
-    track->setActive(true);
-    SplinePath* path =
-        track->children().empty() ? nullptr : track->children().front()->get<SplinePath>();
-    if (!path)
-      throw MissingReference("splineArray[" + std::to_string(row.track) +
-                             "] first child's SplinePath");
-    trainManager->setSpline(path);
-    if (row.weather != level::Weather::None) {
-      const level::WeatherLook w = level::weatherLook(row.weather);
-      if (w.overcastSky) RenderSettings::current.skybox = skyboxRainy;
-      RenderSettings::current.fog = true;
-      RenderSettings::current.fogColor = w.fogColor;
-      RenderSettings::current.fogDensity = w.fogDensity;
-      const Ref<SceneObject>& effect = w.effect == 0   ? snowCamSnowFall
-                                       : w.effect == 1 ? snowCamSandEffect
-                                                       : snowCamRainEffect;
-      show(effect);
-      if (w.lightOff) {
-        Light* light = dirLight->get<Light>();
-        if (!light) throw MissingReference("dirLight's Light");
-        light->intensity = 0;
-      }
-    }
-    camRig()->setActive(true);
-    show(gamePlayPanel);
-  };
-  if (LevelSelection::mode1 == 1)
-    if (auto row = level::layoutRow(1, currentLevel)) apply(*row);
-  if (LevelSelection::mode2 == 1)
-    if (auto row = level::layoutRow(2, currentLevelscnd)) apply(*row);
+  }
+  camRig()->setActive(true);
+  show(gamePlayPanel);
+}
+
+int GameManger::trackIndexOf(const std::string& trackPath) const {
+  const size_t slash = trackPath.rfind('/');
+  if (slash == std::string::npos || slash == 0) return -1;
+  const std::string_view parent(trackPath.data(), slash);
+  for (size_t i = 0; i < splineArray.size(); ++i)
+    if (splineArray[i] && splineArray[i]->path() == parent) return static_cast<int>(i);
+  return -1;
 }
 
 // ---------------- pause ----------------
@@ -365,13 +377,10 @@ Sequence GameManger::Completed() {
   show(CompletePanel);
   engine().clock().timeScale = 0;
   sendModeEvent("_Completed");
-  if (LevelSelection::mode1 == 1 && LevelSelection::currentLevelM1 != kLastLevel) {
-    const int i = LevelSelection::currentLevelM1;
-    if (i >= stored::getInt(keys::CurrentLevel)) stored::setInt(keys::CurrentLevel, i + 1);
-  } else if (LevelSelection::mode2 == 1 && LevelSelection::curren_levelm2 != kLastLevel) {
-    const int i = LevelSelection::curren_levelm2;
-    if (i >= stored::getInt(keys::CurrentLevelmode2))
-      stored::setInt(keys::CurrentLevelmode2, i + 1);
+  if (const auto level = sw::currentLevel(); level && level->index != kLastLevel) {
+    const int i = level->index;
+    const char* key = level->classic() ? keys::CurrentLevel : keys::CurrentLevelmode2;
+    if (i >= stored::getInt(key)) stored::setInt(key, i + 1);
   }
   if (AdsManager* a = ads()) {
     a->ShowInGameInterstitialAd();
@@ -460,10 +469,9 @@ void GameManger::next() {
   hideRectBanner();
   AudioListener::volume = 1;
   clickSound();
-  int* index = LevelSelection::mode1 == 1   ? &LevelSelection::currentLevelM1
-               : LevelSelection::mode2 == 1 ? &LevelSelection::curren_levelm2
-                                            : nullptr;
-  if (!index) return;
+  const std::optional<CurrentLevel> level = sw::currentLevel();
+  if (!level) return;
+  int* index = level->classic() ? &LevelSelection::currentLevelM1 : &LevelSelection::curren_levelm2;
   // One past the last level means "back to the splash"; nothing further can overflow.
   *index = std::clamp(*index, -1, kLastLevel) + 1;
   engine().loadSceneAsync(*index > kLastLevel ? "Splash" : "Train simulation");

@@ -109,8 +109,11 @@ class GameManger : public LevelLink, public SequenceHost {
 
   /// Activates the chosen level root and train body, sends the start event, applies the layout.
   void UnlockLevel();
-  /// Applies the start layout row of the chosen mode and level.
+  /// Applies the chosen level record's start: stations, start position, track, weather.
   void SetPositions();
+  /// The splineArray entry that holds a track's path object ("/Tracks/Track3/Path" is held by
+  /// "/Tracks/Track3"); -1 when none does.
+  int trackIndexOf(const std::string& trackPath) const;
   /// Playing to Paused: HUD hidden, silence, time scale 0.001.
   void Pause();
   /// Paused to Playing.

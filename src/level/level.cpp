@@ -1,6 +1,7 @@
 // Registration of the level folder, its expander, the autopilot and the result check for scripts.
 #include "level/level.h"
 
+#include "core/level_record.h"
 #include "core/level_selection.h"
 #include "core/settings_keys.h"
 #include "driving/timer.h"
@@ -8,7 +9,7 @@
 #include "level/body_mount.h"
 #include "level/game_manger.h"
 #include "level/level_expander.h"
-#include "level/level_tables.h"
+#include "level/level_rules.h"
 #include "level/selected_level.h"
 #include "platform/headless/script.h"
 #include "platform/store/settings_store.h"
@@ -41,8 +42,10 @@ std::string expectResult(ScriptRunner&, const std::vector<std::string>& w) {
   if (s->getInt(keys::TotalScore) != coins)
     return "expected TotalScore " + std::to_string(coins) + ", got " +
            std::to_string(s->getInt(keys::TotalScore));
-  const bool classic = LevelSelection::mode1 == 1;
-  const int index = classic ? LevelSelection::currentLevelM1 : LevelSelection::curren_levelm2;
+  const std::optional<CurrentLevel> level = currentLevel();
+  if (!level) return "no level is chosen";
+  const bool classic = level->classic();
+  const int index = level->index;
   const int before = static_cast<int>(scriptInt(w[2], "PROGRESS_BEFORE", 0, INT32_MAX));
   const int progress = index != kLastLevel && index >= before ? index + 1 : before;
   const char* key = classic ? keys::CurrentLevel : keys::CurrentLevelmode2;

@@ -1,9 +1,8 @@
 // Which level and track a gameplay-scene load builds: the ones the level start will show.
 #include "level/selected_level.h"
 
-#include "core/level_selection.h"
+#include "core/level_record.h"
 #include "level/game_manger.h"
-#include "level/level_tables.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/track/track_train.h"
 
@@ -32,18 +31,17 @@ std::vector<SceneObject*> selectedLevelParts(Scene& scene) {
   if (!gm) return {};
   // The same choice as GameManger::UnlockLevel and SetPositions make. With no mode chosen no
   // level shows and the train stays on the track its own data names, so that one is built.
-  const bool classic = LevelSelection::mode1 == 1;
-  if (!classic && LevelSelection::mode2 != 1) {
+  const std::optional<CurrentLevel> level = currentLevel();
+  if (!level) {
     std::vector<SceneObject*> parts;
     for (const auto& r : scene.roots())
       if (auto* train = r->get<TrackTrain>())
         for (SceneObject* p : scene.partsAwaitedBy(*train)) parts.push_back(p);
     return parts;
   }
-  const int index = classic ? LevelSelection::currentLevelM1 : LevelSelection::curren_levelm2;
-  std::vector<SceneObject*> parts = {at(classic ? gm->levelsArray : gm->mode_2_leves, index)};
-  if (const auto row = level::layoutRow(classic ? 1 : 2, index))
-    parts.push_back(at(gm->splineArray, row->track));
+  std::vector<SceneObject*> parts = {
+      at(level->classic() ? gm->levelsArray : gm->mode_2_leves, level->index)};
+  if (level->record) parts.push_back(at(gm->splineArray, gm->trackIndexOf(level->record->track)));
   return parts;
 }
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/level_record.h"
 #include "driving/stations_check.h"
 #include "level/autopilot.h"
-#include "level/level_tables.h"
 #include "level_fixture.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/physics/collider.h"
@@ -226,9 +226,11 @@ TEST_P(AllLevels, AutopilotCompletesTheLevelInsideItsTime) {
   installAutopilot();
   resetAutopilotRoad();
   startLevel(mode, index);
-  const float levelTime = Timer::levelTimeFor(mode, index);
-  ASSERT_GT(levelTime, 0);
-  EXPECT_EQ(gm().noOfStations, level::layoutRow(mode, index)->stations);
+  const LevelRecordResult record = levelRecord(mode, index);
+  ASSERT_TRUE(record.record) << record.problem;
+  const float levelTime = record.record->countdown;
+  EXPECT_EQ(Timer::levelTime, levelTime);
+  EXPECT_EQ(gm().noOfStations, record.record->stations);
 
   LevelEvents events;
   const std::string root = std::string(mode == 1 ? "/Levels/Classic" : "/Levels/Cargo") +

@@ -10,7 +10,10 @@
 #include "app/command_line.h"
 #include "app/register_all.h"
 #include "core/level_selection.h"
+#include "driving/timer.h"
+#include "level/game_manger.h"
 #include "platform/engine/content.h"
+#include "platform/render/light.h"
 
 namespace sw::test {
 namespace {
@@ -88,8 +91,8 @@ const BreakCase kBreaks[] = {
      "@/levels/classic_0.json: /items/10/path: no object at '/Tracks/Track0/Lfet'"},
     {"a missing station", "levels/classic_0.json", [](json& l) { removeItems(l, {"Station1"}); },
      "@/levels/classic_0.json: /items: classic level 1 (index 0) has no station zone 1 (its "
-     "layout row counts 1 station)"},
-    {"a station the layout row does not count", "levels/classic_0.json",
+     "record counts 1 station)"},
+    {"a station the record does not count", "levels/classic_0.json",
      [](json& l) {
        l["items"].push_back({{"name", "Station2"},
                              {"zone", "station"},
@@ -99,14 +102,40 @@ const BreakCase kBreaks[] = {
      },
      "@/levels/classic_0.json: /items/<last>: station zone 2 of classic level 1 (index 0) is "
      "beyond "
-     "the 1 station of its layout row"},
-    {"a start the layout row does not give", "levels/classic_0.json",
+     "the 1 station of its record"},
+    {"a route that does not begin at the start", "levels/classic_0.json",
      [](json& l) {
        l["route"] = {"/Tracks/Track0/Left", "/Tracks/Track0/Path"};
      },
-     "@/levels/classic_0.json: /route/0: classic level 1 (index 0) starts on "
-     "'/Tracks/Track0/Path' (track 0 of the layout table), but its route begins at "
-     "'/Tracks/Track0/Left'"},
+     "@/levels/classic_0.json: /route/0: the route begins at '/Tracks/Track0/Left', not on the "
+     "track '/Tracks/Track0/Path' the train starts on"},
+    // The record's own fields: each fault named by its key.
+    {"a countdown given as text", "levels/classic_0.json", [](json& l) { l["countdown"] = "180"; },
+     "@/levels/classic_0.json: /countdown: expected seconds (a number), found string"},
+    {"a countdown of no time", "levels/classic_0.json", [](json& l) { l["countdown"] = 0; },
+     "@/levels/classic_0.json: /countdown: expected seconds above 0 and at most 86400"},
+    {"no stations", "levels/classic_0.json", [](json& l) { l["stations"] = 0; },
+     "@/levels/classic_0.json: /stations: 0 is outside 1..99"},
+    {"a fractional station count", "levels/classic_0.json", [](json& l) { l["stations"] = 1.5; },
+     "@/levels/classic_0.json: /stations: expected a whole number, found number"},
+    {"an unknown weather", "levels/classic_0.json", [](json& l) { l["weather"] = "fog"; },
+     "@/levels/classic_0.json: /weather: expected none, snow, sand, rain_classic or rain_cargo, "
+     "found 'fog'"},
+    {"a record without a version", "levels/classic_0.json", [](json& l) { l.erase("version"); },
+     "@/levels/classic_0.json: /: a level record needs \"version\""},
+    {"a record of a later version", "levels/classic_0.json", [](json& l) { l["version"] = 2; },
+     "@/levels/classic_0.json: /version: this game reads level records of version 1, not 2"},
+    {"a misspelt key", "levels/classic_0.json", [](json& l) { l["countdwon"] = l["countdown"]; },
+     "@/levels/classic_0.json: /countdwon: unknown key 'countdwon' in a level record"},
+    {"a prefix that is not text", "levels/classic_0.json", [](json& l) { l["prefix"] = 1; },
+     "@/levels/classic_0.json: /prefix: expected the text before the station count, found number"},
+    {"a track that is no path", "levels/classic_0.json",
+     [](json& l) { l["track"] = "Tracks/Track0/Path"; },
+     "@/levels/classic_0.json: /track: expected an object path (\"/Tracks/Track0/Path\"), found "
+     "'Tracks/Track0/Path'"},
+    {"a start past the scene's start positions", "levels/classic_0.json",
+     [](json& l) { l["start"] = 40; },
+     "@/levels/classic_0.json: /start: GameManger's posArray has no entry 40 (it has 9)"},
     {"a branch to nowhere", "levels/classic_0.json",
      [](json& l) {
        removeItems(l, {"Hurdle", "WrongWayEnd", "BufferStop"});
@@ -183,6 +212,61 @@ INSTANTIATE_TEST_SUITE_P(Table, ContentBreak, ::testing::ValuesIn(kBreaks),
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
                            return n;
                          });
+
+// A route is driven path after path and ends on the goal: a route that jumps or stops short is
+// named at the entry where it goes wrong.
+TEST(ContentCheck, ARouteThatJumpsOrEndsShortOfTheGoal) {
+  ContentCopy copy;
+  copy.edit("levels/classic_0.json", [](json& l) {
+    l["route"] = {"/Tracks/Track0/Path", "/Tracks/Track0/Left", "/Tracks/Track1/Path"};
+  });
+  const std::string file = copy.root().string() + "/levels/classic_0.json";
+  const std::vector<std::string> problems = checkIn(copy.root()).problems;
+  auto has = [&](const std::string& text) {
+    return std::any_of(problems.begin(), problems.end(),
+                       [&](const std::string& p) { return p.rfind(text, 0) == 0; });
+  };
+  EXPECT_TRUE(has(file + ": /route/2: '/Tracks/Track1/Path' does not follow from "
+                         "'/Tracks/Track0/Left' in classic level 1 (index 0)"))
+      << ::testing::PrintToString(problems);
+  EXPECT_TRUE(has(file + ": /route/2: the route of classic level 1 (index 0) ends on "
+                         "'/Tracks/Track1/Path', where no goal zone stands"))
+      << ::testing::PrintToString(problems);
+}
+
+// Changing a level's countdown, station count and weather is an edit of its file: the copy passes
+// the checker and the level starts with the new values.
+TEST(ContentCheck, ALevelChangedInItsFileAloneChecksAndPlaysWithTheNewValues) {
+  ContentCopy copy;
+  copy.edit("levels/classic_7.json", [](json& l) {
+    l["countdown"] = 123;
+    l["stations"] = 2;
+    l["weather"] = "sand";
+    removeItems(l, {"Station3"});
+  });
+  EXPECT_EQ(checkIn(copy.root()).problems, std::vector<std::string>{});
+
+  struct Restore {
+    ~Restore() {
+      LevelSelection::reset();
+      RenderSettings::resetCurrent();
+      setContentDir({});
+    }
+  } restore;
+  setContentDir(copy.root());
+  TempDir data;
+  GameSession session(data.path);
+  LevelSelection::selectClassic(7);
+  session.engine->loadSceneNow("Train simulation");
+  session.engine->frame();
+  EXPECT_EQ(Timer::levelTime, 123);
+  ASSERT_TRUE(GameManger::gm);
+  EXPECT_EQ(GameManger::gm->noOfStations, 2);
+  EXPECT_EQ(GameManger::gm->totalStations->text, "/ 2");
+  EXPECT_FLOAT_EQ(RenderSettings::current.fogDensity, 0.004f);
+  EXPECT_TRUE(session.engine->findObject("/Weather/SandEffect")->activeSelf());
+  EXPECT_FALSE(session.engine->findObject("/Weather/SnowFall")->activeSelf());
+}
 
 // The command line's --check-content lists the problems and says so in its exit code.
 TEST(ContentCheck, TheCommandExitsNonZeroOnlyWhenSomethingIsWrong) {

@@ -1,27 +1,12 @@
-// The per-level start layout rows, the weather presets and the result formulas.
+// What each weather changes at a level start, and the result formulas.
 #pragma once
-#include <optional>
-#include <string>
-
 #include "core/clock_text.h"
+#include "core/level_record.h"
 #include "platform/engine/math.h"
 
 namespace sw::level {
 
-enum class Weather { None, Snow, Sand, RainClassic, RainCargo };
-
-/// One row of the start layout: stations, HUD prefix, start position, track, weather.
-struct LayoutRow {
-  int stations;
-  const char* prefix;  ///< text before the station count ("/ " or "/  ")
-  int startPosition;   ///< index into posArray, or -1 to keep the scene's position
-  int track;           ///< index into splineArray
-  Weather weather;
-};
-
-/// The row for a mode (1 classic, 2 cargo) and level index; nullopt outside 0..kLastLevel or
-/// modes 1, 2.
-std::optional<LayoutRow> layoutRow(int mode, int index);
+using sw::Weather;
 
 /// What a weather setting changes; unset optionals keep the scene's value.
 struct WeatherLook {
