@@ -46,10 +46,13 @@ std::optional<LevelRecord> readLevelRecord(const json& f, std::vector<LevelRecor
     fail("", "expected a level record (an object), found " + typeOf(f));
     return std::nullopt;
   }
-  for (const auto& [key, value] : f.items())
+  for (const auto& item : f.items()) {
+    // Named, not bound: clang 14 (the sanitizer build's) cannot capture a structured binding.
+    const std::string& key = item.key();
     if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) ==
         std::end(kKeys))
       fail("/" + key, "unknown key '" + key + "' in a level record");
+  }
 
   LevelRecord r;
   // A whole number in [lo, hi] under `key`; false (with a problem) otherwise.

@@ -18,6 +18,7 @@
 #include "../platform/store/tiny_disk.h"
 #include "core/settings_keys.h"
 #include "platform/engine/content.h"
+#include "platform/engine/json_read.h"
 #include "platform/engine/log.h"
 #include "platform/store/settings_store.h"
 #include "run_steelway.h"
@@ -516,6 +517,42 @@ expect store Sound 0.2
                    std::string::npos)
              << r.output;
          EXPECT_EQ(r.output.find("root:"), std::string::npos) << "the file was read";
+       }
+     }},
+    {"LevelFileFieldsOfTheWrongType",
+     [](Hostile&) {
+       // Each fault alone in an otherwise shipped level file: the checker and the game's own load
+       // both name the level file, the item and the field (a wrong type used to be a raw JSON
+       // library error naming the gameplay scene; an unknown key or shape passed unseen).
+       struct Fault {
+         int item;
+         const char* key;
+         json value;
+         const char* message;
+       };
+       const Fault faults[] = {
+           {4, "yaw", "north", "classic_0.json: /items/4/yaw: expected a number"},
+           {2, "clip", 5, "classic_0.json: /items/2/zone: a checkpoint's \"clip\" is the name"},
+           {4, "shape", "blob", "classic_0.json: /items/4/shape: unknown shape 'blob'"},
+           {4, "yaww", 90, "classic_0.json: /items/4/yaww: unknown key 'yaww' in a level item"},
+           {4, "offset", json::array({1, 2}),
+            "classic_0.json: /items/4/offset: expected [x, y, z]"},
+           {-1, "track", 7, "classic_0.json: /track: expected"},
+       };
+       const fs::path shipped = contentDir() / "levels" / "classic_0.json";
+       for (const Fault& f : faults) {
+         SCOPED_TRACE(f.key);
+         Hostile h;
+         json level = readJsonFile(shipped);
+         (f.item < 0 ? level : level["items"][static_cast<size_t>(f.item)])[f.key] = f.value;
+         h.mirrorContent({{"levels/classic_0.json", level.dump(1)}});
+         auto r = test::runSteelway({"--check-content", "--content", h.content.string()});
+         EXPECT_EQ(r.exit, 1) << r.output;
+         EXPECT_NE(r.output.find(f.message), std::string::npos) << r.output;
+         EXPECT_EQ(r.output.find("type_error"), std::string::npos) << r.output;
+         r = h.play("select classic 0\nload \"Train simulation\"\n");
+         EXPECT_EQ(r.exit, 1) << r.output;
+         EXPECT_NE(r.output.find(f.message), std::string::npos) << r.output;
        }
      }},
     {"PrefabPathThatIsAFolder",
