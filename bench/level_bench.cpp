@@ -27,9 +27,6 @@ struct Session {
     log::setMinLevel(log::Level::Warn);
     game = std::make_unique<GameSession>(dir);
     game->store->setFloat("TrainSpeed", 20);
-    // Every clip made now: a process has them long before a level's first minute, and the
-    // worker making them would otherwise share the timed frames' core.
-    for (const std::string& name : clipLibrary().names()) clipLibrary().find(name)->samples();
   }
   ~Session() {
     game.reset();

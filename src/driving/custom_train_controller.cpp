@@ -7,6 +7,7 @@
 #include "core/settings_keys.h"
 #include "core/stored.h"
 #include "driving/control_point_selector.h"
+#include "driving/door_control.h"
 #include "driving/follower.h"
 #include "platform/track/track_train.h"
 
@@ -97,6 +98,12 @@ void CustomTrainController::trainReverseCheckForRevive() {
 
 void CustomTrainController::update() {
   TrackTrain& rig = *trackTrain;
+  // Open doors hold the train: the throttle goes back to nothing, and the driver is told why.
+  if (DoorControl* doors = DoorControl::instance.get();
+      doors && speedSlider->value > 0 && doors->doorsOpen()) {
+    speedSlider->setValueWithoutNotify(0);
+    doors->refuseThrottle();
+  }
   const float throttle = speedSlider->value;
   if (forWardDirection) requiredSpeed = speed * throttle;
   const float target = requiredSpeed;

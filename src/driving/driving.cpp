@@ -6,12 +6,14 @@
 #include "driving/connection_branches.h"
 #include "driving/control_point_selector.h"
 #include "driving/custom_train_controller.h"
+#include "driving/door_control.h"
 #include "driving/follower.h"
 #include "driving/hud_junction_sign.h"
 #include "driving/hud_speed.h"
 #include "driving/hud_stop_distance.h"
 #include "driving/hud_strip_map.h"
 #include "driving/on_pointer_downscript.h"
+#include "driving/station_stop.h"
 #include "driving/stop_mark.h"
 
 namespace sw {
@@ -25,6 +27,8 @@ void registerDrivingTypes(Registry& r) {
   r.add<BreakTrigger>("BreakTrigger");
   r.add<OnPointerDownscript>("OnPointerDownscript");
   r.add<StopMark>("StopMark");
+  r.add<StationStop>("StationStop");
+  r.add<DoorControl>("DoorControl");
   r.add<HudSpeed>("HudSpeed");
   r.add<HudStopDistance>("HudStopDistance");
   r.add<HudJunctionSign>("HudJunctionSign");

@@ -26,6 +26,10 @@ class LevelLink : public Behaviour {
   int noOfStations = 0;
   int reached_Stations = 0;
   std::vector<Ref<SceneObject>> train_passengers;
+  /// Metres from the mark at each counted stop (past positive), by station number - 1.
+  std::vector<float> stopAccuracy;
+  /// Seconds the train ran over a speed limit in this attempt.
+  float secondsOverLimit = 0;
 
   /// The single entry into failure.
   virtual void failed() = 0;

@@ -11,8 +11,12 @@
 #include "driving/connection_branches.h"
 #include "driving/control_point_selector.h"
 #include "driving/custom_train_controller.h"
+#include "driving/door_control.h"
 #include "driving/level_complete.h"
+#include "driving/route_ahead.h"
+#include "driving/station_stop.h"
 #include "driving/stations_check.h"
+#include "driving/stop_mark.h"
 #include "driving/trigger_detector.h"
 #include "level/game_manger.h"
 #include "platform/engine/log.h"
@@ -76,13 +80,9 @@ int branchToward(const ConnectionBranches& cb, const SplinePath* next) {
   return 1;
 }
 
-// A station zone counts stations; other StationsCheck zones (tunnels, sequences) only fire events.
+// A station is a stop with doors; other zones (tunnels, sequences) only fire events.
 bool isStation(const SceneObject& o) {
-  const StationsCheck* s = o.get<StationsCheck>();
-  if (!s) return false;
-  for (const Binding& b : s->attachedEvent.calls)
-    if (b.op.ends_with("StationReached")) return true;
-  return false;
+  return o.get<StationStop>() != nullptr;
 }
 
 // The level's route, its stops (stations and the goal) and the junctions of each path, found once
@@ -90,6 +90,7 @@ bool isStation(const SceneObject& o) {
 struct Stop {
   Ref<TrackAnchor> anchor;
   Ref<SplinePath> path;
+  Ref<StationStop> station;  // empty for the goal
 };
 // A hurdle zone and where its near edge lies along its anchor's path. A hurdle inside a prop (a
 // crossing's obstacle) is placed by the prop's anchor and its own offset along the track.
@@ -123,7 +124,8 @@ const AutopilotRoute* currentRoute(Engine& e) {
   for (const auto& p : r->paths) g_route.paths.emplace_back(p ? p->get<SplinePath>() : nullptr);
   e.walk([&](SceneObject& o) {
     if (TrackAnchor* a = o.get<TrackAnchor>(); a && (o.get<LevelComplete>() || isStation(o)))
-      g_route.stops.push_back({a, a->path ? a->path->get<SplinePath>() : nullptr});
+      g_route.stops.push_back(
+          {a, a->path ? a->path->get<SplinePath>() : nullptr, o.get<StationStop>()});
     TriggerDetector* td = o.get<TriggerDetector>();
     if (!td || !td->IsHurdle || td->is_Stay) return;
     const TrackAnchor* a = o.getInParent<TrackAnchor>();
@@ -146,13 +148,25 @@ const std::vector<std::pair<int, Ref<ConnectionBranches>>>& junctionsOf(const Sp
   return it->second;
 }
 
-// Distance ahead to the nearest stop (a station or the goal) on the head's path.
-float nextStop(Engine& e, const SplinePath* path, float at) {
-  float best = -1;
-  auto take = [&](float distance) {
-    if (distance < at) return;
-    const float ahead = distance - at;
-    if (best < 0 || ahead < best) best = ahead;
+// The nearest stop ahead on the head's path: a station not yet counted (its mark, measured from
+// the cab) or the goal zone (its anchor, measured from the head's front axle).
+struct StopAhead {
+  float distance = -1;
+  StationStop* station = nullptr;
+};
+StopAhead nextStop(Engine& e, const SplinePath* path, float at, float cab) {
+  StopAhead best;
+  auto take = [&](float ahead, StationStop* st) {
+    if (ahead < 0) return;
+    if (best.distance < 0 || ahead < best.distance) best = {ahead, st};
+  };
+  auto consider = [&](TrackAnchor& a, StationStop* st) {
+    if (!st) return take(a.distance - at, nullptr);
+    if (st->counted) return;
+    // A stop the train stands at is still the one ahead, however far past the mark it stood.
+    const StopMark* m = st->mark();
+    const float mark = m ? m->distance() : a.distance;
+    take(st == StationStop::current.get() ? std::max(0.0f, mark - cab) : mark - cab, st);
   };
   if (g_route.route) {
     for (const Stop& s : g_route.stops) {
@@ -160,7 +174,7 @@ float nextStop(Engine& e, const SplinePath* path, float at) {
       if (!s.path || s.path.get() != path) continue;
       TrackAnchor* a = s.anchor.get();
       if (!a || a->object().destroyed() || !a->object().activeInHierarchy()) continue;
-      take(a->distance);
+      consider(*a, s.station.get());
     }
     return best;
   }
@@ -168,9 +182,21 @@ float nextStop(Engine& e, const SplinePath* path, float at) {
     if (!o.activeInHierarchy()) return;
     TrackAnchor* a = o.get<TrackAnchor>();
     if (!a || !(o.get<LevelComplete>() || isStation(o))) return;
-    if (a->path && a->path->get<SplinePath>() == path) take(a->distance);
+    if (a->path && a->path->get<SplinePath>() == path) consider(*a, o.get<StationStop>());
   });
   return best;
+}
+
+// How far the train runs with the throttle closed from `speed`, by the drive control's own step
+// (the step each frame, then the move by the new speed).
+float coastDistance(float speed, float acceleration, float frame) {
+  float run = 0;
+  for (int i = 0; i < 100000 && speed > 0; ++i) {
+    const float gap = speed;
+    speed = gap < 0.1f ? 0.0f : speed - (acceleration + gap * acceleration / 10.0f);
+    run += std::max(0.0f, speed) * frame;
+  }
+  return run;
 }
 
 // Distance ahead to the near edge of the first live hurdle on the head's path before `until`
@@ -193,6 +219,10 @@ float nextHurdle(const SplinePath* path, float at, float until) {
 // Room (path units) that a stop before a hurdle needs at the first train's top speed: the
 // throttle falls from cruise at 57 m to nothing at 12 m, which leaves about 10 m to spare.
 constexpr float kHurdleSafe = 3, kHurdleStopAt = 12, kHurdleSlowOver = 45;
+// How near the mark a stop must be (metres) for the autopilot to open the doors.
+constexpr float kMarkSlack = 0.5f;
+// Game frames run at a fixed 60 Hz.
+constexpr float kFrame = 1.0f / 60.0f;
 }  // namespace
 
 const AutopilotState& autopilotState() {
@@ -259,9 +289,28 @@ void autopilotStep(Engine& e) {
   const float cruise = route ? route->cruise : 1.0f;
   const float approach = route ? route->approach : 0.2f;
   const float slow = route ? route->slowDistance : 160.0f;
-  const float stop = nextStop(e, path, at);
+  const TrainFront front = trainFront(*rig);
+  const StopAhead ahead = nextStop(e, path, at, front.path == path ? front.distance : at);
+  const float stop = ahead.distance;
   float throttle = cruise;
   if (stop >= 0 && stop < slow) throttle = std::max(approach, cruise * stop / slow);
+  if (StationStop* st = ahead.station) {
+    // Brake on the mark: the throttle closes once the train would coast to it; at the platform
+    // the doors open, and close again when the passengers are aboard.
+    if (coastDistance(rig->Speed, drive->acceleration, kFrame) >= stop) throttle = 0;
+    // Held short of the mark (a camera shot's brake), it draws up before opening.
+    if (st == StationStop::current.get() && st->atRest && st->accuracy >= -kMarkSlack) {
+      throttle = 0;
+      if (DoorControl* doors = DoorControl::instance.get(); doors && !st->doorsOpen())
+        e.guarded(*doors, "autopilot doors", [&] { doors->Doors(); });
+    }
+  }
+  if (StationStop* here = StationStop::current.get(); here && here->doorsOpen()) {
+    throttle = 0;
+    if (here->openFor() >= here->dwell)
+      if (DoorControl* doors = DoorControl::instance.get())
+        e.guarded(*doors, "autopilot doors", [&] { doors->Doors(); });
+  }
   // A closed crossing or a rival's line ahead: stand before it until it clears.
   const float hurdle = route ? nextHurdle(path, at, junction) : -1.0f;
   if (hurdle >= 0) {

@@ -9,6 +9,7 @@
 #include "core/level_selection.h"
 #include "driving/failed.h"
 #include "driving/level_complete.h"
+#include "driving/station_stop.h"
 #include "driving/stations_check.h"
 #include "driving/trigger_detector.h"
 #include "level/autopilot.h"
@@ -174,8 +175,8 @@ class Checker {
                      const std::function<SourceSpot(const std::string&)>& at) {
     std::set<int> found;
     walk(root, [&](SceneObject& o) {
-      for (auto* s : o.getAll<StationsCheck>())
-        for (const Binding& b : s->attachedEvent.calls)
+      for (auto* s : o.getAll<StationStop>())
+        for (const Binding& b : s->reached.calls)
           if (b.info && b.info->name == "StationReached" && std::holds_alternative<int>(b.arg)) {
             const int n = std::get<int>(b.arg);
             found.insert(n);

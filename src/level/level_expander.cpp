@@ -66,8 +66,14 @@ bool zoneComponents(const std::string& kind, const json& item, json& obj, json& 
       fail("a station zone needs \"station\": its number (1, 2, ...)");
       return false;
     }
-    comps.push_back({{"type", "StationsCheck"},
-                     {"attachedEvent", json::array({gmCall("StationReached", item["station"])})}});
+    // A station is a stop: its zone is the platform's stay zone, the doors open there and the
+    // doors opening counts the station.
+    comps.push_back({{"type", "TriggerDetector"}, {"is_Stay", true}, {"IsHurdle", false}});
+    json stop = {{"type", "StationStop"},
+                 {"station", item["station"]},
+                 {"reached", json::array({gmCall("StationReached", item["station"])})}};
+    if (item.contains("dwell")) stop["dwell"] = item["dwell"];
+    comps.push_back(stop);
   } else if (kind == "warning") {
     obj["tag"] = "warningBreak";
   } else if (kind == "stay") {

@@ -44,9 +44,10 @@ TEST_F(HudTest, FiguresFollowTheTrainAlongTheRouteAndTheJunctionSignShowsTheSetB
   drive().speedSlider->setValue(1);
   bool sawAhead = false, sawLeft = false, choseLeft = false, sawSpeed = false;
   float lastProgress = 0;
-  for (int f = 0; f < 60 * 60 && !shown("/Canvas/CompletePanel"); ++f) {
+  // Through the platform without a stop, up to where the mark just passed gives way to the goal.
+  for (int f = 0; f < 60 * 60 && !(headPath() == "Left" && front() > stop + 4); ++f) {
     engine().frame();
-    if (!shown("/Canvas/HUD")) continue;  // the goal hides the HUD for the passenger view
+    if (!shown("/Canvas/HUD")) continue;  // a cut scene hides the HUD
     const HudSpeed& speed = hud<HudSpeed>();
     ASSERT_EQ(speed.shown, std::lround(std::abs(rig().Speed) * 3.6f)) << "frame " << f;
     ASSERT_EQ(text("/Canvas/HUD/Driver/Speed/Figure"), std::to_string(speed.shown));
@@ -78,8 +79,9 @@ TEST_F(HudTest, FiguresFollowTheTrainAlongTheRouteAndTheJunctionSignShowsTheSetB
     lastProgress = map.progress;
   }
   EXPECT_TRUE(sawSpeed && sawAhead && sawLeft);
-  EXPECT_TRUE(shown("/Canvas/CompletePanel")) << "the level completes at the goal";
-  EXPECT_GT(lastProgress, 0.95f);
+  EXPECT_GT(lastProgress, 0.9f);
+  // Run through without a stop, the station is not counted.
+  EXPECT_EQ(gm().reached_Stations, 0);
 }
 
 TEST_F(HudTest, OffTheRouteTheStopIsGoneAndTheMapSaysSo) {
@@ -139,7 +141,7 @@ TEST_F(HudTest, TheStopDistanceCountsDownLegByLegThroughEveryStation) {
     last = now;
   }
   EXPECT_TRUE(shown("/Canvas/CompletePanel"));
-  EXPECT_EQ(jumps, 2) << "three stations, the last one at the goal";
+  EXPECT_EQ(jumps, 3) << "three stations, then the goal";
 }
 
 }  // namespace

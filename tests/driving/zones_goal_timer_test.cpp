@@ -20,7 +20,7 @@ class GoalZone : public LevelTest {
 TEST_F(GoalZone, AllStationsCountedStopsTheTrainDeadAndCompletes) {
   startLevel(1, 0);
   gm().StationReached(1);
-  placeOnBranch(470);
+  placeOnBranch(498);
   drive().speedSlider->setValue(1);
   rig().Speed = 18;
   drive().requiredSpeed = 18;
@@ -50,7 +50,7 @@ TEST_F(GoalZone, OnlyTheHeadCarDrivingInCompletesAndPays) {
   store().setInt("TotalScore", 100);
   startLevel(1, 0);
   gm().StationReached(1);
-  placeOnBranch(475);
+  placeOnBranch(503);
   log::Capture logs;
   drive().speedSlider->setValue(0.5f);
   // Head in, dead stop, Complete 4 s later, the panel 2 s after that.
@@ -74,7 +74,7 @@ TEST_F(GoalZone, OnlyTheHeadCarDrivingInCompletesAndPays) {
 
 TEST_F(GoalZone, StandingInItBeforeTheStationsShowsPassengersAndRemovesIt) {
   startLevel(1, 0);
-  placeOnBranch(491);
+  placeOnBranch(519);
   engine().frame();
   engine().frame();
   EXPECT_TRUE(shown("/Train/Car0/Passengers/Passenger0"));
@@ -91,12 +91,12 @@ TEST_F(GoalZone, StandingInItBeforeTheStationsShowsPassengersAndRemovesIt) {
 
 TEST_F(GoalZone, DrivingThroughBeforeTheStationsChangesNothing) {
   startLevel(1, 0);
-  placeOnBranch(470);
+  placeOnBranch(498);
   drive().speedSlider->setValue(1);
   rig().Speed = 18;
   drive().requiredSpeed = 18;
   seconds(6);
-  EXPECT_GT(rig().headFrontAxle()->distance, 540);
+  EXPECT_GT(rig().headFrontAxle()->distance, 568);
   EXPECT_TRUE(shown("/Levels/Classic0/Goal"));
   EXPECT_FALSE(shown("/Train/Car0/Passengers/Passenger0"));
   EXPECT_TRUE(shown("/Canvas/HUD"));

@@ -163,14 +163,7 @@ TEST_F(Zones, CheckPointSoundsOnceAndRemovesItsHolder) {
   EXPECT_TRUE(shown("/Levels/Classic0"));
 }
 
-TEST_F(Zones, StationAndFailureZonesReactToThePlayersTrainOnly) {
-  auto& station = *obj("/Levels/Classic0/Station1").get<StationsCheck>();
-  station.onTriggerEnter(from("TrainCar"));
-  EXPECT_EQ(gm().reached_Stations, 0);
-  station.onTriggerEnter(from("SpeedLimiter"));
-  EXPECT_EQ(gm().reached_Stations, 1);
-  EXPECT_EQ(gm().stationNO->text, "1");
-
+TEST_F(Zones, FailureZonesReactToThePlayersTrainOnly) {
   auto& fail = *obj("/Levels/Classic0/WrongWayEnd").get<Failed>();
   fail.onTriggerEnter(from("TrainCar"));
   EXPECT_TRUE(shown("/Canvas/HUD"));

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <functional>
 #include <set>
 #include <string>
@@ -276,6 +278,15 @@ TEST_P(AllLevels, AutopilotCompletesTheLevelInsideItsTime) {
       << " at " << (rig().headFrontAxle() ? rig().headFrontAxle()->distance : -1) << ", speed "
       << rig().Speed;
   EXPECT_EQ(gm().reached_Stations, gm().noOfStations);
+  // Every station was a stop at its mark, doors opened and closed again.
+  ASSERT_EQ(gm().stopAccuracy.size(), static_cast<size_t>(gm().noOfStations));
+  for (size_t i = 0; i < gm().stopAccuracy.size(); ++i)
+    EXPECT_LE(std::abs(gm().stopAccuracy[i]), 0.5f) << "station " << i + 1;
+  std::printf("%s: %d of %d s taken (%.0f %%), stops", caseName({GetParam(), 0}).c_str(),
+              gm().timeCompleted, static_cast<int>(levelTime),
+              100.0 * gm().timeCompleted / levelTime);
+  for (float a : gm().stopAccuracy) std::printf(" %+.2f", static_cast<double>(a));
+  std::printf(" m\n");
   // Every event the level stages along its route was played on the way.
   for (size_t i = 0; i < events.names.size(); ++i)
     EXPECT_TRUE(events.played[i]()) << events.names[i] << " never went off";

@@ -6,7 +6,9 @@
 #include "../platform/engine/engine_test_util.h"
 #include "app/register_all.h"
 #include "driving/level_complete.h"
+#include "driving/station_stop.h"
 #include "driving/stations_check.h"
+#include "driving/trigger_detector.h"
 #include "level/autopilot.h"
 #include "level/game_manger.h"
 #include "platform/engine/content.h"
@@ -59,9 +61,15 @@ TEST_F(Expander, PlacesItemsAlongTheTrackAndWiresTheZones) {
   EXPECT_NEAR(sign.x, path.positionAt(30).x, 1e-3);
   EXPECT_NEAR(std::abs(sign.z - path.positionAt(30).z), 4, 1e-3);
   EXPECT_EQ(e.findObject("/Level/Warn")->tag, "warningBreak");
-  StationsCheck& st = *e.findObject("/Level/Station1")->get<StationsCheck>();
-  ASSERT_EQ(st.attachedEvent.calls.size(), 1u);
-  st.attachedEvent.invoke();
+  // A station is a stay zone with a stop: its doors' opening is what counts it.
+  SceneObject& station = *e.findObject("/Level/Station1");
+  ASSERT_TRUE(station.get<TriggerDetector>());
+  EXPECT_TRUE(station.get<TriggerDetector>()->is_Stay);
+  EXPECT_FALSE(station.get<StationsCheck>());
+  StationStop& stop = *station.get<StationStop>();
+  EXPECT_EQ(stop.station, 1);
+  ASSERT_EQ(stop.reached.calls.size(), 1u);
+  stop.reached.invoke();
   EXPECT_EQ(e.findObject("/GameManager")->get<GameManger>()->reached_Stations, 1);
   EXPECT_TRUE(e.findObject("/Level/Check/Zone"));  // the checkpoint hides its own holder only
   ASSERT_TRUE(e.findObject("/Level")->get<AutopilotRoute>());

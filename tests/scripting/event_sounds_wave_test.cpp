@@ -23,10 +23,9 @@ constexpr double kBellSeconds = 2.2;
 // The child's side: a crossing's red light with its bell, then a storm.
 void playTheEvents() {
   registerAllTypes();
-  // Made before the device opens: the listening side times the strikes from the device's first
-  // sample, and a debug build on a busy machine can take a second to synthesize them.
-  for (const char* clip : {clips::CrossingBell, clips::Thunder})
-    clipLibrary().find(clip)->samples();
+  // Decoded before the device opens: the listening side times the strikes from the device's
+  // first sample, and a debug build on a busy machine can take a while to decode them.
+  for (const char* clip : {clips::CrossingBell, clips::Thunder}) clipLibrary().find(clip)->pcm();
   Engine engine;
   ASSERT_TRUE(playThroughOpenAl(engine)) << "the wave driver did not open";
   SceneObject& red = engine.createObject("RedLight");

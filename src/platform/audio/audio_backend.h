@@ -24,6 +24,9 @@ class AudioBackend {
   virtual ~AudioBackend() = default;
   /// Short name for the log ("silent", "openal").
   virtual std::string name() const = 0;
+  /// A source that may play this clip was enabled: a real output starts decoding it now, away
+  /// from the frame, so its first play does not wait; the silent one reads nothing.
+  virtual void prepare(const AudioClip& clip) { (void)clip; }
   /// Starts a clip from its beginning after delaySeconds of real time; returns its voice (0 on
   /// failure).
   virtual VoiceId start(const AudioClip& clip, const VoiceParams& params,
@@ -46,7 +49,8 @@ class AudioBackend {
   virtual int voiceCount() const = 0;
 };
 
-/// No sound at all, but the same timing: a clip ends after its length divided by its pitch.
+/// No sound at all, but the same timing: a clip ends after its length divided by its pitch. Only
+/// each clip's length is read; nothing is decoded.
 class SilentBackend final : public AudioBackend {
  public:
   std::string name() const override { return "silent"; }

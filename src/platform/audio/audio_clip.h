@@ -1,5 +1,8 @@
-// The clip library: named mono PCM clips, synthesized on first use, and how scene data names them.
+// The clip library: the sound files under content/sounds by name, read as the game needs them,
+// and how scene data names them.
 #pragma once
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,61 +13,88 @@
 
 namespace sw {
 
-/// One mono clip: samples in -1..1 at a fixed rate. Clips live for the whole process.
+/// One mono clip: a sound file (or, in tests, samples made in memory). Clips live for the whole
+/// process. Nothing is decoded until a real sound output asks for the samples.
 class AudioClip final : public Entity {
  public:
-  std::string name;        ///< the library name scene data uses
-  int sampleRate = 22050;  ///< samples per second
+  std::string name;            ///< the library name scene data uses (the file's name)
+  std::filesystem::path file;  ///< empty for a clip made in memory
+  bool streamed = false;  ///< music: played from its file a block at a time, never decoded whole
 
-  /// Mono samples, -1..1. The first call waits for the clip's synthesis (or runs it here when
-  /// the worker has not reached it yet); the result is the same whichever thread made it.
-  const std::vector<float>& samples() const;
-  /// Length in seconds at pitch 1.
-  float length() const {
-    return sampleRate > 0 ? static_cast<float>(samples().size()) / static_cast<float>(sampleRate)
-                          : 0.0f;
-  }
+  /// Samples per second, from the file's header.
+  int sampleRate() const;
+  /// Length in seconds at pitch 1, from the file's header and last page (nothing is decoded);
+  /// 0, with one log line, for a file that is not a whole Ogg Vorbis stream.
+  float length() const;
+  /// Queues the decode on the clip jobs (see setClipJobRunner), so a later pcm() waits only for
+  /// what is left. Calling it again does nothing.
+  void decodeSoon() const;
+  /// 16-bit mono samples. The first call decodes here, or waits for the queued decode; a file
+  /// that cannot be decoded gives no samples and one log line.
+  const std::vector<int16_t>& pcm() const;
 
-  struct Synthesis;
+  struct Decode;
 
  private:
   friend class ClipLibrary;
-  std::shared_ptr<Synthesis> synthesis_;
-  mutable const std::vector<float>* samples_ = nullptr;
+  std::shared_ptr<Decode> decode_;
+  mutable bool queued_ = false;
+  mutable bool infoRead_ = false;
+  mutable int rate_ = 0;
+  mutable int64_t frames_ = 0;
+  mutable const std::vector<int16_t>* pcm_ = nullptr;
+  void readInfo() const;
 };
 
-/// Every clip the game can play, by name. A clip is made the first time it is asked for: a
-/// background worker synthesizes it, so scene loads and the first frame do not wait for sound
-/// that plays later, and the first use of its samples waits only for what is left.
+/// Where clip decodes run: a function that runs a job on any thread, now or later.
+using ClipJobRunner = std::function<void(std::function<void()> job)>;
+/// Replaces where decodes run and returns the runner before. The default is one low-priority
+/// worker thread; a build with one thread installs a runner that runs each job where it is handed
+/// in.
+ClipJobRunner setClipJobRunner(ClipJobRunner runner);
+/// How many clips have been decoded (or made) in this process so far (tests: a silent run
+/// decodes none).
+int clipDecodeCount();
+
+/// Every clip the game can play, by name: the Ogg Vorbis files of one folder and its subfolders
+/// (a file's name without ".ogg" is the clip's name; those under music/ are streamed). The folder
+/// is listed on first use, so replacing a file before the game starts replaces the sound.
 class ClipLibrary {
  public:
-  /// Makes a clip's samples at the given rate (called on the worker thread: it must touch
-  /// nothing but its own locals).
+  /// Makes a clip's samples (-1..1) at the given rate; tests' clips made in memory.
   using Generator = std::function<std::vector<float>(int sampleRate)>;
 
-  /// The clip with this name, its synthesis queued on first use; nullptr for an unknown name.
+  explicit ClipLibrary(std::filesystem::path folder) : folder_(std::move(folder)) {}
+  /// The clip with this name (nothing is read or decoded); nullptr for an unknown name.
   AudioClip* find(std::string_view name);
-  /// True when a clip of this name exists (without synthesizing it).
-  bool has(std::string_view name) const;
-  /// Every clip name, in registration order.
-  std::vector<std::string> names() const;
-  /// Adds (or replaces, before first use) a clip made by a generator; tests add their own tones.
+  /// True when a clip of this name exists.
+  bool has(std::string_view name);
+  /// Every clip name, files in name order, then clips added in memory.
+  std::vector<std::string> names();
+  /// Adds (or replaces, before first use) a clip made in memory; tests add their own tones.
   void add(const std::string& name, Generator generator, int sampleRate = kSampleRate);
+  /// The folder the files are read from.
+  const std::filesystem::path& folder() const { return folder_; }
 
-  /// The rate of the game's clips: enough for every sound it makes, half the memory of 44.1 kHz.
+  /// The rate tests' clips are made at, as the game's files are.
   static constexpr int kSampleRate = 22050;
 
  private:
   struct Entry {
     std::string name;
+    std::filesystem::path file;
+    bool streamed = false;
     Generator generate;
     int sampleRate = kSampleRate;
     std::unique_ptr<AudioClip> clip;
   };
+  void scan();
+  std::filesystem::path folder_;
+  bool scanned_ = false;
   std::vector<Entry> entries_;
 };
 
-/// The process-wide library, filled with the game's synthesized clips.
+/// The process-wide library: the sounds folder of the content folder (as it is at first use).
 ClipLibrary& clipLibrary();
 
 /// The game's own clip names, as scene data spells them.

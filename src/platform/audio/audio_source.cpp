@@ -34,9 +34,11 @@ void AudioSource::awake() {
 }
 
 void AudioSource::onEnable() {
-  engine().service<AudioSystem>().attach(*this);
-  // Finding the clip queues its synthesis, so it is ready (or nearly) when it first plays.
-  if (!clip.empty()) clipLibrary().find(clip);
+  AudioSystem& sys = engine().service<AudioSystem>();
+  sys.attach(*this);
+  // A real output decodes the clip now, so it is ready (or nearly) when it first plays.
+  if (!clip.empty())
+    if (AudioClip* c = clipLibrary().find(clip)) sys.backend().prepare(*c);
   if (playOnAwake) play();
 }
 

@@ -19,6 +19,9 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
   if (!backend) return;
   for (AudioSource* s : sources_) s->stop();
   backend_ = std::move(backend);
+  for (AudioSource* s : sources_)
+    if (!s->clip.empty())
+      if (AudioClip* c = clipLibrary().find(s->clip)) backend_->prepare(*c);
   log::info("sound: " + backend_->name() + " output");
 }
 

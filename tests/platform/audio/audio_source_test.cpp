@@ -278,53 +278,5 @@ TEST_F(AudioSceneTest, AnUnknownClipNameIsALoadErrorNamingTheField) {
   EXPECT_EQ(engine.activeScene(), nullptr);
 }
 
-TEST(ClipLibraryTest, GameClipsAreThereAndLoopableOnesLoopWithoutAClick) {
-  const char* all[] = {clips::EngineHum,     clips::BrakeHiss,    clips::AirLoop, clips::AirBurst,
-                       clips::Horn,          clips::Crash,        clips::Click,   clips::Jingle,
-                       clips::Thunder,       clips::CrossingBell, clips::Rotor,   clips::RivalTrain,
-                       clips::RoadCarEngine, clips::StationChime, clips::Birds,   clips::MenuMusic,
-                       clips::GameplayMusic};
-  const std::string loops[] = {clips::EngineHum,     clips::BrakeHiss, clips::AirLoop,
-                               clips::CrossingBell,  clips::Rotor,     clips::RivalTrain,
-                               clips::RoadCarEngine, clips::MenuMusic, clips::GameplayMusic};
-  for (const char* name : all) {
-    SCOPED_TRACE(name);
-    AudioClip* c = clipLibrary().find(name);
-    ASSERT_NE(c, nullptr);
-    const std::vector<float>& samples = c->samples();
-    ASSERT_GT(samples.size(), 100u);
-    float peak = 0, maxStep = 0;
-    for (size_t i = 0; i < samples.size(); ++i) {
-      ASSERT_TRUE(std::isfinite(samples[i]));
-      peak = std::max(peak, std::abs(samples[i]));
-      if (i) maxStep = std::max(maxStep, std::abs(samples[i] - samples[i - 1]));
-    }
-    EXPECT_GT(peak, 0.3f);
-    EXPECT_LE(peak, 1.0f);
-    if (std::find(std::begin(loops), std::end(loops), name) != std::end(loops)) {
-      const float seam = std::abs(samples.front() - samples.back());
-      EXPECT_LE(seam, maxStep * 1.5f) << "the loop seam jumps more than any step inside the clip";
-    }
-  }
-  EXPECT_EQ(clipLibrary().find("no_such_clip"), nullptr);
-}
-
-// Finding a clip (as a scene load does) must not wait for its synthesis: this generator cannot
-// finish until the test lets it, so a find that synthesized on the spot would hang here.
-TEST(ClipLibraryTest, FindingAClipDoesNotWaitForItsSynthesisAndItsSamplesAreTheGenerators) {
-  std::promise<void> release;
-  std::shared_future<void> gate = release.get_future().share();
-  clipLibrary().add("test_gated", [gate](int sr) {
-    gate.wait();
-    return std::vector<float>(static_cast<size_t>(sr / 10), 0.25f);
-  });
-  AudioClip* c = clipLibrary().find("test_gated");
-  ASSERT_NE(c, nullptr);
-  release.set_value();
-  EXPECT_EQ(c->samples(), std::vector<float>(ClipLibrary::kSampleRate / 10, 0.25f));
-  EXPECT_FLOAT_EQ(c->length(), 0.1f);
-  EXPECT_EQ(clipLibrary().find("test_gated"), c);
-}
-
 }  // namespace
 }  // namespace sw

@@ -21,13 +21,14 @@ namespace sw::test {
 /// Which device the player holds: the keys it uses for the same intents.
 struct Device {
   const char* name;
-  std::string next, confirm, back, up, down, left, right, throttleUp;
+  std::string next, confirm, back, up, down, left, right, throttleUp, throttleDown, doors;
 };
 
-inline const Device kKeyboard{"keyboard", "Tab", "Return", "Escape", "Up", "Down", "A", "D", "W"};
-inline const Device kGamepad{"gamepad",    "pad:rightshoulder", "pad:a",
-                             "pad:b",      "pad:dpup",          "pad:dpdown",
-                             "pad:dpleft", "pad:dpright",       "pad:dpup"};
+inline const Device kKeyboard{"keyboard", "Tab", "Return", "Escape", "Up", "Down",
+                              "A",        "D",   "W",      "S",      "O"};
+inline const Device kGamepad{
+    "gamepad",    "pad:rightshoulder", "pad:a",    "pad:b",      "pad:dpup",         "pad:dpdown",
+    "pad:dpleft", "pad:dpright",       "pad:dpup", "pad:dpdown", "pad:rightshoulder"};
 
 inline SDL_Event sdlEvent(const std::string& name, bool down) {
   SDL_Event e{};

@@ -1,7 +1,9 @@
 // The whole road, splash to the next level, played with key events alone through the shipped
 // key table, and again with gamepad buttons alone.
 #ifdef STEELWAY_HAS_DESKTOP
+#include "driving/door_control.h"
 #include "driving/hud_junction_sign.h"
+#include "driving/hud_stop_distance.h"
 #include "key_player.h"
 #include "level/game_manger.h"
 #include "platform/device/device_facts.h"
@@ -15,9 +17,16 @@ using test::KeyPlayer;
 class KeyRoad : public ::testing::TestWithParam<const Device*> {};
 
 // A driver who reads the HUD: full throttle, and while the junction sign's arrow says the set
-// branch leaves the route (amber), tries the other branches.
+// branch leaves the route (amber), tries the other branches. Near a stop the throttle comes down
+// to a crawl and off a couple of metres before the mark; standing at the platform the doors open,
+// and close again once the stop panel says so.
 void drive(KeyPlayer& p, const Device& d, const std::string& straight) {
-  for (int i = 0; i < 10; ++i) p.press(d.throttleUp);
+  int throttle = 0;
+  auto setThrottle = [&](int tenths) {
+    for (; throttle < tenths; ++throttle) p.press(d.throttleUp);
+    for (; throttle > tenths; --throttle) p.press(d.throttleDown);
+  };
+  setThrottle(10);
   const std::string tries[] = {d.left, d.right, straight};
   int next = 0;
   for (int f = 0; f < 120 * 60 && !p.shown("/Canvas/CompletePanel"); ++f) {
@@ -26,6 +35,20 @@ void drive(KeyPlayer& p, const Device& d, const std::string& straight) {
         sign->arrow->color.b < 0.5f) {
       p.press(tries[next++ % 3]);
       continue;
+    }
+    const HudStopDistance* stop = p.engine().findFirst<HudStopDistance>();
+    const DoorControl* doors = DoorControl::instance.get();
+    const std::string prompt = doors ? doors->shownPrompt : "";
+    if (prompt.rfind("Open the doors", 0) == 0 || prompt.rfind("Close the doors,", 0) == 0) {
+      p.press(d.doors);
+      if (prompt.rfind("Close", 0) == 0) setThrottle(10);
+      continue;
+    }
+    if (stop && stop->distance >= 0 && TrackTrain::instance->Speed > 0) {
+      if (stop->distance < 1.6f)
+        setThrottle(0);
+      else if (stop->distance < 150)
+        setThrottle(2);
     }
     p.frame();
   }

@@ -1,11 +1,11 @@
-// Synthesized clips: additive tones, filtered noise and short procedural tunes.
-#include "platform/audio/clip_synth.h"
+// The game's sounds as they were first made: additive tones, filtered noise and short
+// procedural tunes. Only the sound maker runs this; the game plays the files it wrote.
+#include "sound_synth.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-
-#include "platform/audio/audio_clip.h"
+#include <string>
 
 namespace sw {
 namespace synth {
@@ -560,28 +560,31 @@ std::vector<float> stationTune(int sampleRate, int variant) {
 }
 }  // namespace
 
-void addGameClips(ClipLibrary& lib) {
-  lib.add(clips::EngineHum, engineHum);
-  lib.add(clips::BrakeHiss, brakeHiss);
-  lib.add(clips::AirLoop, airLoop);
-  lib.add(clips::AirBurst, airBurst);
-  lib.add(clips::Horn, horn);
-  lib.add(clips::Crash, crash);
-  lib.add(clips::Click, click);
-  lib.add(clips::Jingle, jingle);
-  lib.add(clips::Thunder, thunder);
-  lib.add(clips::CrossingBell, crossingBell);
-  lib.add(clips::Rotor, rotor);
-  lib.add(clips::RivalTrain, rivalTrain);
-  lib.add(clips::RoadCarEngine, roadCarEngine);
-  lib.add(clips::StationChime, stationChime);
-  lib.add(clips::Birds, birds);
-  lib.add(clips::MenuMusic, menuMusic);
-  lib.add(clips::GameplayMusic, gameplayMusic);
-  lib.add(clips::CutSceneMusic, cutSceneMusic);
+std::vector<SynthClip> gameClips() {
+  std::vector<SynthClip> out = {
+      {"engine_hum", false, engineHum},
+      {"brake_hiss", false, brakeHiss},
+      {"air_pressure_loop", false, airLoop},
+      {"air_pressure_burst", false, airBurst},
+      {"horn", false, horn},
+      {"crash", false, crash},
+      {"click", false, click},
+      {"completion_jingle", false, jingle},
+      {"thunder", false, thunder},
+      {"crossing_bell", false, crossingBell},
+      {"helicopter_rotor", false, rotor},
+      {"rival_train", false, rivalTrain},
+      {"road_car_engine", false, roadCarEngine},
+      {"station_chime", false, stationChime},
+      {"birds", false, birds},
+      {"menu_music", true, menuMusic},
+      {"gameplay_music", true, gameplayMusic},
+      {"cutscene_music", true, cutSceneMusic},
+  };
   for (int v = 0; v < 5; ++v)
-    lib.add("station_music_" + std::to_string(v + 1),
-            [v](int rate) { return stationTune(rate, v); });
+    out.push_back({"station_music_" + std::to_string(v + 1), true,
+                   [v](int rate) { return stationTune(rate, v); }});
+  return out;
 }
 
 }  // namespace sw
