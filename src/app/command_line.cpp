@@ -72,6 +72,28 @@ const std::vector<OptionSpec>& commandLineOptions() {
        "play an automation script; exit 0 when every line passed, 1 naming the first that failed",
        false,
        [](LaunchOptions& o, const OptionValue& v) { o.script = v.text; }},
+      {"--record",
+       K::Path,
+       "FILE",
+       0,
+       0,
+       {},
+       "record every input of this run from its first frame into FILE",
+       false,
+       [](LaunchOptions& o, const OptionValue& v) {
+         std::error_code ec;
+         if (fs::is_directory(v.text, ec)) throw OptionRefused("'" + v.text + "' is a folder");
+         o.record = v.text;
+       }},
+      {"--replay",
+       K::File,
+       "FILE",
+       0,
+       0,
+       {},
+       "play a record back (headless or in a window) and print the drive's results at its end",
+       false,
+       [](LaunchOptions& o, const OptionValue& v) { o.replay = v.text; }},
       {"--autopilot",
        K::None,
        "",
@@ -429,6 +451,8 @@ std::string crossCheck(const LaunchOptions& o) {
   }
   if (o.has("--frames") && (!o.has("--screenshot") || o.has("--script")))
     return "--frames counts the frames before a --screenshot (a --script decides that itself)";
+  if (o.has("--replay") && (o.has("--script") || o.has("--autopilot") || o.has("--record")))
+    return "--replay plays the record's own inputs: it takes no --script, --autopilot or --record";
   if (o.has("--seconds") && !o.headless) return "--seconds limits a --headless run";
   if (o.has("--seconds") && o.has("--script"))
     return "--seconds cannot be used with --script: the script decides how long the run is";

@@ -18,6 +18,8 @@ struct LaunchOptions {
   bool autopilot = false;
   bool verbose = false;
   std::string script;                 ///< automation script, known to be a readable file
+  std::filesystem::path record;       ///< --record: where this run's inputs go
+  std::filesystem::path replay;       ///< --replay: the record to play back
   std::string scene;                  ///< first scene instead of the list's first
   std::filesystem::path dataDir;      ///< empty: the default data folder
   std::filesystem::path contentDir;   ///< empty: the built-in content folder

@@ -1,10 +1,16 @@
 // steelway: reads the command line, then runs the desktop or the headless front end.
+#include <unistd.h>
+
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
 #include "app/register_all.h"
+#include "level/drive_records.h"
+#include "platform/automation/replay.h"
 #include "platform/device/device.h"
 #include "platform/device/device_facts.h"
 #include "platform/engine/content.h"
@@ -21,16 +27,113 @@ namespace {
 // A command-line mistake: the message names the option, the exit code says it was refused.
 constexpr int kRefused = 2;
 
+// Results a record kept and the replay's own, compared by name; empty when they agree.
+std::string differences(const sw::RecordResults& recorded, const sw::RecordResults& got) {
+  std::string out;
+  for (const auto& [k, v] : recorded) {
+    std::string mine;
+    for (const auto& [gk, gv] : got)
+      if (gk == k) mine = gv;
+    if (mine != v) out += (out.empty() ? "" : ", ") + k + " " + mine + " (recorded " + v + ")";
+  }
+  return out;
+}
+
+// --replay: a record played into a throwaway data folder, its results printed at its end.
+int replay(sw::LaunchOptions& o) {
+  using namespace sw;
+  namespace fs = std::filesystem;
+  Record record;
+  try {
+    record = readRecordFile(o.replay);
+    checkRecordFits(record, gameVersion(), contentIdentity());
+  } catch (const RecordRefused& e) {
+    std::fprintf(stderr, "steelway: refused to replay %s: %s\n", o.replay.string().c_str(),
+                 e.what());
+    return 1;
+  }
+  // A replay never touches the player's progress: it credits its coins to a folder of its own.
+  fs::path dir = o.dataDir;
+  bool scratch = false;
+  if (dir.empty()) {
+    dir = fs::temp_directory_path() / ("steelway-replay-" + std::to_string(::getpid()));
+    scratch = true;
+  }
+  fs::create_directories(dir);
+  int code = 0;
+  {
+    GameSession session(dir, o.houseAds);
+    Engine& engine = *session.engine;
+    ReplayOutcome out;
+#ifdef STEELWAY_HAS_DESKTOP
+    if (!o.headless && desktopAvailable()) {
+      Replayer replayer(engine, record);
+      replayer.start();
+      o.desktop.endWithReplay = true;
+      applyStoredDesktopSettings(o.desktop);
+      code = runDesktop(engine, o.desktop);
+      out.problem = replayer.problem();
+      out.frames = replayer.frame();
+      out.results = RecordHooks::results ? RecordHooks::results(engine) : RecordResults{};
+    } else
+#endif
+    {
+      if (!o.verbose) log::setMinLevel(log::Level::Warn);
+      out = replayHeadless(engine, record);
+    }
+    std::printf("replay: %llu frames of %s\nresults: %s\n",
+                static_cast<unsigned long long>(out.frames), o.replay.string().c_str(),
+                resultsLine(out.results).c_str());
+    if (!out.problem.empty()) {
+      std::fprintf(stderr, "steelway: the replay left the record: %s\n", out.problem.c_str());
+      code = 1;
+    } else if (const std::string d = differences(record.results, out.results); !d.empty()) {
+      std::fprintf(stderr, "steelway: the replay's results differ from the record's: %s\n",
+                   d.c_str());
+      code = 1;
+    } else if (!record.results.empty()) {
+      std::printf("the same results as the record\n");
+    }
+  }
+  if (scratch) {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  return code;
+}
+
 int play(sw::LaunchOptions& o) {
   using namespace sw;
   if (o.verbose) log::setMinLevel(log::Level::Debug);
   if (!o.contentDir.empty()) setContentDir(o.contentDir);
-  Automation::autopilot = o.autopilot;
+  gameVersion() = versionText().substr(versionText().find(' ') + 1);
   if (o.deviceMemoryMB) deviceOverrides().memoryMB = *o.deviceMemoryMB;
   if (o.network) deviceOverrides().network = *o.network;
-  GameSession session(o.dataDir.empty() ? defaultDataDir() : o.dataDir, o.houseAds);
+  if (!o.replay.empty()) return replay(o);
+  Automation::autopilot = o.autopilot;
+  const std::filesystem::path dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+  GameSession session(dataDir, o.houseAds);
   Engine& engine = *session.engine;
   if (o.seed) engine.random().seed(*o.seed);
+  // Every drive of the player is kept; --record keeps the whole run besides.
+  DriveRecords drives(engine, dataDir);
+  std::unique_ptr<InputRecorder> recorder;
+  auto startRecording = [&] {
+    if (o.record.empty()) return;
+    // A record's inputs must land on the same frames when played back: the ad network keeps
+    // game time while one is made.
+    session.houseAds->setPaced(true);
+    recorder = std::make_unique<InputRecorder>(engine, currentFacts(engine), o.record);
+    if (o.autopilot) recorder->add("script", {"autopilot", "on"});
+  };
+  auto finishRecording = [&] {
+    if (!recorder) return;
+    recorder->finish(RecordHooks::results ? RecordHooks::results(engine) : RecordResults{});
+    std::printf("steelway: recorded %llu frames into %s%s\n",
+                static_cast<unsigned long long>(recorder->frame()), o.record.string().c_str(),
+                recorder->cut() ? " (cut at the size bound)" : "");
+    recorder.reset();
+  };
 
 #ifdef STEELWAY_HAS_DESKTOP
   if (!o.headless && !desktopAvailable()) {
@@ -65,13 +168,19 @@ int play(sw::LaunchOptions& o) {
       engine.loadSceneNow(first);
     else if (!o.scene.empty())
       engine.loadSceneNow(o.scene);
-    return runDesktop(engine, o.desktop);
+    startRecording();
+    const int code = runDesktop(engine, o.desktop);
+    finishRecording();
+    return code;
   }
 #endif
   if (!o.script.empty()) {
     if (!o.scene.empty()) engine.loadSceneNow(o.scene);
+    startRecording();
     ScriptRunner runner(engine);
-    if (auto failure = runner.runFile(o.script)) {
+    auto failure = runner.runFile(o.script);
+    finishRecording();
+    if (failure) {
       std::fprintf(stderr, "FAILED %s\n", failure->message.c_str());
       return 1;
     }
@@ -81,8 +190,10 @@ int play(sw::LaunchOptions& o) {
   // A person watching the headless autopilot wants its milestones, not every engine info line.
   if (!o.verbose) log::setMinLevel(log::Level::Warn);
   if (!first.empty()) engine.loadSceneNow(first);
+  startRecording();
   const double seconds = o.seconds > 0 ? o.seconds : (o.autopilot ? 600 : 10);
   const long frames = runHeadless(engine, seconds);
+  finishRecording();
   std::printf("steelway: ran %ld frames headless; scene '%s'\n", frames,
               engine.activeScene() ? engine.activeScene()->name.c_str() : "");
   return 0;

@@ -30,7 +30,14 @@ void HudStripMap::Toggle() {
   stored::setInt(keys::StripMapHidden, map->activeSelf() ? 0 : 1);
 }
 
+float HudStripMap::routeMetres = -1;
+
+void HudStripMap::onDestroy() {
+  routeMetres = -1;
+}
+
 void HudStripMap::start() {
+  routeMetres = 0;
   if (map) map->setActive(stored::getInt(keys::StripMapHidden) == 0);
   build();
 }
@@ -135,7 +142,11 @@ void HudStripMap::lateUpdate() {
   const TrainFront front = trainFront(*rig);
   const float at = route_.locate(front.path, front.distance);
   offRoute = at < 0;
-  if (!offRoute) progress = std::clamp(at / route_.length, 0.0f, 1.0f);
+  if (!offRoute) {
+    progress = std::clamp(at / route_.length, 0.0f, 1.0f);
+    along = progress * route_.length;
+  }
+  routeMetres = along;
   if (train_) train_->anchorMin = train_->anchorMax = Vec2(progress, 1);
   if (done_) done_->anchorMax = Vec2(progress, 0.5f);
   if (trainLook_) trainLook_->color = offRoute ? Color{0.9f, 0.28f, 0.3f, 1} : Color{1, 1, 1, 1};
@@ -169,6 +180,7 @@ void HudStripMap::describe(TypeInfo<HudStripMap>& t) {
       .field("track", &HudStripMap::track)
       .field("progress", &HudStripMap::progress)
       .field("offRoute", &HudStripMap::offRoute)
+      .field("along", &HudStripMap::along)
       .op("Toggle", &HudStripMap::Toggle);
 }
 

@@ -20,8 +20,13 @@ class HudStripMap : public Behaviour {
   /// Where the train stands along the route, 0..1 (kept at the last point on it when off it).
   float progress = 0;
   bool offRoute = false;
+  /// The same in metres along the route.
+  float along = 0;
+  /// `along` of the strip map of the running level, kept while its HUD hides; -1 outside one.
+  static float routeMetres;
   void Toggle();
   void start() override;
+  void onDestroy() override;
   void lateUpdate() override;
   /// After the rig has moved the train this frame (50), before the cameras (100).
   int order() const override { return 60; }

@@ -100,6 +100,8 @@ void GameManger::update() {
   const bool offerOpen = reviveOfferOpen();
   if (reviveOfferWasOpen_ && !offerOpen) clearPendingRevive();
   reviveOfferWasOpen_ = offerOpen;
+  if (TrackTrain* t = TrackTrain::instance.get())
+    distanceDriven += std::abs(t->Speed) * static_cast<float>(engine().clock().deltaTime);
   const std::string coins = std::to_string(stored::getInt(keys::TotalScore));
   for (auto& label : totalScore1)
     if (label && label->isActiveAndEnabled()) label->text = coins;
@@ -398,7 +400,8 @@ void GameManger::Score() {
   Traveldistance();
   levelBonus = 900;
   levelScore = timeBonus + 900;
-  rewardText->text = "$" + std::to_string(levelScore);
+  // Coins carry the coin sign beside them, the same for the reward and the balance.
+  rewardText->text = "+" + std::to_string(levelScore);
   // Several cars entering the goal zone start several completions; only the first one pays.
   if (!completionCredited_) {
     completionCredited_ = true;
@@ -414,15 +417,13 @@ void GameManger::TimeBouns() {
 }
 
 void GameManger::Traveldistance() {
-  Random& rnd = engine().random();
-  const int km =
-      (LevelSelection::currentLevelM1 < kLastLevel || LevelSelection::curren_levelm2 < kLastLevel)
-          ? rnd.range(1, 255)
-          : rnd.range(255, 455);
-  distanceTravelled->text = std::to_string(km) + "KM";
+  // The panel used to show a random figure in a band ("53KM" after an 828 m route): it shows
+  // what the train really ran.
+  distanceTravelled->text = level::distanceText(distanceDriven);
 }
 
 void GameManger::Double_rewardAd() {
+  if (bonusPaid_ && showing(CompletePanel)) return;
   oncereward = true;
   if (AdsManager* a = ads()) {
     a->Option = 1;
@@ -431,9 +432,21 @@ void GameManger::Double_rewardAd() {
 }
 
 void GameManger::Double_Reward() {
+  const bool onPanel = showing(CompletePanel);
+  // The bonus used to pay 500 for every video watched on the panel: once per completion.
+  if (onPanel && bonusPaid_) {
+    log::warn("GameManger: the video bonus of this completion was already paid");
+    return;
+  }
   stored::addInt(keys::TotalScore, 500);
-  totalScore = levelScore = stored::getInt(keys::TotalScore);
-  rewardText->text = std::to_string(stored::getInt(keys::TotalScore));
+  totalScore = stored::getInt(keys::TotalScore);
+  if (!onPanel) return;  // a revive's video: the coins go to the balance
+  bonusPaid_ = true;
+  // The reward line shows this level's coins, bonus included; the balance stays on COINS (it
+  // used to show the balance in the reward's place).
+  levelScore += 500;
+  rewardText->text = "+" + std::to_string(levelScore);
+  if (doubleRewardBtn) doubleRewardBtn->interactable = false;
 }
 
 void GameManger::BackFromFailed() {
@@ -536,6 +549,8 @@ void GameManger::describe(TypeInfo<GameManger>& t) {
       .field("rewardText", &GameManger::rewardText)
       .field("timeText", &GameManger::timeText)
       .field("distanceTravelled", &GameManger::distanceTravelled)
+      .field("doubleRewardBtn", &GameManger::doubleRewardBtn)
+      .field("distanceDriven", &GameManger::distanceDriven)
       .staticField("gm", &GameManger::gm)
       .staticField("instance", &GameManger::instance)
       .op("UnlockLevel", &GameManger::UnlockLevel)

@@ -62,6 +62,8 @@ class GameManger : public LevelLink, public SequenceHost {
   Ref<Text> rewardText;
   Ref<Text> timeText;
   Ref<Text> distanceTravelled;
+  Ref<Button> doubleRewardBtn;  ///< the complete panel's video bonus: one bonus per completion
+  float distanceDriven = 0;     ///< metres the train has run in this attempt, either way
 
   // --- Level events and rival trains (game_manger_events.cpp) ---
   // Crossing of classic level 3.
@@ -250,6 +252,7 @@ class GameManger : public LevelLink, public SequenceHost {
   bool playing() const;
   static void describeSequences(TypeInfo<GameManger>& t);
   bool completionCredited_ = false;
+  bool bonusPaid_ = false;   // the complete panel's video bonus has been paid
   bool failing_ = false;     // an ordinary failure is under way: no completion any more
   bool completing_ = false;  // the completion sequence began: no failure any more
   bool reviveOfferWasOpen_ = false;

@@ -7,6 +7,7 @@
 #include "driving/timer.h"
 #include "level/autopilot.h"
 #include "level/body_mount.h"
+#include "level/drive_records.h"
 #include "level/game_manger.h"
 #include "level/level_expander.h"
 #include "level/level_rules.h"
@@ -30,7 +31,7 @@ std::string expectResult(ScriptRunner&, const std::vector<std::string>& w) {
   const std::string wantTime = level::twoDigitClock(taken / 60, taken % 60);
   if (gm->timeText->text != wantTime)
     return "expected time \"" + wantTime + "\", got \"" + gm->timeText->text + "\"";
-  const std::string wantReward = "$" + std::to_string(reward);
+  const std::string wantReward = "+" + std::to_string(reward);
   if (gm->rewardText->text != wantReward)
     return "expected reward \"" + wantReward + "\" for " + std::to_string(taken) + " s, got \"" +
            gm->rewardText->text + "\"";
@@ -63,6 +64,7 @@ void registerLevelTypes(Registry& r) {
   registerLevelExpander();
   registerSelectedLevelParts();
   installAutopilot();
+  installRecordHooks();
   ScriptRunner::registerCommand("expect-result", expectResult);
 }
 

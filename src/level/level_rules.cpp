@@ -1,6 +1,10 @@
 // The weather looks and the result formulas.
 #include "level/level_rules.h"
 
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
 namespace sw::level {
 namespace {
 constexpr Color rgba8(int r, int g, int b, int a) {
@@ -22,6 +26,16 @@ WeatherLook weatherLook(Weather w) {
       break;
   }
   return {false, {}, 0, -1, false};
+}
+
+std::string distanceText(float metres) {
+  const float m = std::isfinite(metres) ? std::max(0.0f, metres) : 0.0f;
+  char buf[32];
+  if (std::lround(m) < 1000)
+    std::snprintf(buf, sizeof buf, "%ld m", std::lround(m));
+  else
+    std::snprintf(buf, sizeof buf, "%.2f km", m / 1000.0);
+  return buf;
 }
 
 int timeBonusFor(int t) {

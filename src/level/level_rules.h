@@ -1,5 +1,7 @@
 // What each weather changes at a level start, and the result formulas.
 #pragma once
+#include <string>
+
 #include "core/clock_text.h"
 #include "core/level_record.h"
 #include "platform/engine/math.h"
@@ -21,6 +23,9 @@ WeatherLook weatherLook(Weather w);
 
 /// Time bonus for whole seconds taken: 100, 150, 200, 250 or 300.
 int timeBonusFor(int secondsTaken);
+/// The distance a train ran, as the complete panel shows it: "828 m" below a kilometre,
+/// "1.24 km" from there.
+std::string distanceText(float metres);
 /// "MM:SS" with at least two digits each (the countdown's clock text, kept in core).
 using sw::twoDigitClock;
 

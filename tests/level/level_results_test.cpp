@@ -1,6 +1,7 @@
 // The completion sequence, the reward and its panel texts, saved progress and the video bonus.
 #include <gtest/gtest.h>
 
+#include "level/level_rules.h"
 #include "level_fixture.h"
 #include "platform/headless/script.h"
 
@@ -34,7 +35,7 @@ TEST_F(Results, CompletionShowsTheRewardForTheTimeTaken) {
   EXPECT_EQ(gm().levelBonus, 900);
   EXPECT_EQ(gm().levelScore, 1150);
   EXPECT_EQ(gm().timeText->text, "02:20");
-  EXPECT_EQ(gm().rewardText->text, "$1150");
+  EXPECT_EQ(gm().rewardText->text, "+1150");
   EXPECT_EQ(store().getInt("TotalScore"), 1200);
   EXPECT_EQ(gm().totalScore, 1200);
   EXPECT_EQ(store().getInt("CurrentLevel"), 1);
@@ -140,29 +141,28 @@ TEST_F(Results, CoinsSaturateInsteadOfWrapping) {
   EXPECT_EQ(store().getInt("TotalScore"), 2147483647);
 }
 
-TEST_F(Results, DistanceBandFollowsBothLevelIndices) {
-  startLevel(1, 9);  // cargo index still 0: the low band
-  for (int i = 0; i < 200; ++i) {
-    gm().Traveldistance();
-    const std::string t = gm().distanceTravelled->text;
-    ASSERT_EQ(t.substr(t.size() - 2), "KM");
-    const int km = std::stoi(t);
-    ASSERT_GE(km, 1);
-    ASSERT_LE(km, 254);
-  }
-  LevelSelection::curren_levelm2 = 9;
-  int lo = 1000, hi = 0;
-  for (int i = 0; i < 400; ++i) {
-    gm().Traveldistance();
-    const int km = std::stoi(gm().distanceTravelled->text);
-    lo = std::min(lo, km);
-    hi = std::max(hi, km);
-  }
-  EXPECT_GE(lo, 255);
-  EXPECT_LE(hi, 454);
+// The panel used to show a random figure in a band ("53KM" after an 828 m route).
+TEST_F(Results, DistanceIsWhatTheTrainRan) {
+  EXPECT_EQ(level::distanceText(827.6f), "828 m");
+  EXPECT_EQ(level::distanceText(999.4f), "999 m");
+  EXPECT_EQ(level::distanceText(999.6f), "1.00 km");
+  EXPECT_EQ(level::distanceText(12345), "12.35 km");
+  EXPECT_EQ(level::distanceText(-3), "0 m");
+  startLevel(1, 0);
+  drive().speedSlider->setValue(1);
+  seconds(20);
+  ASSERT_GT(gm().distanceDriven, 50);
+  gm().Complete();
+  seconds(2.1);
+  const float ran = gm().distanceDriven;
+  EXPECT_EQ(gm().distanceTravelled->text, level::distanceText(ran));
+  seconds(5);  // the panel holds time still: the figure stays
+  EXPECT_FLOAT_EQ(gm().distanceDriven, ran);
 }
 
-TEST_F(Results, VideoBonusShowsTheWholeBalance) {
+// After the bonus the reward line used to show the coin balance, and every further video on the
+// panel paid 500 again.
+TEST_F(Results, TheVideoBonusPaysOncePerCompletionAndTheRewardLineCountsIt) {
   store().setInt("TotalScore", 0);
   startLevel(1, 0);
   gm().Complete();
@@ -173,9 +173,12 @@ TEST_F(Results, VideoBonusShowsTheWholeBalance) {
   gm().Double_Reward();
   EXPECT_EQ(store().getInt("TotalScore"), reward + 500);
   EXPECT_EQ(gm().levelScore, reward + 500);
-  EXPECT_EQ(gm().rewardText->text, std::to_string(reward + 500));
-  gm().Double_Reward();  // each finished video pays again
-  EXPECT_EQ(store().getInt("TotalScore"), reward + 1000);
+  EXPECT_EQ(gm().rewardText->text, "+" + std::to_string(reward + 500));
+  EXPECT_FALSE(gm().doubleRewardBtn->interactable);
+  gm().Double_rewardAd();
+  gm().Double_Reward();
+  EXPECT_EQ(store().getInt("TotalScore"), reward + 500);
+  EXPECT_EQ(gm().rewardText->text, "+" + std::to_string(reward + 500));
 }
 
 TEST_F(Results, TimeBounsUsesTheStoredTimeCompleted) {

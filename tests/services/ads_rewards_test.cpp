@@ -4,6 +4,7 @@
 #include "core/settings_keys.h"
 #include "driving/custom_train_controller.h"
 #include "driving/on_pointer_downscript.h"
+#include "platform/ui/controls.h"
 
 namespace sw::test {
 namespace {
@@ -25,6 +26,15 @@ class AdsRewards : public AdsTest {
     seconds(0.5);
   }
   GameManger& gm() { return *GameManger::instance; }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) engine().frame();
+  }
+  template <class T>
+  T& comp(const std::string& path) {
+    SceneObject* o = engine().findObject(path);
+    EXPECT_TRUE(o && o->get<T>()) << path;
+    return *o->get<T>();
+  }
   bool visible(const std::string& path) {
     SceneObject* o = engine().findObject(path);
     return o && o->activeInHierarchy();
@@ -67,6 +77,28 @@ TEST_F(AdsRewards, ASkippedVideoPaysNothingAndItsPlacementLoadsAgain) {
   EXPECT_EQ(store().getInt(keys::TotalScore), before + 200);
 }
 
+// Only a rewarded video may promise a reward: the video played on pause used to count down
+// "Reward in 6 s" and then paid nothing.
+TEST_F(AdsRewards, OnlyTheRewardedVideoPromisesAReward) {
+  toLevel();
+  const int before = store().getInt(keys::TotalScore);
+  script("call GameManger.Pause");
+  ASSERT_TRUE(until([&] { return shown().fullscreen.video; }, 2)) << "the pause's video";
+  frames(1);
+  const std::string pause = comp<Text>("/AdsManager/HouseAds/Video/Countdown").text;
+  EXPECT_EQ(pause.rfind("Video ends in ", 0), 0u) << pause;
+  ASSERT_TRUE(until([&] { return !shown().fullscreen.visible; }, 8));
+  EXPECT_EQ(store().getInt(keys::TotalScore), before);
+  script("call GameManger.BackFromPause");
+  seconds(1);
+  engine().findObject("/Canvas/ReviveOffer")->setActive(true);
+  script("click /Canvas/ReviveOffer/Box/WatchVideo");
+  ASSERT_TRUE(until([&] { return shown().fullscreen.video; }, 2));
+  frames(1);
+  const std::string revive = comp<Text>("/AdsManager/HouseAds/Video/Countdown").text;
+  EXPECT_EQ(revive.rfind("Reward in ", 0), 0u) << revive;
+}
+
 // The network's third completion state pays nothing either.
 TEST_F(AdsRewards, AVideoEndingInTheUnknownStatePaysNothing) {
   toTrainSelection(false, 0, 2048,
@@ -107,8 +139,14 @@ TEST_F(AdsRewards, TheBonusVideoOnTheCompletePanelPays500) {
   script("click /Canvas/CompletePanel/Box/DoubleReward");
   watchVideo();  // real time: the panel's time scale 0 does not hold the video
   EXPECT_EQ(store().getInt(keys::TotalScore), balance + 500);
-  EXPECT_EQ(gm().rewardText->text, std::to_string(balance + 500));
+  EXPECT_EQ(gm().rewardText->text, "+" + std::to_string(gm().levelScore));
   EXPECT_FALSE(gm().rewardcheck) << "a bonus never revives";
+  // Paid once per completion: the button is spent and another click asks for no video.
+  EXPECT_FALSE(gm().doubleRewardBtn->interactable);
+  gm().Double_rewardAd();
+  seconds(0.5);
+  EXPECT_FALSE(visible("/AdsManager/HouseAds/Video"));
+  EXPECT_EQ(store().getInt(keys::TotalScore), balance + 500);
 }
 
 // ---- the two mended faults ----

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/audio/audio_system.h"
+#include "platform/automation/replay.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/first_look.h"
@@ -111,6 +112,24 @@ class DesktopLoop {
       }
       return frame ? 1 : 0;
     }
+    if (Replayer* r = Replayer::current()) return replayFramesDue(*r);
+    return liveFramesDue();
+  }
+
+  // A replay runs at its watcher's speed, paused or 1x/2x/4x; the window closes after it when
+  // --replay asked for it.
+  int replayFramesDue(const Replayer& r) {
+    const int due = liveFramesDue();
+    if (r.done()) {
+      if (opt_.endWithReplay) running_ = false;
+      return 0;
+    }
+    if (r.paused) return 0;
+    const uint64_t left = r.record().frames - r.frame();
+    return static_cast<int>(std::min<uint64_t>(left, static_cast<uint64_t>(due * r.speed)));
+  }
+
+  int liveFramesDue() {
     if (offline_) return 1;
     const auto now = SteadyClock::now();
     accumulator_ += std::chrono::duration<double>(now - last_).count();

@@ -19,7 +19,8 @@ struct DesktopOptions {
   float uiScale = 1;       ///< the player's UI scale (1: the canvas's own)
   bool padAnalogThrottle = false;  ///< the left stick moves the throttle
   bool padAnalogBrake = false;     ///< the left trigger brakes by its travel
-  float renderScale = 0;  ///< share of the window's size the 3D view is drawn at; 0: automatic
+  float renderScale = 0;       ///< share of the window's size the 3D view is drawn at; 0: automatic
+  bool endWithReplay = false;  ///< --replay: close the window once the replay has played
 };
 
 /// True when a display can be opened (X11 or Wayland); the video subsystem is then left started

@@ -9,6 +9,7 @@
 #include "platform/engine/json_read.h"
 #include "platform/headless/script.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/input_tap.h"
 #include "platform/ui/key_bindings.h"
 #include "platform/ui/key_names.h"
 #include "platform/ui/pointer_router.h"
@@ -16,6 +17,15 @@
 
 namespace sw {
 namespace {
+// A pad trigger's brake strength is the player's input: recorded, and held off while a replay
+// is watched.
+void writeLiveField(Engine& engine, const std::string& field, const std::string& value) {
+  if (!InputTap::admits(nullptr)) return;
+  InputTap::observe("field", {field, value});
+  ScriptRunner runner(engine);
+  runner.writeField(field, value);
+}
+
 bool sameKey(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) ==
@@ -288,7 +298,7 @@ void InputMap::stepSlider(SceneObject& o, float step) {
     const float grid = s->minValue + k * inc;
     if (std::abs(v - grid) < std::abs(inc) * 1e-3f) v = grid;
   }
-  s->setValue(v);
+  sendSliderValue(o, v);
 }
 
 void InputMap::press(size_t i, const std::string& key, Engine& engine) {
@@ -310,7 +320,10 @@ void InputMap::press(size_t i, const std::string& key, Engine& engine) {
     const TypeDesc* d = registry().find(b.op.substr(0, dot));
     const OpInfo* op = d ? d->op(b.op.substr(dot + 1)) : nullptr;
     Behaviour* c = d ? engine.findFirst(*d) : nullptr;
-    if (c && op) engine.guarded(*c, op->name.c_str(), [&] { callOp(*c, *op, OpArg{}); });
+    if (c && op && InputTap::admits(nullptr)) {
+      InputTap::observe("call", {b.op});
+      engine.guarded(*c, op->name.c_str(), [&] { callOp(*c, *op, OpArg{}); });
+    }
     return;
   }
   SceneObject* o = resolve(b, engine);
@@ -328,7 +341,7 @@ void InputMap::press(size_t i, const std::string& key, Engine& engine) {
     stepSlider(*o, b.step);
     held_.push_back({i, key, o, 0.3});
   } else if (b.action == "slider_set") {
-    if (Slider* s = o->get<Slider>()) s->setValue(b.value);
+    sendSliderValue(*o, b.value);
   }
 }
 
@@ -343,10 +356,8 @@ void InputMap::release(const std::string& key, Engine& engine) {
     const InputBinding& b = bindings_[h.binding];
     if (b.action == "hold" || b.action == "hold_axis")
       if (SceneObject* o = h.target.get()) sendPointerUp(*o);
-    if (b.action == "hold_axis") {
-      ScriptRunner runner(engine);
-      for (const auto& f : b.fields) runner.writeField(f, "1");
-    }
+    if (b.action == "hold_axis")
+      for (const auto& f : b.fields) writeLiveField(engine, f, "1");
   }
 }
 
@@ -375,10 +386,9 @@ bool InputMap::handleAxis(const std::string& key, float v, Engine& engine) {
     }
     held->axis = v;
     if (b.action == "hold_axis") {
-      ScriptRunner runner(engine);
       const float travel = (std::abs(v) - kDeadZone) / (1 - kDeadZone);
       for (const auto& f : b.fields)
-        runner.writeField(f, std::to_string(std::max(0.05f, travel * b.strength)));
+        writeLiveField(engine, f, floatWord(std::max(0.05f, travel * b.strength)));
     }
     return true;
   }

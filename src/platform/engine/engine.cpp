@@ -163,6 +163,7 @@ void Engine::loadSceneJson(const json& data, const std::string& name, const std:
   for (size_t i = 0; i < sceneList_.size(); ++i)
     if (sceneList_[i].name == name) scene->buildIndex = static_cast<int>(i);
   scene->file = fileName;
+  for (size_t i = 0; i < sceneLoading.size(); ++i) sceneLoading[i](name);
   commitStore();
   unloadActive();
   active_ = std::move(scene);
@@ -438,6 +439,7 @@ void Engine::runStarts() {
 }
 
 void Engine::frame(double unscaledDt) {
+  for (size_t i = 0; i < frameStarting.size(); ++i) frameStarting[i]();
   clock_.advance(unscaledDt);
   LocalClock::tick(clock_.realTime);
   runStarts();

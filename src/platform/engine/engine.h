@@ -119,6 +119,10 @@ class Engine {
   void dontDestroyOnLoad(SceneObject& obj);
   /// Called after every scene load (front ends rebuild their views).
   std::vector<std::function<void(Scene&)>> sceneLoaded;
+  /// Called when a scene has been built and is about to replace the active one (its name).
+  std::vector<std::function<void(const std::string&)>> sceneLoading;
+  /// Called at the start of every frame, before the clock moves (a replay applies its inputs).
+  std::vector<std::function<void()>> frameStarting;
 
   // ---- objects ----
   /// A new object in the active scene (or under a parent); active, no components.

@@ -1,6 +1,7 @@
 // Automation commands: time, scenes, calls, fields, controls, expectations and dumps.
 #include "platform/headless/script.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -16,6 +17,8 @@
 #include "platform/headless/script_commands.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/input_tap.h"
+#include "platform/ui/pointer_router.h"
 
 namespace sw {
 namespace {
@@ -311,6 +314,20 @@ std::string ScriptRunner::runLine(const std::string& line) {
   const auto w = tokenizeScriptLine(line);
   if (w.empty()) return {};
   const std::string& cmd = w[0];
+  // Commands that change the game's state are inputs a record keeps (click, press, release and
+  // slider reach the tap through the controls, and so do the key table's presses).
+  static const char* const kRecorded[] = {"select", "call",  "set",       "store", "load",
+                                          "seed",   "clock", "autopilot", "axis"};
+  // Taken down before it runs: a recorder that a `load` starts begins after the load.
+  if (InputTap::observing() &&
+      std::find_if(std::begin(kRecorded), std::end(kRecorded),
+                   [&](const char* c) { return cmd == c; }) != std::end(kRecorded))
+    InputTap::observe("script", w);
+  return runCommand(w);
+}
+
+std::string ScriptRunner::runCommand(const std::vector<std::string>& w) {
+  const std::string& cmd = w[0];
   auto need = [&](size_t n) {
     if (w.size() < n + 1)
       throw std::invalid_argument("'" + cmd + "' needs " + std::to_string(n) + " argument(s)");
@@ -392,21 +409,16 @@ std::string ScriptRunner::runLine(const std::string& line) {
     if (!o) return err;
     if (std::string why = pointerRefusal(*o); !why.empty()) return cmd + " refused: " + why;
     if (cmd == "slider") {
-      Slider* s = o->get<Slider>();
-      if (!s) return "'" + o->path() + "' is not a slider";
-      s->setValue(static_cast<float>(scriptNumber(w[2], "slider", -kFloatMax, kFloatMax)));
+      if (!o->get<Slider>()) return "'" + o->path() + "' is not a slider";
+      sendSliderValue(*o, static_cast<float>(scriptNumber(w[2], "slider", -kFloatMax, kFloatMax)));
       return {};
     }
-    for (auto& c : o->components()) {
-      auto* h = dynamic_cast<PointerHandler*>(c.get());
-      if (!h || !c->isActiveAndEnabled()) continue;
-      if (cmd == "press") h->onPointerDown();
-      if (cmd == "release") h->onPointerUp();
-      if (cmd == "click") {
-        h->onPointerDown();
-        h->onPointerUp();
-        h->onPointerClick();
-      }
+    if (cmd == "press") sendPointerDown(*o);
+    if (cmd == "release") sendPointerUp(*o);
+    if (cmd == "click") {
+      sendPointerDown(*o);
+      sendPointerUp(*o);
+      sendPointerClick(*o);
     }
     return {};
   }

@@ -75,6 +75,7 @@ class ScriptRunner {
   std::vector<std::string>& output() { return output_; }
 
  private:
+  std::string runCommand(const std::vector<std::string>& words);
   Engine& engine_;
   std::vector<std::string> output_;
   long framesRun_ = 0;

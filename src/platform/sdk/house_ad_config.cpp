@@ -50,6 +50,8 @@ void HouseAdConfig::apply(const json& j, const std::string& source) {
       initLatency = number(k, v, 0, 600);
     } else if (k == "close_after") {
       closeAfter = number(k, v, 0, 600);
+    } else if (k == "banner_refresh") {
+      bannerRefresh = number(k, v, 1, 3600);
     } else if (k == "video_seconds") {
       videoSeconds = number(k, v, 0.1, 600);
     } else if (k == "seed") {
@@ -77,7 +79,7 @@ void HouseAdConfig::apply(const json& j, const std::string& source) {
     } else {
       bad(k,
           "unknown key (fill, latency, init_latency, fail, close_after, video_seconds, "
-          "video_end, seed)");
+          "banner_refresh, video_end, seed)");
     }
   }
 }

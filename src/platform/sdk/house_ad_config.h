@@ -12,7 +12,7 @@ namespace sw::sdk {
 
 /// The house network's behaviour. Every key is optional; the file and the option name them in
 /// snake_case ("fill", "latency", "init_latency", "fail", "close_after", "video_seconds",
-/// "video_end", "seed").
+/// "banner_refresh", "video_end", "seed").
 struct HouseAdConfig {
   double fill = 1.0;              ///< share of loads that get an ad, 0..1
   double latency = 0.8;           ///< seconds a load takes
@@ -20,9 +20,13 @@ struct HouseAdConfig {
   std::vector<std::string> fail;  ///< what fails when told (see kFailNames)
   double closeAfter = 3;          ///< seconds before an interstitial offers its close button
   double videoSeconds = 6;        ///< length of a video's countdown
+  double bannerRefresh = 30;      ///< seconds a shown banner keeps its ad before the next
   std::string videoEnd =
       "player";       ///< "player", or a video ends by itself: completed|skipped|unknown
   uint64_t seed = 1;  ///< the fill draws
+  /// The placements whose videos pay (as a network's dashboard sets them up); the others are
+  /// plain video ads that promise nothing.
+  std::vector<std::string> rewardedPlacements = {"Rewarded_Android"};
 
   /// The names `fail` accepts: "init" (the primary initialisation throws), "secondary_init",
   /// "load" (every load), "banner", "rectangle", "interstitial", a placement name, "show".

@@ -71,7 +71,10 @@ void HouseAdScreen::showFullscreen(SceneObject& layer, const sdk::HouseDisplay::
   setText(layer, "Line", f.creative.line);
   const double left = f.length - f.elapsed;
   if (f.video) {
-    setText(layer, "Countdown", "Reward in " + wholeSeconds(left) + " s");
+    // Only a rewarded video may promise a reward: the one played on pause or failure pays
+    // nothing and used to count down "Reward in 6 s" all the same.
+    setText(layer, "Countdown",
+            (f.rewarded ? "Reward in " : "Video ends in ") + wholeSeconds(left) + " s");
     if (Image* bar = part<Image>(layer, "Progress"))
       bar->fillAmount = static_cast<float>(std::clamp(f.elapsed / f.length, 0.0, 1.0));
   } else {

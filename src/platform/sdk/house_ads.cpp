@@ -224,6 +224,24 @@ void HouseAds::advance(double dt) {
     else if (config_.videoEnd == "unknown")
       endFullscreenLocked(ShowCompletionState::Unknown);
   }
+  // A shown banner takes the next ad every so often, as networks refresh theirs: the top banner
+  // used to advertise the same first level for the whole run, in every scene.
+  for (const auto& w : banners_) {
+    auto b = w.lock();
+    if (!b || b->destroyed || !b->shown || !b->creative || b->refreshing) continue;
+    if (b->refreshAt < 0) b->refreshAt = now_ + config_.bannerRefresh;
+    if (now_ < b->refreshAt) continue;
+    b->refreshing = true;
+    const std::string kind = b->size == BannerSize::Standard ? "banner" : "rectangle";
+    scheduleLocked(config_.latency, [this, b, kind, online = b->online] {
+      std::string why;
+      auto c = serve(kind, online, why);
+      std::lock_guard inner(m_);
+      b->refreshing = false;
+      b->refreshAt = now_ + config_.bannerRefresh;
+      if (c && !b->destroyed) b->creative = *c;
+    });
+  }
   // The worker sleeps until a job falls due; waking it every frame for nothing cost a thread
   // switch a frame.
   const bool due =
@@ -317,6 +335,10 @@ void HouseAds::loadBanner(const std::shared_ptr<BannerState>& b) {
   const std::string kind = b->size == BannerSize::Standard ? "banner" : "rectangle";
   // Whether the device is online is read here, on the main thread, when the request is made.
   const bool online = deviceFacts().internetReachable();
+  {
+    std::lock_guard lock(m_);
+    b->online = online;
+  }
   schedule(config_.latency, [this, b, kind, online] {
     std::string why;
     auto c = serve(kind, online, why);
@@ -430,6 +452,8 @@ void HouseAds::showPlacement(const std::string& placement,
   if (config_.fails("show")) return fail("INTERNAL_ERROR", "told to fail shows");
   Fullscreen f;
   f.video = true;
+  f.rewarded = std::find(config_.rewardedPlacements.begin(), config_.rewardedPlacements.end(),
+                         placement) != config_.rewardedPlacements.end();
   f.placement = placement;
   f.creative = *it->second;
   f.secondary = l;
@@ -474,6 +498,7 @@ HouseDisplay HouseAds::display() const {
     auto& f = d.fullscreen;
     f.visible = true;
     f.video = fullscreen_->video;
+    f.rewarded = fullscreen_->rewarded;
     f.creative = fullscreen_->creative;
     f.elapsed = now_ - fullscreen_->startedAt;
     f.length = f.video ? config_.videoSeconds : config_.closeAfter;

@@ -36,6 +36,7 @@ struct HouseDisplay {
   struct Fullscreen {
     bool visible = false;
     bool video = false;
+    bool rewarded = false;  ///< a video that pays when it runs out
     HouseCreative creative;
     double elapsed = 0;     ///< seconds on screen
     double length = 0;      ///< the video's countdown, or the interstitial's close delay
@@ -111,6 +112,7 @@ class HouseAds {
   };
   struct Fullscreen {
     bool video = false;
+    bool rewarded = false;
     std::string placement;
     HouseCreative creative;
     double startedAt = 0;
@@ -162,6 +164,9 @@ struct HouseAds::BannerState {
   bool destroyed = false;
   uint64_t shownAt = 0;  // later shows win when two banners of a size are up
   std::optional<HouseCreative> creative;
+  bool online = false;    // as the device was when the banner was loaded
+  double refreshAt = -1;  // when a shown banner asks for its next ad; -1 until it is shown
+  bool refreshing = false;
 };
 struct HouseAds::InterstitialState {
   std::string unit;

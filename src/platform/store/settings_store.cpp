@@ -777,6 +777,23 @@ SettingsStore::~SettingsStore() {
   gCurrent.compare_exchange_strong(self, nullptr);
 }
 
+std::vector<SettingsStore::Stored> SettingsStore::values() const {
+  std::vector<Stored> out;
+  out.reserve(impl_->cache.size());
+  for (const auto& [key, e] : impl_->cache) {
+    Stored s;
+    s.key = key;
+    s.isFloat = e.value.type == ValueType::Float;
+    if (s.isFloat)
+      s.f = std::bit_cast<float>(e.value.bits);
+    else
+      s.i = std::bit_cast<int32_t>(e.value.bits);
+    out.push_back(std::move(s));
+  }
+  std::sort(out.begin(), out.end(), [](const Stored& a, const Stored& b) { return a.key < b.key; });
+  return out;
+}
+
 int32_t SettingsStore::getInt(std::string_view key) const {
   const Entry* e = impl_->find(key);
   return e && e->value.type == ValueType::Int ? std::bit_cast<int32_t>(e->value.bits) : 0;

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sw {
 
@@ -77,6 +78,15 @@ class SettingsStore {
   const std::string& saveProblem() const;
   /// The store file given at construction.
   const std::filesystem::path& file() const;
+  /// One value as values() lists it.
+  struct Stored {
+    std::string key;
+    bool isFloat = false;
+    int32_t i = 0;
+    float f = 0;
+  };
+  /// Every value held now, in key order (a drive record starts from them).
+  std::vector<Stored> values() const;
 
   /// The store the running game uses (nullptr if none).
   static SettingsStore* current();

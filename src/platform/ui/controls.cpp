@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ui/clear_of_controls.h"
 #include "platform/ui/focus_scope.h"
 #include "platform/ui/input.h"
 #include "platform/ui/modal_cover.h"
@@ -130,6 +131,7 @@ void registerUiTypes(Registry& r) {
   r.add<ModalCover>("ModalCover");
   r.add<RectMask>("RectMask");
   r.add<ScreenEdgeReserve>("ScreenEdgeReserve");
+  r.add<ClearOfControls>("ClearOfControls");
   r.add<FocusScope>("FocusScope");
   registerInputCommands();
 }

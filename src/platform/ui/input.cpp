@@ -4,6 +4,8 @@
 #include <map>
 
 #include "platform/headless/script.h"
+#include "platform/ui/input_tap.h"
+#include "platform/ui/pointer_router.h"
 
 namespace sw {
 namespace {
@@ -25,6 +27,9 @@ float Input::axis(std::string_view name) {
   return 0;
 }
 void Input::setDeviceAxis(std::string_view name, float value) {
+  // A still pointer is the rule; only motion is worth a line of a record.
+  if (value != 0 && InputTap::observing())
+    InputTap::observe("axis", {std::string(name), floatWord(value)});
   state().device[std::string(name)] = value;
 }
 void Input::pinAxis(std::string_view name, float value) {

@@ -3,6 +3,9 @@
 #include "platform/ui/pointer_router.h"
 
 #include <algorithm>
+#include <charconv>
+
+#include "platform/ui/input_tap.h"
 
 namespace sw {
 namespace {
@@ -52,17 +55,38 @@ void sendAll(SceneObject& o, const char* what, F&& f) {
 }
 }  // namespace
 
+std::string floatWord(float v) {
+  char buf[32];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
 void sendPointerDown(SceneObject& o) {
+  if (!InputTap::admits(&o)) return;
+  InputTap::observe("down", {o.path()});
   sendAll(o, "onPointerDown", [](PointerHandler& h) { h.onPointerDown(); });
 }
 void sendPointerUp(SceneObject& o) {
+  if (!InputTap::admits(&o)) return;
+  InputTap::observe("up", {o.path()});
   sendAll(o, "onPointerUp", [](PointerHandler& h) { h.onPointerUp(); });
 }
 void sendPointerClick(SceneObject& o) {
+  if (!InputTap::admits(&o)) return;
+  InputTap::observe("click", {o.path()});
   sendAll(o, "onPointerClick", [](PointerHandler& h) { h.onPointerClick(); });
 }
 void sendPointerDrag(SceneObject& o, float nx, float ny) {
+  if (!InputTap::admits(&o)) return;
+  if (InputTap::observing()) InputTap::observe("drag", {o.path(), floatWord(nx), floatWord(ny)});
   sendAll(o, "onPointerDrag", [&](PointerHandler& h) { h.onPointerDrag(nx, ny); });
+}
+bool sendSliderValue(SceneObject& o, float v) {
+  Slider* s = o.get<Slider>();
+  if (!s || !InputTap::admits(&o)) return false;
+  if (InputTap::observing()) InputTap::observe("slider", {o.path(), floatWord(v)});
+  o.engine().guarded(*s, "setValue", [&] { s->setValue(v); });
+  return true;
 }
 
 SceneObject* PointerRouter::hit(const UiLayout& layout, float x, float y) {

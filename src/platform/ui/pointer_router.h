@@ -34,10 +34,16 @@ class PointerRouter {
   std::map<int, Ref<SceneObject>> pressed_;
 };
 
-/// Pointer-down, up, click or drag on every live handler of an object (no refusal check).
+/// Pointer-down, up, click or drag on every live handler of an object (no refusal check). These
+/// are the live inputs of a player or a script: the input tap sees them and may hold them off.
 void sendPointerDown(SceneObject& o);
 void sendPointerUp(SceneObject& o);
 void sendPointerClick(SceneObject& o);
 void sendPointerDrag(SceneObject& o, float nx, float ny);
+/// A player's or a script's move of a slider to a value (keys, pad sticks, `slider`); false when
+/// the object has no slider or the input tap holds the input off.
+bool sendSliderValue(SceneObject& o, float v);
+/// A float as the shortest text that reads back to the same bits.
+std::string floatWord(float v);
 
 }  // namespace sw

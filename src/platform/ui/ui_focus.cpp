@@ -53,7 +53,7 @@ bool stepSlider(Slider& s, int sign) {
   float step = range * 0.1f;
   if (s.wholeNumbers) step = std::max(1.0f, std::round(step));
   const float before = s.value;
-  s.setValue(s.value + sign * step);
+  sendSliderValue(s.object(), s.value + sign * step);
   return s.value != before;
 }
 }  // namespace

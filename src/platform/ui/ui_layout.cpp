@@ -3,8 +3,10 @@
 
 #include <algorithm>
 
+#include "platform/ui/clear_of_controls.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/screen_edge_reserve.h"
+#include "platform/ui/ui_focus.h"
 
 namespace sw {
 
@@ -120,6 +122,101 @@ void UiLayout::build(Engine& engine, float screenW, float screenH) {
       if (n.parent >= 0) n.parent += base;
       nodes_.push_back(n);
     }
+  }
+  if (!includeHidden_) keepClearOfControls();
+}
+
+namespace {
+bool under(const std::vector<UiNode>& nodes, size_t j, size_t ancestor) {
+  for (int p = static_cast<int>(j); p >= 0; p = nodes[static_cast<size_t>(p)].parent)
+    if (static_cast<size_t>(p) == ancestor) return true;
+  return false;
+}
+
+// What a layer kept clear must not cover: controls, labels and the panels they sit on.
+bool isObstacle(const SceneObject& o) {
+  if (isFocusableControl(o)) return true;
+  if (const Text* t = o.get<Text>(); t && t->enabled() && !t->text.empty()) return true;
+  const Image* img = o.get<Image>();
+  return img && img->enabled() && img->sprite == "panel" && img->color.a > 0;
+}
+}  // namespace
+
+// The rectangle ad stood at the bottom-right whatever lay there: the complete panel's HOME
+// button, the key columns of the controls page, the edges of the dialogs.
+void UiLayout::keepClearOfControls() {
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    const ClearOfControls* keep = nodes_[i].object->get<ClearOfControls>();
+    const UiRect r = nodes_[i].rect;
+    if (!keep || !keep->enabled() || r.w <= 0 || r.h <= 0) continue;
+    size_t end = i + 1;
+    while (end < nodes_.size() && under(nodes_, end, i)) ++end;
+    // What shows on the screen under the layer: drawn before it and not under a later opaque
+    // raycast target (a dialog's dimmed backdrop) from another subtree.
+    std::vector<UiRect> obstacles;
+    for (size_t k = 0; k < i; ++k) {
+      const UiNode& n = nodes_[k];
+      if (n.rect.w <= 0 || n.rect.h <= 0 || !isObstacle(*n.object)) continue;
+      UiRect seen = n.clipped ? n.rect.intersect(n.clip) : n.rect;
+      if (seen.w <= 0 || seen.h <= 0) continue;
+      const float px = seen.x + seen.w / 2, py = seen.y + seen.h / 2;
+      bool covered = false;
+      for (size_t c = k + 1; c < i && !covered; ++c) {
+        const UiNode& m = nodes_[c];
+        if (under(nodes_, c, k) || !m.rect.contains(px, py)) continue;
+        const Image* img = m.object->get<Image>();
+        // A backdrop that fills the screen hides what lies under it.
+        covered = img && img->enabled() && img->raycastTarget && img->color.a > 0.5f &&
+                  m.rect.w >= w_ - 0.5f && m.rect.h >= h_ * 0.9f;
+      }
+      if (!covered) obstacles.push_back(seen);
+    }
+    auto free = [&](const UiRect& c) {
+      if (c.x < -0.5f || c.y < -0.5f || c.x + c.w > w_ + 0.5f || c.y + c.h > h_ + 0.5f)
+        return false;
+      for (const UiRect& o : obstacles)
+        if (UiRect x = c.intersect(o); x.w > 0.5f && x.h > 0.5f) return false;
+      return true;
+    };
+    bool placed = false;
+    UiRect to;
+    for (float k = 1; k > 0.49f && !placed; k -= 0.1f) {
+      const float w = r.w * k, h = r.h * k;
+      // Where it stands first, shrunk towards the screen edges it touches.
+      const float fx = r.x <= 0.5f ? 0 : r.x + r.w >= w_ - 0.5f ? 1 : 0.5f;
+      const float fy = r.y <= 0.5f ? 0 : r.y + r.h >= h_ - 0.5f ? 1 : 0.5f;
+      const UiRect spots[] = {{r.x + (r.w - w) * fx, r.y + (r.h - h) * fy, w, h},
+                              {w_ - w, h_ - h, w, h},
+                              {0, h_ - h, w, h},
+                              {w_ - w, (h_ - h) / 2, w, h},
+                              {0, (h_ - h) / 2, w, h},
+                              {w_ - w, 0, w, h},
+                              {0, 0, w, h},
+                              {(w_ - w) / 2, h_ - h, w, h},
+                              {(w_ - w) / 2, 0, w, h}};
+      for (const UiRect& s : spots)
+        if (free(s)) {
+          to = s;
+          placed = true;
+          break;
+        }
+    }
+    const float k = placed ? to.w / r.w : 0;
+    for (size_t j = i; j < end; ++j) {
+      UiNode& n = nodes_[j];
+      if (!placed) {
+        n.clipped = true;
+        n.clip = {};
+        continue;
+      }
+      auto move = [&](UiRect& q) {
+        q = {to.x + (q.x - r.x) * k, to.y + (q.y - r.y) * k, q.w * k, q.h * k};
+      };
+      move(n.rect);
+      if (n.clipped) move(n.clip);
+      n.scale *= k;
+    }
+    i = end - 1;
   }
 }
 

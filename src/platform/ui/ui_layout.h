@@ -60,6 +60,7 @@ class UiLayout {
   };
   void findRoots(SceneObject& o, std::vector<SceneObject*>& roots) const;
   Tree layoutTree(SceneObject& root, float reservedTop, float reservedBottom) const;
+  void keepClearOfControls();
   std::vector<UiNode> nodes_;
   float w_ = 0, h_ = 0;
   float scale_ = 1;

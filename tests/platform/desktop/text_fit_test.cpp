@@ -24,9 +24,9 @@ const std::pair<const char*, const char*> kLongest[] = {
     {"/Canvas/HUD/Stations/StationNo", "5"},
     {"/Canvas/HUD/Stations/TotalStations", "/ 5"},
     {"/Canvas/HUD/MessageBox/Message", "Station Ahead"},
-    {"/Canvas/CompletePanel/Box/Reward", "$1200"},
+    {"/Canvas/CompletePanel/Box/Reward", "+1700"},
     {"/Canvas/CompletePanel/Box/Coins", "999999"},
-    {"/Canvas/CompletePanel/Box/Distance", "99KM"},
+    {"/Canvas/CompletePanel/Box/Distance", "99.99 km"},
 };
 
 bool round(const SceneObject& o) {

@@ -223,6 +223,31 @@ TEST_F(HouseAdsTest, BannersShowOnlyOnceLoadedAndShownAtTheirPosition) {
   EXPECT_FALSE(net->display().banner.visible);
 }
 
+// The top banner used to advertise the same creative for the whole run, in every scene.
+TEST_F(HouseAdsTest, AShownBannerTakesTheNextAdAfterItsRefreshTime) {
+  auto net = make(R"({"latency": 0.1, "banner_refresh": 5})");
+  auto banner = net->primary().createBanner("u", BannerSize::Standard, AdPosition::Top);
+  banner->loadAd();
+  banner->show();
+  net->advance(0.2);
+  net->advance(0.01);  // the first frame it is on screen with its ad
+  const std::string first = net->display().banner.creative.headline;
+  ASSERT_FALSE(first.empty());
+  std::vector<std::string> seen{first};
+  for (int i = 0; i < 4; ++i) {
+    net->advance(4.9);
+    EXPECT_EQ(net->display().banner.creative.headline, seen.back()) << "not before its time";
+    net->advance(0.2);
+    net->advance(0.1);
+    seen.push_back(net->display().banner.creative.headline);
+    EXPECT_NE(seen.back(), seen[seen.size() - 2]);
+  }
+  banner->hide();
+  net->advance(20);
+  banner->show();
+  EXPECT_TRUE(net->display().banner.visible) << "a hidden banner keeps its ad";
+}
+
 TEST(HouseAdConfig, BadBehaviourNamesTheSourceAndTheKey) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"fil": 1})", "\"fil\": unknown key"},
