@@ -555,6 +555,46 @@ expect store Sound 0.2
          EXPECT_NE(r.output.find(f.message), std::string::npos) << r.output;
        }
      }},
+    {"ScriptRefsThatNameNothing",
+     [](Hostile& h) {
+       // A misspelt path or field used to pass (or wait out its whole time): each now fails at
+       // once.
+       const std::pair<const char*, const char*> lines[] = {
+           {"expect /Missing inactive", "no object at '/Missing'"},
+           {"wait-until /Missing inactive 5", "no object at '/Missing'"},
+           {"wait-until GameManger.NoSuchPanel active 175",
+            "GameManger has no field 'NoSuchPanel'"},
+       };
+       for (const auto& [line, message] : lines) {
+         const auto r =
+             h.play("select classic 0\nload \"Train simulation\"\n" + std::string(line) + "\n");
+         EXPECT_EQ(r.exit, 1) << line << ": " << r.output;
+         EXPECT_NE(r.output.find(".script:3: " + std::string(message)), std::string::npos)
+             << r.output;
+       }
+       // Type.field means the same in wait-until as in expect; one object's component is named
+       // with /Path:Type.field and its transform read, so a turning rotor can be watched.
+       const auto r = h.play(R"(select classic 0
+load "Train simulation"
+call GameManger.Complete
+wait-until GameManger.CompletePanel active 175
+expect GameManger.CompletePanel active
+load "Train Selection"
+expect field /WindTurbine1/Rotor:SimpleRotator.rotationSpeed 10
+print field /WindTurbine1/Rotor:Transform.localRotation
+frames 30
+print field /WindTurbine1/Rotor:Transform.localRotation
+expect-missing /WindTurbine4
+)");
+       EXPECT_EQ(r.exit, 0) << r.output;
+       const std::regex rotation("localRotation = (\\[[^\\]]*\\])");
+       std::vector<std::string> seen;
+       for (std::sregex_iterator it(r.output.begin(), r.output.end(), rotation), end; it != end;
+            ++it)
+         seen.push_back((*it)[1]);
+       ASSERT_EQ(seen.size(), 2u) << r.output;
+       EXPECT_NE(seen[0], seen[1]) << "the rotor turned";
+     }},
     {"PrefabPathThatIsAFolder",
      [](Hostile& h) {
        h.mirrorContent({{"prefabs/menu_button.json", ""}});
