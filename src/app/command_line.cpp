@@ -100,7 +100,8 @@ const std::vector<OptionSpec>& commandLineOptions() {
        0,
        0,
        {},
-       "let the autopilot drive",
+       "let the autopilot drive (the whole road of twenty levels, in a throwaway data folder "
+       "unless --data-dir is given)",
        false,
        [](LaunchOptions& o, const OptionValue&) { o.autopilot = true; }},
       {"--scene",
@@ -118,7 +119,8 @@ const std::vector<OptionSpec>& commandLineOptions() {
        0.02,
        1e6,
        {},
-       "with --headless: stop after S game seconds (default 10, 600 with --autopilot)",
+       "with --headless: stop after S game seconds (default 10; with --autopilot, the end of the "
+       "road or 14400)",
        false,
        [](LaunchOptions& o, const OptionValue& v) { o.seconds = v.real; }},
       {"--data-dir",

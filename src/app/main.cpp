@@ -9,6 +9,7 @@
 
 #include "app/command_line.h"
 #include "app/register_all.h"
+#include "level/autopilot.h"
 #include "level/drive_records.h"
 #include "platform/automation/replay.h"
 #include "platform/device/device.h"
@@ -26,6 +27,9 @@ namespace {
 
 // A command-line mistake: the message names the option, the exit code says it was refused.
 constexpr int kRefused = 2;
+// The whole road of twenty levels takes the autopilot about an hour of game time; a road still
+// going after four has lost its way.
+constexpr double kRoadSeconds = 4 * 3600;
 
 // Results a record kept and the replay's own, compared by name; empty when they agree.
 std::string differences(const sw::RecordResults& recorded, const sw::RecordResults& got) {
@@ -111,7 +115,27 @@ int play(sw::LaunchOptions& o) {
   if (o.network) deviceOverrides().network = *o.network;
   if (!o.replay.empty()) return replay(o);
   Automation::autopilot = o.autopilot;
-  const std::filesystem::path dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+  // The autopilot plays a new player's road: left in the player's own folder, it finished their
+  // levels and spent their coins. It gets a folder of its own unless one is named.
+  const bool scratch = o.autopilot && o.dataDir.empty() && o.script.empty();
+  std::filesystem::path dataDir = !o.dataDir.empty() ? o.dataDir
+                                  : scratch          ? std::filesystem::path()
+                                                     : defaultDataDir();
+  if (scratch) {
+    dataDir = std::filesystem::temp_directory_path() /
+              ("steelway-autopilot-" + std::to_string(::getpid()));
+    std::printf(
+        "steelway: the autopilot plays in a throwaway data folder, %s (--data-dir DIR "
+        "keeps its progress)\n",
+        dataDir.string().c_str());
+  }
+  struct Scratch {
+    std::filesystem::path dir;
+    ~Scratch() {
+      std::error_code ec;
+      if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+    }
+  } scratchDir{scratch ? dataDir : std::filesystem::path()};
   GameSession session(dataDir, o.houseAds);
   Engine& engine = *session.engine;
   if (o.seed) engine.random().seed(*o.seed);
@@ -191,12 +215,20 @@ int play(sw::LaunchOptions& o) {
   if (!o.verbose) log::setMinLevel(log::Level::Warn);
   if (!first.empty()) engine.loadSceneNow(first);
   startRecording();
-  const double seconds = o.seconds > 0 ? o.seconds : (o.autopilot ? 600 : 10);
+  const double seconds = o.seconds > 0 ? o.seconds : (o.autopilot ? kRoadSeconds : 10);
   const long frames = runHeadless(engine, seconds);
   finishRecording();
   std::printf("steelway: ran %ld frames headless; scene '%s'\n", frames,
               engine.activeScene() ? engine.activeScene()->name.c_str() : "");
-  return 0;
+  if (!o.autopilot) return 0;
+  // The road ends at its last level; anything short of it is said, and is no success.
+  const AutopilotRoadOutcome road = autopilotRoadOutcome(engine);
+  if (road.finished) return 0;
+  std::fprintf(stderr, "steelway: the autopilot stopped short: %s%s\n", road.reason.c_str(),
+               engine.quitRequested() ? ""
+               : o.seconds > 0        ? " (--seconds ran out)"
+                                      : " (its time ran out)");
+  return 1;
 }
 
 }  // namespace

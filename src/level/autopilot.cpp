@@ -347,8 +347,18 @@ struct Road {
   // The road came through the menus; only then does it leave a result panel on its own, so a
   // script that starts in the level and drives it still finds the panel where the level left it.
   bool throughMenus = false;
+  // The whole road: the classic levels, then the cargo levels, each to its complete panel.
+  std::set<std::string> completed;
+  bool classicDone = false;  // classic level 10 completed on this road
+  bool finished = false;     // cargo level 10 too
+  std::string stopped;       // why the road gave up, empty while it goes on
+  std::string lastFailed;
+  int failsInRow = 0;
 };
 Road g_road;
+
+// A level the autopilot cannot get through ends the road instead of restarting it for ever.
+constexpr int kFailsBeforeGivingUp = 5;
 
 void milestone(const std::string& line) {
   g_road.milestones.push_back(line);
@@ -405,24 +415,32 @@ std::string oneDecimal(double v) {
 
 void mainMenuStep(Engine& e) {
   if (shown(e, "/Canvas/Loading_Panel") || !lookedLongEnough(e)) return;
-  if (shown(e, "/Canvas/LevelSel")) {
+  for (const bool cargo : {false, true}) {
+    const std::string panel = cargo ? "/Canvas/LevelSel2" : "/Canvas/LevelSel";
+    const std::string levels = panel + (cargo ? "/Mode2Levels" : "/Levels");
+    if (!shown(e, panel)) continue;
     // The highest level whose button is open: a new player goes on where they left off.
     for (int n = 10; n >= 1; --n) {
-      const std::string level = "/Canvas/LevelSel/Levels/Level" + std::to_string(n);
+      const std::string level = levels + "/Level" + std::to_string(n);
       SceneObject* lock = e.findObject(level + "/Lock");
       SceneObject* button = e.findObject(level + "/Button");
       if (!button || (lock && lock->activeSelf())) continue;
       if (press(e, level + "/Button")) {
-        milestone("autopilot: main menu, classic level " + std::to_string(n) + " chosen");
+        milestone(std::string("autopilot: main menu, ") + (cargo ? "cargo" : "classic") +
+                  " level " + std::to_string(n) + " chosen");
         return;
       }
     }
-    if (g_road.missingLogged.insert("/Canvas/LevelSel/Levels#open").second)
-      log::warn("autopilot: no open level button under /Canvas/LevelSel/Levels; waiting");
+    if (g_road.missingLogged.insert(levels + "#open").second)
+      log::warn("autopilot: no open level button under " + levels + "; waiting");
     return;
   }
   if (shown(e, "/Canvas/Modes")) {
-    if (press(e, "/Canvas/Modes/Classic")) milestone("autopilot: main menu, classic mode");
+    // The classic levels first; once the last of them is done, the cargo mode.
+    if (!g_road.classicDone && press(e, "/Canvas/Modes/Classic"))
+      milestone("autopilot: main menu, classic mode");
+    else if (g_road.classicDone && press(e, "/Canvas/Modes/Cargo"))
+      milestone("autopilot: main menu, cargo mode");
     return;
   }
   if (press(e, "/Canvas/Menu/Play")) milestone("autopilot: main menu, play");
@@ -467,14 +485,34 @@ void gameplayStep(Engine& e) {
   const double real = e.clock().realTime;
   if (g_road.panelSince < 0) {
     g_road.panelSince = real;
-    if (complete)
-      milestone("autopilot: " + levelName(*gm) + " complete in " + oneDecimal(g_road.completeTime) +
-                " s, +" + std::to_string(gm->levelScore) + " coins");
-    else if (!g_road.failedReported) {
+    const std::string name = levelName(*gm);
+    if (complete) {
+      milestone("autopilot: " + name + " complete in " + oneDecimal(g_road.completeTime) + " s, +" +
+                std::to_string(gm->levelScore) + " coins");
+      g_road.failsInRow = 0;
+      if (g_road.throughMenus) {
+        g_road.completed.insert(name);
+        if (name == "classic level 10") g_road.classicDone = true;
+        if (name == "cargo level 10" && !g_road.finished) {
+          g_road.finished = true;
+          milestone("autopilot: the whole road is driven (" +
+                    std::to_string(g_road.completed.size()) + " levels completed)");
+          e.quit();
+        }
+      }
+    } else if (!g_road.failedReported) {
       g_road.failedReported = true;
-      milestone("autopilot: " + levelName(*gm) + " failed after " +
-                oneDecimal(now - g_road.attemptStart) +
-                (g_road.throughMenus ? " s, restarting" : " s"));
+      g_road.failsInRow = g_road.lastFailed == name ? g_road.failsInRow + 1 : 1;
+      g_road.lastFailed = name;
+      const bool giveUp = g_road.throughMenus && g_road.failsInRow >= kFailsBeforeGivingUp;
+      milestone("autopilot: " + name + " failed after " + oneDecimal(now - g_road.attemptStart) +
+                (giveUp                ? " s, giving up"
+                 : g_road.throughMenus ? " s, restarting"
+                                       : " s"));
+      if (giveUp) {
+        g_road.stopped = name + " failed " + std::to_string(g_road.failsInRow) + " times in a row";
+        e.quit();
+      }
     }
   }
   // Read the results first: a script watching for the panel sees it before it goes.
@@ -516,6 +554,24 @@ void autopilotRoadStep(Engine& e) {
 
 const std::vector<std::string>& autopilotMilestones() {
   return g_road.milestones;
+}
+
+AutopilotRoadOutcome autopilotRoadOutcome(const Engine& e) {
+  AutopilotRoadOutcome out;
+  out.finished = g_road.finished;
+  out.levelsCompleted = static_cast<int>(g_road.completed.size());
+  if (out.finished) return out;
+  if (!g_road.stopped.empty()) {
+    out.reason = g_road.stopped;
+    return out;
+  }
+  std::string where = e.activeScene() ? "in scene '" + e.activeScene()->name + "'" : "in no scene";
+  if (const GameManger* gm = GameManger::gm.get();
+      gm && e.activeScene() && e.activeScene()->name == "Train simulation")
+    where = "driving " + levelName(*gm);
+  out.reason =
+      "the road ended " + where + " after " + std::to_string(out.levelsCompleted) + " of 20 levels";
+  return out;
 }
 
 void resetAutopilotRoad() {

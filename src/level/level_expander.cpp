@@ -9,10 +9,10 @@ namespace {
 
 // Every key a level item may hold: anything else is most likely a misspelt one.
 constexpr const char* kItemKeys[] = {
-    "name",       "path",      "at",         "offset", "yaw",       "zone",
-    "size",       "station",   "slider",     "call",   "calls",     "clip",
-    "camera",     "prefab",    "args",       "shape",  "look_size", "look_color",
-    "look_style", "look_seed", "components", "active", "tag",       "children"};
+    "name",    "path",   "at",        "offset",     "yaw",        "zone",      "size",
+    "station", "slider", "call",      "calls",      "clip",       "camera",    "prefab",
+    "args",    "shape",  "look_size", "look_color", "look_style", "look_seed", "components",
+    "active",  "tag",    "children",  "refs"};
 constexpr const char* kCameraKeys[] = {"look", "fov", "depth"};
 
 template <size_t N>
@@ -175,6 +175,16 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
   if (level.contains("track") && !readAs(ctx, spot("/track"), level["track"], defaultPath))
     return nullptr;
   json children = out.contains("children") ? out["children"] : json::array();
+  // The level controller's per-level references are filled by the items they name, so the scene
+  // lists none of them: an item named like a reference field of GameManger fills it, and "refs"
+  // fills others with the item or a part inside it.
+  const TypeDesc* controller = registry().find("GameManger");
+  json fills = out.contains("fills") ? out["fills"] : json::array();
+  // A fill's faults are the item's: every part of the fill is mapped to where the item says it.
+  auto mapFill = [&](const SourceSpot& s) {
+    const std::string fp = jp + "/fills/" + std::to_string(fills.size());
+    for (const char* part : {"", "/target", "/field", "/value"}) ctx.mapSource(fp + part, s);
+  };
   const json& items = level["items"];
   for (size_t i = 0; i < items.size(); ++i) {
     const json& item = items[i];
@@ -243,6 +253,40 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
         sound = false;
     }
     if (!sound) continue;
+    const std::string name = item["name"].get<std::string>();
+    if (const FieldInfo* f = controller ? controller->field(name) : nullptr;
+        f && f->typeName == "ref") {
+      mapFill(spot(ip + "/name"));
+      // Optional: a scene without the level controller has nothing to wire.
+      fills.push_back({{"target", kGm},
+                       {"field", "GameManger." + name},
+                       {"value", "./" + name},
+                       {"optional", true}});
+    }
+    if (item.contains("refs")) {
+      const json& refs = item["refs"];
+      if (!refs.is_object()) {
+        fail("/refs",
+             "\"refs\" maps GameManger fields to the item (\".\") or a part inside it "
+             "(\"./Look/Lamps\")");
+        continue;
+      }
+      for (const auto& [field, v] : refs.items()) {
+        const std::string inside = v.is_string() ? v.get<std::string>() : std::string();
+        if (inside != "." && inside.rfind("./", 0) != 0) {
+          fail("/refs/" + field, "expected \".\" (the item) or \"./Part\" (a part inside it)");
+          continue;
+        }
+        if (controller && !controller->field(field)) {
+          fail("/refs/" + field, "GameManger has no field '" + field + "'");
+          continue;
+        }
+        mapFill(spot(ip + "/refs/" + field));
+        fills.push_back({{"target", kGm},
+                         {"field", "GameManger." + field},
+                         {"value", "./" + name + (inside == "." ? "" : inside.substr(1))}});
+      }
+    }
     if (path.empty()) {
       fail("", "no \"path\" given and the level names no \"track\"");
       continue;
@@ -346,6 +390,7 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
     }
   }
   out["children"] = std::move(children);
+  if (!fills.empty()) out["fills"] = std::move(fills);
   return out;
 }
 

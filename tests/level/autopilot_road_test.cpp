@@ -61,6 +61,36 @@ TEST_F(AutopilotRoadTest, FreshPlayerReachesTheSecondClassicLevelThroughTheRealC
       << done;
 }
 
+// The road goes on to the cargo mode once classic level 10 is done, and ends after cargo level
+// 10 (it used to replay classic level 10 for ever).
+TEST_F(AutopilotRoadTest, AfterTheLastClassicLevelTheRoadTakesTheCargoModeAndEndsAfterItsLast) {
+  store().setInt("CurrentLevel", 9);
+  store().setInt("CurrentLevelmode2", 9);
+  engine().loadSceneNow("Splash");
+  for (int s = 0; s < 2000 && !engine().quitRequested(); ++s) runHeadless(engine(), 1);
+  const AutopilotRoadOutcome road = autopilotRoadOutcome(engine());
+  EXPECT_TRUE(road.finished) << road.reason;
+  EXPECT_TRUE(engine().quitRequested()) << "the end of the road ends the run";
+  EXPECT_EQ(road.levelsCompleted, 2);
+  int last = -1;
+  for (const char* step :
+       {"classic level 10 chosen", "classic level 10 complete", "main menu, cargo mode",
+        "cargo level 10 chosen", "cargo level 10 complete", "the whole road is driven"}) {
+    const int at = milestone(step);
+    ASSERT_GT(at, last) << "milestone '" << step << "' missing or out of order";
+    last = at;
+  }
+}
+
+// A road that stops short says where.
+TEST_F(AutopilotRoadTest, AnUnfinishedRoadSaysWhereItStands) {
+  engine().loadSceneNow("Splash");
+  runHeadless(engine(), 2);
+  const AutopilotRoadOutcome road = autopilotRoadOutcome(engine());
+  EXPECT_FALSE(road.finished);
+  EXPECT_EQ(road.reason, "the road ended in scene 'Splash' after 0 of 20 levels");
+}
+
 // A menu whose controls are missing leaves the road waiting with one clear line per control.
 TEST_F(AutopilotRoadTest, MissingMenuControlIsNamedOnceAndNothingElseIsPressed) {
   log::Capture capture;

@@ -76,6 +76,33 @@ TEST_F(Expander, PlacesItemsAlongTheTrackAndWiresTheZones) {
   EXPECT_EQ(e.findObject("/Level")->get<AutopilotRoute>()->paths.size(), 1u);
 }
 
+// GameManger's per-level references come from the items: one named like a reference field fills
+// it, "refs" fills others with the item or a part inside it.
+TEST_F(Expander, ItemsFillTheLevelControllersReferences) {
+  const json level = json::parse(R"({"track": "/Track", "items": [
+    {"name": "heli2", "at": 10},
+    {"name": "Crossing", "at": 20, "children": [{"name": "Look", "children": [{"name": "Lamps"}]}],
+     "refs": {"crossingSignal01": "./Look/Lamps", "heli3": "."}}]})");
+  session.engine->loadSceneJson(scene(level), "T", "test.json");
+  GameManger& gm = *session.engine->findObject("/GameManager")->get<GameManger>();
+  EXPECT_EQ(gm.heli2.get(), session.engine->findObject("/Level/heli2"));
+  EXPECT_EQ(gm.heli3.get(), session.engine->findObject("/Level/Crossing"));
+  EXPECT_EQ(gm.crossingSignal01.get(), session.engine->findObject("/Level/Crossing/Look/Lamps"));
+
+  const std::pair<const char*, const char*> faults[] = {
+      {R"({"track": "/Track", "items": [{"name": "A", "at": 3, "refs": {"heli2": "Look"}}]})",
+       "test.json: /objects/2/expand/level/items/0/refs/heli2: expected \".\" (the item) or"},
+      {R"({"track": "/Track", "items": [{"name": "A", "at": 3, "refs": {"hel2": "."}}]})",
+       "test.json: /objects/2/expand/level/items/0/refs/hel2: GameManger has no field 'hel2'"},
+      {R"({"track": "/Track", "items": [{"name": "A", "at": 3, "refs": {"heli2": "./Nope"}}]})",
+       "test.json: /objects/2/expand/level/items/0/refs/heli2: no object at '/Level/A/Nope'"},
+  };
+  for (auto [text, want] : faults) {
+    const std::string err = loadError(json::parse(text));
+    EXPECT_NE(err.find(want), std::string::npos) << text << "\n" << err;
+  }
+}
+
 TEST_F(Expander, ErrorsNameTheItemAndWhatIsWrong) {
   const std::pair<const char*, const char*> cases[] = {
       {R"({"track": "/Track", "items": [{"name": "A", "zone": "lava", "at": 5}]})",

@@ -297,6 +297,55 @@ std::unique_ptr<Behaviour> TypeDesc::make() const {
   return b;
 }
 
+std::optional<FieldSpec> parseFieldSpec(std::string_view spec, std::string& why) {
+  const size_t dot = spec.find('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == spec.size()) {
+    why = "expected Type.field, got '" + std::string(spec) + "'";
+    return std::nullopt;
+  }
+  FieldSpec out;
+  const std::string_view typeName = spec.substr(0, dot);
+  std::string_view field = spec.substr(dot + 1);
+  if (const size_t lb = field.find('['); lb != std::string_view::npos) {
+    const std::string_view digits = field.substr(lb + 1, field.size() - lb - 2);
+    long long n = -1;
+    bool ok = field.back() == ']' && !digits.empty() && digits.size() <= 9;
+    for (char c : digits) ok = ok && c >= '0' && c <= '9';
+    if (ok) n = std::stoll(std::string(digits));
+    if (!ok) {
+      why = "the index of " + std::string(spec) + " must be a whole number from 0";
+      return std::nullopt;
+    }
+    out.index = static_cast<int>(n);
+    field = field.substr(0, lb);
+  }
+  out.type = registry().find(typeName);
+  if (!out.type) {
+    why = "unknown component type '" + std::string(typeName) + "'";
+    return std::nullopt;
+  }
+  if ((out.field = out.type->staticField(field))) {
+    out.isStatic = true;
+  } else if (!(out.field = out.type->field(field))) {
+    why = out.type->name + " has no field '" + std::string(field) + "'";
+    return std::nullopt;
+  }
+  return out;
+}
+
+ResolvedField resolveField(SceneObject& holder, std::string_view spec, std::string& why) {
+  const std::optional<FieldSpec> s = parseFieldSpec(spec, why);
+  if (!s) return {};
+  if (s->isStatic || s->index >= 0) {
+    why = std::string(spec) + " is not a member field of one component";
+    return {};
+  }
+  for (const auto& c : holder.components())
+    if (c->type() == s->type && !c->destroyed()) return {c.get(), s->field};
+  why = "'" + holder.path() + "' has no " + s->type->name;
+  return {};
+}
+
 const TypeDesc* Registry::find(std::string_view name) const {
   auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;

@@ -312,6 +312,25 @@ class Registry {
 /// The process registry (types register once; later registrations of a type are ignored).
 Registry& registry();
 
+/// A "Type.field" or "Type.field[index]" spelling, looked up in the registry.
+struct FieldSpec {
+  const TypeDesc* type = nullptr;
+  const FieldInfo* field = nullptr;  ///< a member field, or a static when isStatic
+  bool isStatic = false;
+  int index = -1;  ///< the element asked for, -1 for the whole field
+};
+/// Reads a spelling; nullopt with `why` naming the fault (no dot, unknown type, no such field,
+/// a malformed index).
+std::optional<FieldSpec> parseFieldSpec(std::string_view spec, std::string& why);
+
+/// A member field of one live component.
+struct ResolvedField {
+  Behaviour* component = nullptr;  ///< null when none was found (why says so)
+  const FieldInfo* info = nullptr;
+};
+/// The field "Type.field" of the first component of that type on `holder`.
+ResolvedField resolveField(SceneObject& holder, std::string_view spec, std::string& why);
+
 /// One call of a binding list: an operation on a component of a target object.
 struct Binding {
   Ref<SceneObject> target;

@@ -269,13 +269,14 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
   // One pass over the keys finds every part of the object (and the keys nothing reads).
   const json *name = nullptr, *tag = nullptr, *layer = nullptr, *active = nullptr,
              *position = nullptr, *rotation = nullptr, *scale = nullptr, *components = nullptr,
-             *children = nullptr, *onDemand = nullptr;
+             *children = nullptr, *onDemand = nullptr, *fills = nullptr;
   const std::pair<const char*, const json**> kKnown[] = {
       {"name", &name},         {"tag", &tag},
       {"layer", &layer},       {"active", &active},
       {"position", &position}, {"rotation", &rotation},
       {"scale", &scale},       {"components", &components},
-      {"children", &children}, {"onDemand", &onDemand}};
+      {"children", &children}, {"onDemand", &onDemand},
+      {"fills", &fills}};
   for (auto it = node.begin(); it != node.end(); ++it) {
     bool ok = false;
     for (const auto& [k, slot] : kKnown)
@@ -367,7 +368,54 @@ void SceneLoader::buildObject(const json& rawNode, Scene& scene, SceneObject* pa
     for (size_t i = 0; ch.is_array() && i < ch.size(); ++i)
       buildObject(ch[i], scene, o, ctx, jp + "/children/" + std::to_string(i), depth + 1, false);
   }
+  if (fills) fillFields(*fills, ctx, jp + "/fills");
   ctx.prefabRoot = outerRoot;
+}
+
+void SceneLoader::fillFields(const json& fills, LoadContext& ctx, const std::string& jp) {
+  if (!fills.is_array()) {
+    ctx.error(jp, "expected an array of {target, field, value}");
+    return;
+  }
+  for (size_t i = 0; i < fills.size(); ++i) {
+    const json& f = fills[i];
+    const std::string fp = jp + "/" + std::to_string(i);
+    auto text = [&](const char* key) -> std::string {
+      return f.is_object() && f.contains(key) && f[key].is_string() ? f[key].get<std::string>()
+                                                                    : std::string();
+    };
+    const std::string target = text("target"), spec = text("field"), value = text("value");
+    const size_t dot = spec.find('.');
+    if (target.empty() || value.empty() || dot == std::string::npos) {
+      ctx.error(fp,
+                "a fill needs \"target\" (an object), \"field\" (\"Type.field\") and "
+                "\"value\" (an object path)");
+      continue;
+    }
+    const bool optional = f.value("optional", false);
+    // Made absolute now: relative paths start from the object being built.
+    const std::string targetPath = ctx.absolutePath(target, fp + "/target");
+    const std::string valuePath = ctx.absolutePath(value, fp + "/value");
+    if (targetPath.empty() || valuePath.empty()) continue;
+    ctx.later([&ctx, targetPath, valuePath, spec, dot, optional, fp] {
+      SceneObject* holder = ctx.resolve(targetPath);
+      if (!holder) {
+        if (!optional) ctx.error(fp + "/target", "no object at '" + targetPath + "'");
+        return;
+      }
+      std::string why;
+      const ResolvedField field = resolveField(*holder, spec, why);
+      if (!field.component) {
+        // An optional fill is for a holder that may lack the field; a wrong type name is not.
+        if (!optional) ctx.error(fp + "/field", why);
+        return;
+      }
+      ctx.owner = field.component;
+      field.info->load(field.component, json(valuePath), ctx, fp + "/value");
+      field.info->nameRefs(field.component);
+      ctx.owner = nullptr;
+    });
+  }
 }
 
 void setFieldFromJson(Behaviour& b, const FieldInfo& f, const json& value) {

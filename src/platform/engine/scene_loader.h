@@ -63,6 +63,8 @@ class SceneLoader {
   void placePart(const json& node, Scene& scene, SceneObject* parent, LoadContext& ctx,
                  const std::string& jp, int depth, bool prefabRoot);
   void prepare(LoadContext& ctx, Scene& scene, std::vector<std::function<void()>>& deferred);
+  /// An object's "fills": it (or a part of it) becomes the value of a reference field elsewhere.
+  void fillFields(const json& fills, LoadContext& ctx, const std::string& jp);
   static ScenePart* partOf(Scene& scene, const SceneObject& shell);
   Engine& engine_;
   BuildReport* report_ = nullptr;
