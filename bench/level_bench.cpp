@@ -12,7 +12,7 @@
 #include "driving/timer.h"
 #include "level/autopilot.h"
 #include "platform/audio/audio_clip.h"
-#include "platform/headless/automation.h"
+#include "platform/automation/automation.h"
 
 namespace sw {
 namespace {

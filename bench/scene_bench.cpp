@@ -8,8 +8,8 @@
 #include "app/register_all.h"
 #include "core/level_selection.h"
 #include "level/autopilot.h"
+#include "platform/automation/automation.h"
 #include "platform/engine/log.h"
-#include "platform/headless/automation.h"
 
 namespace sw {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "core/level_selection.h"
 #include "core/settings_keys.h"
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 
 namespace sw {
 

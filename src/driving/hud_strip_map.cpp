@@ -2,12 +2,16 @@
 #include "driving/hud_strip_map.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "core/settings_keys.h"
 #include "core/stored.h"
 #include "driving/control_point_selector.h"
+#include "driving/ghost_run.h"
 #include "driving/level_link.h"
 #include "driving/stop_mark.h"
+#include "driving/timer.h"
 #include "platform/track/track_train.h"
 #include "platform/ui/rect_transform.h"
 
@@ -18,6 +22,9 @@ const Color kDone{0.18f, 0.77f, 0.43f, 1};
 const Color kAmber{1, 0.62f, 0.11f, 1};
 const Color kGold{1, 0.78f, 0.24f, 1};
 const Color kDark{0.04f, 0.07f, 0.13f, 1};
+const Color kGhost{0.45f, 0.85f, 1, 0.8f};
+// How long the time against the best run shows after a station, in game seconds.
+constexpr float kDeltaSeconds = 5;
 
 const char* arrowFor(int branch) {
   return branch == 0 ? "icon:left" : branch == 2 ? "icon:right" : "icon:up";
@@ -128,6 +135,32 @@ void HudStripMap::build() {
     ai->raycastTarget = false;
     junctionArrows_.push_back(ai);
   }
+  // The best run's train is a ring on the line, under the player's marker that stands above it.
+  if (!GhostRun::trace.empty()) {
+    SceneObject& ghost = marker("Ghost", 0, Vec2(18, 18), "round", kGhost);
+    ghost_ = ghost.get<RectTransform>();
+    SceneObject& d = engine().createObject("GhostDelta", track.get());
+    auto* dr = d.add<RectTransform>();
+    dr->anchorMin = Vec2(0.1f, 1);
+    dr->anchorMax = Vec2(0.9f, 1);
+    dr->pivot = Vec2(0.5f, 0);
+    dr->anchoredPosition = Vec2(0, 34);
+    dr->sizeDelta = Vec2(0, 30);
+    auto* back = d.add<Image>();
+    back->sprite = "panel";
+    back->color = Color{kDark.r, kDark.g, kDark.b, 0.85f};
+    back->raycastTarget = false;
+    SceneObject& label = engine().createObject("Text", &d);
+    auto* lr = label.add<RectTransform>();
+    lr->anchorMin = Vec2(0, 0);
+    lr->anchorMax = Vec2(1, 1);
+    lr->sizeDelta = Vec2(0, 0);
+    delta_ = label.add<Text>();
+    delta_->fontSize = 17;
+    delta_->bold = true;
+    delta_->color = kGhost;
+    d.setActive(false);
+  }
   SceneObject& train = marker("Train", 0, Vec2(22, 22), "icon:down", Color{1, 1, 1, 1});
   train_ = train.get<RectTransform>();
   train_->anchorMin = train_->anchorMax = Vec2(0, 1);
@@ -151,6 +184,7 @@ void HudStripMap::lateUpdate() {
   if (done_) done_->anchorMax = Vec2(progress, 0.5f);
   if (trainLook_) trainLook_->color = offRoute ? Color{0.9f, 0.28f, 0.3f, 1} : Color{1, 1, 1, 1};
   const LevelLink* gm = LevelLink::running.get();
+  raceGhost(gm);
   for (size_t i = 0; i < stopDots_.size(); ++i)
     if (stopDots_[i])
       stopDots_[i]->color =
@@ -175,12 +209,37 @@ void HudStripMap::lateUpdate() {
   }
 }
 
+void HudStripMap::raceGhost(const LevelLink* gm) {
+  if (!ghost_) return;
+  const float t = Timer::levelTime - Timer::timeRemaining;
+  const float at = GhostRun::metresAt(t);
+  const float len = route_.length;
+  ghost_->anchorMin = ghost_->anchorMax = Vec2(std::clamp(at / len, 0.0f, 1.0f), 0.5f);
+  if (!delta_ || !gm) return;
+  // Each station reached says how the drive stands against the best run there.
+  if (gm->reached_Stations > raced_) {
+    raced_ = gm->reached_Stations;
+    if (raced_ <= static_cast<int>(GhostRun::stations.size())) {
+      ghostDelta = t - GhostRun::stations[static_cast<size_t>(raced_ - 1)];
+      char text[96];
+      std::snprintf(text, sizeof text, "Station %d: %.1f s %s best", raced_, std::abs(ghostDelta),
+                    ghostDelta <= 0 ? "ahead of" : "behind");
+      delta_->text = text;
+      delta_->object().parent()->setActive(true);
+      deltaUntil_ = engine().clock().time + kDeltaSeconds;
+    }
+  }
+  SceneObject& box = *delta_->object().parent();
+  if (box.activeSelf() && engine().clock().time >= deltaUntil_) box.setActive(false);
+}
+
 void HudStripMap::describe(TypeInfo<HudStripMap>& t) {
   t.field("map", &HudStripMap::map)
       .field("track", &HudStripMap::track)
       .field("progress", &HudStripMap::progress)
       .field("offRoute", &HudStripMap::offRoute)
       .field("along", &HudStripMap::along)
+      .field("ghostDelta", &HudStripMap::ghostDelta)
       .op("Toggle", &HudStripMap::Toggle);
 }
 

@@ -8,6 +8,8 @@
 
 namespace sw {
 
+class LevelLink;
+
 /// Lays the route out along `track` (a UI rect, start at its left end): a numbered marker per
 /// stop mark, the goal, a marker per junction showing the branch it will be taken by (the
 /// player's choice for the next one, straight on for the later ones; green when that stays on the
@@ -22,6 +24,8 @@ class HudStripMap : public Behaviour {
   bool offRoute = false;
   /// The same in metres along the route.
   float along = 0;
+  /// Seconds behind (positive) or ahead of (negative) the best run at the last station.
+  float ghostDelta = 0;
   /// `along` of the strip map of the running level, kept while its HUD hides; -1 outside one.
   static float routeMetres;
   void Toggle();
@@ -34,6 +38,7 @@ class HudStripMap : public Behaviour {
 
  private:
   void build();
+  void raceGhost(const LevelLink* gm);
   SceneObject& marker(const std::string& name, float at, Vec2 size, const std::string& sprite,
                       const Color& color);
   RouteLayout route_;
@@ -42,6 +47,10 @@ class HudStripMap : public Behaviour {
   Ref<RectTransform> done_;
   Ref<RectTransform> train_;
   Ref<Image> trainLook_;
+  Ref<RectTransform> ghost_;
+  Ref<Text> delta_;
+  int raced_ = 0;
+  double deltaUntil_ = 0;
   bool built_ = false;
   int retry_ = 0;
 };

@@ -10,6 +10,9 @@ namespace sw {
 class TrackTrain;
 class CustomTrainController;
 
+/// Why a level ended in failure, for the failed panel's cause line.
+enum class FailCause { None, BufferStop, TimeUp, HurdleNotRevived };
+
 /// The level controller as the zones, the goal and the countdown see it: the HUD pieces they
 /// show and hide, the station counts, and the two ways a level ends. GameManger (src/level) is
 /// the one kind; it publishes itself here whenever it publishes GameManger.gm and .instance.
@@ -28,6 +31,8 @@ class LevelLink : public Behaviour {
   std::vector<Ref<SceneObject>> train_passengers;
   /// Metres from the mark at each counted stop (past positive), by station number - 1.
   std::vector<float> stopAccuracy;
+  /// What ended this attempt, set by whoever calls failed() first.
+  FailCause failCause = FailCause::None;
   /// Seconds the train ran over a speed limit in this attempt.
   float secondsOverLimit = 0;
 

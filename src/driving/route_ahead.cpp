@@ -196,4 +196,27 @@ float distanceToNextStop(Engine& engine, const RouteLayout& route, const TrainFr
   return best;
 }
 
+RouteRejoin rejoinRoute(const RouteLayout& route, const TrainFront& front, float before) {
+  RouteRejoin r;
+  if (!front.path || route.locate(front.path, front.distance) >= 0) return r;
+  // The last junction of the route with a way off it onto the front's path (or straight on along
+  // its own path, past the point where the route turns off).
+  for (const RouteLayout::Junction& j : route.junctions) {
+    const ConnectionBranches* cb = j.branches;
+    const ControlPoint* cp = cb ? cb->object().get<ControlPoint>() : nullptr;
+    if (!cp || !cp->path()) continue;
+    const Ref<ControlPoint>* ways[3] = {&cb->leftControlPoint, &cb->currentControlPoint,
+                                        &cb->rightControlPoint};
+    bool left = cp->path() == front.path && front.distance > cp->distance();
+    for (int b = 0; b < 3; ++b)
+      if (b != j.routeWay && *ways[b] && (*ways[b])->path() == front.path) left = true;
+    if (!left) continue;
+    r.junction = const_cast<ConnectionBranches*>(cb);
+    r.routeWay = j.routeWay;
+    r.path = cp->path();
+    r.distance = std::max(0.0f, cp->distance() - before);
+  }
+  return r;
+}
+
 }  // namespace sw

@@ -62,4 +62,14 @@ JunctionAhead junctionAhead(const TrainFront& front);
 float distanceToNextStop(Engine& engine, const RouteLayout& route, const TrainFront& front,
                          float passedSlack = 5);
 
+/// Where a train that left the route goes back onto it: the route junction it left by, the way
+/// there that stays on the route, and a place `before` path units short of that junction.
+struct RouteRejoin {
+  ConnectionBranches* junction = nullptr;  ///< null: the front is on the route, or lost
+  int routeWay = 1;
+  SplinePath* path = nullptr;
+  float distance = 0;
+};
+RouteRejoin rejoinRoute(const RouteLayout& route, const TrainFront& front, float before);
+
 }  // namespace sw

@@ -57,6 +57,7 @@ void Timer::update() {
   timeRemaining = 0;
   timerIsRunning = false;
   GameManger->rewardcheck = false;
+  GameManger->failCause = FailCause::TimeUp;
   GameManger->failed();
 }
 

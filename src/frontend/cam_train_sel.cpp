@@ -38,7 +38,16 @@ void CamTrainSel::onEnable() {
 
 void CamTrainSel::start() {
   engine().clock().timeScale = 1;
+  // The visit opens on the train bought or chosen last (it used to open on the first train
+  // whatever the player drove), when that train is the player's.
+  const int last = store().getInt(keys::TrainChosen);
+  const bool remembered = store().has(keys::TrainChosen) && last != activeObjectIndex &&
+                          last >= 0 && last < trains::kCount &&
+                          store().getInt(keys::unlockedTrain(last)) == 1;
+  if (remembered) activeObjectIndex = last;
   setCamPos = entry(camPositions, activeObjectIndex, "camPositions").get();
+  if (cam && setCamPos) cam->setPosition(setCamPos->position());
+  if (remembered) showTrain(trains::Step::Right);
   store().setInt(keys::unlockedTrain(activeObjectIndex), 1);
   bgMusic->setVolume(store().getFloat(keys::Music));
   btnSound->setVolume(store().getFloat(keys::Sound));
@@ -65,7 +74,10 @@ void CamTrainSel::update() {
       cam->setPosition(from + (to - from) * t);
     }
   }
-  train_Price->text = std::to_string(entry(price, activeObjectIndex, "price"));
+  // An owned train has no price to pay: it says so instead of showing one.
+  const bool owned = store().getInt(keys::unlockedTrain(activeObjectIndex)) == 1;
+  train_Price->text = owned ? "OWNED" : std::to_string(entry(price, activeObjectIndex, "price"));
+  if (priceCoin && priceCoin->activeSelf() == owned) priceCoin->setActive(!owned);
   coinsText->text = std::to_string(store().getInt(keys::TotalScore));
 }
 
@@ -77,8 +89,13 @@ void CamTrainSel::showOwnership(bool owned) {
 
 void CamTrainSel::browse(int step) {
   click();
+  if (buyConfirm && buyConfirm->activeSelf()) return;  // the question is about the train in view
   const auto dir = step > 0 ? trains::Step::Right : trains::Step::Left;
   activeObjectIndex = trains::browse(activeObjectIndex, dir);
+  showTrain(dir);
+}
+
+void CamTrainSel::showTrain(trains::Step dir) {
   const trains::TrainRow& row = trains::kTrains[static_cast<size_t>(activeObjectIndex)];
   trainTag->text = row.tag;
   power->fillAmount = row.power;
@@ -110,13 +127,46 @@ void CamTrainSel::BuyButton() {
     return;
   }
   if (trains::canBuy(owned, total, cost)) {
-    s.setInt(keys::TotalScore, total - cost);
-    s.setInt(key, 1);
-    showOwnership(true);
+    // One click used to spend the coins: the player is asked first, with the train and the cost.
+    if (buyConfirm) {
+      if (buyQuestion)
+        buyQuestion->text = std::string("Buy the") +
+                            trains::kTrains[static_cast<size_t>(activeObjectIndex)].tag + " for " +
+                            std::to_string(cost) + " coins?";
+      buyConfirm->setActive(true);
+      return;
+    }
+    buyNow();
     return;
   }
   notEnough_coins->setActive(true);
   invoke("close_panel", 1.5f);
+}
+
+void CamTrainSel::buyNow() {
+  SettingsStore& s = store();
+  const std::string key = keys::unlockedTrain(activeObjectIndex);
+  const int total = s.getInt(keys::TotalScore);
+  const int cost = entry(price, activeObjectIndex, "price");
+  if (!trains::canBuy(s.getInt(key) == 1, total, cost)) return;  // spent elsewhere meanwhile
+  s.setInt(keys::TotalScore, total - cost);
+  s.setInt(key, 1);
+  // The train bought is the one shown on the next visit, and the one a level drives until
+  // another is chosen.
+  s.setInt(keys::TrainChosen, activeObjectIndex);
+  s.setFloat(keys::TrainSpeed, trains::topSpeed(speed->fillAmount));
+  showOwnership(true);
+}
+
+void CamTrainSel::ConfirmBuy() {
+  click();
+  if (buyConfirm) buyConfirm->setActive(false);
+  buyNow();
+}
+
+void CamTrainSel::CancelBuy() {
+  click();
+  if (buyConfirm) buyConfirm->setActive(false);
 }
 
 void CamTrainSel::close_panel() {
@@ -136,6 +186,7 @@ void CamTrainSel::ChooseBtn() {
 
 void CamTrainSel::BackFromTrainSel() {
   click();
+  if (buyConfirm && buyConfirm->activeSelf()) return CancelBuy();
   gameLoading->setActive(true);
   invoke("Delay_mainBack", 4);
 }
@@ -184,6 +235,9 @@ void CamTrainSel::describe(TypeInfo<CamTrainSel>& t) {
       .field("buyBtn", &CamTrainSel::buyBtn)
       .field("chooseBtn", &CamTrainSel::chooseBtn)
       .field("notEnough_coins", &CamTrainSel::notEnough_coins)
+      .field("buyConfirm", &CamTrainSel::buyConfirm)
+      .field("buyQuestion", &CamTrainSel::buyQuestion)
+      .field("priceCoin", &CamTrainSel::priceCoin)
       .field("gameLoading", &CamTrainSel::gameLoading)
       .field("bgMusic", &CamTrainSel::bgMusic)
       .field("bgMusicArray", &CamTrainSel::bgMusicArray)
@@ -193,6 +247,8 @@ void CamTrainSel::describe(TypeInfo<CamTrainSel>& t) {
       .op("LeftClick", &CamTrainSel::LeftClick)
       .op("BuyButton", &CamTrainSel::BuyButton)
       .op("close_panel", &CamTrainSel::close_panel)
+      .op("ConfirmBuy", &CamTrainSel::ConfirmBuy)
+      .op("CancelBuy", &CamTrainSel::CancelBuy)
       .op("ChooseBtn", &CamTrainSel::ChooseBtn)
       .op("BackFromTrainSel", &CamTrainSel::BackFromTrainSel)
       .op("Delay_Scene", &CamTrainSel::Delay_Scene)

@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "frontend/menu_rules.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/controls.h"
 
@@ -31,6 +32,9 @@ class CamTrainSel : public Behaviour {
   Ref<SceneObject> buyBtn;
   Ref<SceneObject> chooseBtn;
   Ref<SceneObject> notEnough_coins;
+  Ref<SceneObject> buyConfirm;  ///< the question before a purchase; unset, BUY buys at once
+  Ref<Text> buyQuestion;        ///< its line: which train, for how many coins
+  Ref<SceneObject> priceCoin;   ///< the coin beside the price, hidden for a train already owned
   Ref<SceneObject> gameLoading;
   std::shared_ptr<AsyncLoad> asyncLoad;
   Ref<AudioSource> bgMusic;
@@ -53,6 +57,10 @@ class CamTrainSel : public Behaviour {
   void BuyButton();
   /// Hides the not-enough-coins message.
   void close_panel();
+  /// Yes on the purchase question: the train in view is bought.
+  void ConfirmBuy();
+  /// No on the purchase question (or back): nothing is spent.
+  void CancelBuy();
   /// Chooses the train in view: "TrainChosen", "TrainSpeed", the level scene in 4 s.
   void ChooseBtn();
   /// Back to the main menu in 4 s.
@@ -74,6 +82,8 @@ class CamTrainSel : public Behaviour {
   void click();
   void browse(int step);
   void showOwnership(bool owned);
+  void showTrain(trains::Step dir);
+  void buyNow();
 };
 
 }  // namespace sw

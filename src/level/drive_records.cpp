@@ -10,6 +10,7 @@
 #include "driving/hud_strip_map.h"
 #include "driving/timer.h"
 #include "level/game_manger.h"
+#include "level/replay_watch.h"
 
 namespace sw {
 namespace {
@@ -133,6 +134,7 @@ DriveRecords::DriveRecords(Engine& engine, const std::filesystem::path& dataDir)
   engine.sceneLoaded.push_back([this](Scene& s) { loaded(s.name); });
   frameHook_ = engine.frameStarting.size();
   engine.frameStarting.push_back([this] { eachFrame(); });
+  ReplayWatch::install(engine);
 }
 
 DriveRecords::~DriveRecords() {

@@ -9,13 +9,16 @@
 #include "core/stored.h"
 #include "driving/break_trigger.h"
 #include "driving/custom_train_controller.h"
+#include "driving/follower.h"
 #include "driving/on_pointer_downscript.h"
+#include "driving/route_ahead.h"
 #include "driving/timer.h"
 #include "level/level_rules.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/listener.h"
 #include "platform/device/device.h"
 #include "platform/render/light.h"
+#include "platform/sdk/house_ads.h"
 #include "platform/track/spline_path.h"
 #include "platform/track/track_train.h"
 #include "services/ads_manager.h"
@@ -28,6 +31,8 @@ Ref<GameManger> GameManger::instance;
 
 namespace {
 constexpr int kBannerBottomRight = 5;
+// How far before the junction it left by a revived train is set back onto the route.
+constexpr float kRejoinBefore = 40;
 
 void show(const Ref<SceneObject>& o) {
   o->setActive(true);
@@ -45,6 +50,20 @@ AudioManager* audioService() {
 
 AdsManager* ads() {
   return AdsManager::Instance.get();
+}
+
+std::string causeLine(FailCause c) {
+  switch (c) {
+    case FailCause::BufferStop:
+      return "The train ran into a buffer stop on a branch off the route.";
+    case FailCause::TimeUp:
+      return "The countdown ran out.";
+    case FailCause::HurdleNotRevived:
+      return "The train was stopped at a hurdle and not revived.";
+    case FailCause::None:
+      break;
+  }
+  return "";
 }
 
 // Checked element access: a short scene array names the field and index in the log.
@@ -105,6 +124,31 @@ void GameManger::update() {
   const std::string coins = std::to_string(stored::getInt(keys::TotalScore));
   for (auto& label : totalScore1)
     if (label && label->isActiveAndEnabled()) label->text = coins;
+}
+
+void GameManger::lateUpdate() {
+  // After the frame's delayed calls, which show the revive offer: the next frame's clock already
+  // stands still.
+  holdUnderCover();
+}
+
+void GameManger::holdUnderCover() {
+  // A phone pauses a game under a full-screen ad, and a player deciding on the revive offer or
+  // watching its video must not lose countdown for it: the countdown, the train and the level's
+  // sequences stand still meanwhile, and go on at the pace they had.
+  const sdk::HouseAds* net = sdk::HouseAds::current();
+  const bool covered = showing(gotLifePop) || (net && net->display().fullscreen.visible);
+  Clock& clock = engine().clock();
+  if (covered) {
+    if (clock.timeScale != 0) {
+      heldScale_ = clock.timeScale;
+      clock.timeScale = 0;
+      holding_ = true;
+    }
+  } else if (holding_) {
+    holding_ = false;
+    if (clock.timeScale == 0) clock.timeScale = heldScale_;
+  }
 }
 
 void GameManger::sendModeEvent(const std::string& suffix) {
@@ -305,6 +349,7 @@ void GameManger::Delay_prefail() {
 void GameManger::Fail() {
   if (showing(failedPanel) || showing(CompletePanel)) return;
   hide(preFail);
+  if (failedCause) failedCause->text = causeLine(failCause);
   show(failedPanel);
   AudioListener::volume = 0;
   if (AdsManager* a = ads()) {
@@ -326,6 +371,7 @@ void GameManger::option3() {
 void GameManger::skip() {
   clearPendingRevive();
   rewardcheck = false;
+  failCause = FailCause::HurdleNotRevived;
   hide(gotLifePop);
   failed();
 }
@@ -342,12 +388,38 @@ void GameManger::Revive() {
 }
 
 void GameManger::Stop() {
+  putBackOnRoute();
   CustomTrainController->requiredSpeed = 0;
   CustomTrainController->speedSlider->setValue(0);
   hide(snowCamera);
   camRig()->setActive(true);
   show(gamePlayPanel);
   show(CustomTrainController->reverseButton);
+}
+
+void GameManger::putBackOnRoute() {
+  // Backing up a few metres leaves a train that took a wrong branch on that branch, and the next
+  // throttle would take it into the same buffer stop: it is set down on the route before the
+  // junction it left by, with that junction set to the way that stays on the route.
+  TrackTrain& rig = *trainManager;
+  const RouteRejoin r = rejoinRoute(layoutRoute(engine()), trainFront(rig), kRejoinBefore);
+  if (!r.junction) return;
+  float length = 0;
+  for (int i = 0; i < rig.carCount(); ++i) length += rig.carLength(i) + rig.CarGap;
+  rig.Speed = 0;
+  rig.Position = std::max(r.distance, length + 1);
+  rig.setSpline(r.path);
+  Follower::reverseLock = false;
+  sw::CustomTrainController& drive = *CustomTrainController;
+  drive.changeDirection(true);
+  if (r.routeWay == 0)
+    drive.goLeftTrue();
+  else if (r.routeWay == 2)
+    drive.goRightTrue();
+  else
+    drive.wait();
+  log::info("GameManger: revived train set back on " + r.path->object().path() + " at " +
+            std::to_string(static_cast<int>(rig.Position)));
 }
 
 void GameManger::waitfor5() {
@@ -549,6 +621,7 @@ void GameManger::describe(TypeInfo<GameManger>& t) {
       .field("rewardText", &GameManger::rewardText)
       .field("timeText", &GameManger::timeText)
       .field("distanceTravelled", &GameManger::distanceTravelled)
+      .field("failedCause", &GameManger::failedCause)
       .field("doubleRewardBtn", &GameManger::doubleRewardBtn)
       .field("distanceDriven", &GameManger::distanceDriven)
       .staticField("gm", &GameManger::gm)

@@ -38,6 +38,7 @@ class GameManger : public LevelLink, public SequenceHost {
   std::vector<Ref<Text>> totalScore1;           ///< coin labels, refreshed every frame
   bool oncereward = false;                      ///< the video bonus was requested
   Ref<Text> stationNO;
+  Ref<Text> failedCause;  ///< the failed panel's line naming what ended the attempt
 
   // --- Level start layout ---
   Ref<SceneObject> train;
@@ -108,6 +109,7 @@ class GameManger : public LevelLink, public SequenceHost {
   void onDestroy() override;
   void start() override;
   void update() override;
+  void lateUpdate() override;
 
   /// Activates the chosen level root and train body, sends the start event, applies the layout.
   void UnlockLevel();
@@ -246,6 +248,8 @@ class GameManger : public LevelLink, public SequenceHost {
  private:
   void clickSound();
   void clearPendingRevive();
+  void putBackOnRoute();
+  void holdUnderCover();
   void hideRectBanner();
   void sendModeEvent(const std::string& suffix);
   SceneObject* camRig() const;
@@ -256,6 +260,8 @@ class GameManger : public LevelLink, public SequenceHost {
   bool failing_ = false;     // an ordinary failure is under way: no completion any more
   bool completing_ = false;  // the completion sequence began: no failure any more
   bool reviveOfferWasOpen_ = false;
+  bool holding_ = false;  // time stands still under the revive offer or a full-screen ad
+  double heldScale_ = 1;  // the time scale it had before
   std::vector<std::string> sequencesStarted_;
   std::vector<std::string> sequencesFinished_;
 };

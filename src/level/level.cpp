@@ -11,8 +11,9 @@
 #include "level/game_manger.h"
 #include "level/level_expander.h"
 #include "level/level_rules.h"
+#include "level/replay_watch.h"
 #include "level/selected_level.h"
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 #include "platform/store/settings_store.h"
 
 namespace sw {
@@ -61,6 +62,9 @@ std::string expectResult(ScriptRunner&, const std::vector<std::string>& w) {
 void registerLevelTypes(Registry& r) {
   r.add<GameManger>("GameManger");
   r.add<BodyMount>("BodyMount");
+  r.add<ReplayButton>("ReplayButton");
+  r.add<ReplayControl>("ReplayControl");
+  r.add<ReplayBar>("ReplayBar");
   registerLevelExpander();
   registerSelectedLevelParts();
   installAutopilot();

@@ -7,7 +7,7 @@
 #include <set>
 
 #include "app/register_all.h"
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 
 namespace sw {
 namespace {

@@ -3,7 +3,7 @@
 
 #include "driving/break_trigger.h"
 #include "driving_fixture.h"
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 
 namespace sw {
 namespace {

@@ -8,8 +8,8 @@
 #include "driving/control_point_selector.h"
 #include "driving/custom_train_controller.h"
 #include "driving/follower.h"
+#include "platform/automation/script.h"
 #include "platform/engine/content.h"
-#include "platform/headless/script.h"
 #include "platform/track/track_train.h"
 
 namespace sw {

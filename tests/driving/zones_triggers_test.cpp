@@ -101,7 +101,8 @@ TEST_F(Zones, EachHurdleEntryMakesItsOwnOffer) {
   EXPECT_TRUE(shown("/Canvas/ReviveOffer"));
   gm().skip();
   EXPECT_FALSE(shown("/Canvas/ReviveOffer"));
-  seconds(1);
+  // The game stood still under the first offer: the second comes a game second later.
+  seconds(1.1);
   EXPECT_TRUE(shown("/Canvas/ReviveOffer"));  // the second entry's offer
 }
 

@@ -3,8 +3,8 @@
 #include <unistd.h>
 
 #include "frontend_fixture.h"
-#include "platform/headless/automation.h"
-#include "platform/headless/script.h"
+#include "platform/automation/automation.h"
+#include "platform/automation/script.h"
 
 namespace sw {
 namespace {

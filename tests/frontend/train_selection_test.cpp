@@ -42,7 +42,9 @@ TEST_F(TrainSelectionTest, OpensOnTheFirstTrainOwnedWithMusicAndIdleCrowd) {
     EXPECT_EQ(a->currentClip(), want[i]) << "character " << i;
     EXPECT_TRUE(a->isPlaying()) << i;
   }
-  EXPECT_EQ(comp<Text>("/Canvas/Deal/Price").text, "0");
+  // An owned train says so instead of showing its price (it used to show one all the same).
+  EXPECT_EQ(comp<Text>("/Canvas/Deal/Price").text, "OWNED");
+  EXPECT_FALSE(shown("/Canvas/Deal/Coin"));
 }
 
 TEST_F(TrainSelectionTest, MusicIsPickedAmongTheFirstFiveClips) {
@@ -106,6 +108,16 @@ TEST_F(TrainSelectionTest, APurchaseAtExactlyThePriceSucceedsAndLeavesNothing) {
   sel.RightClick();
   ASSERT_TRUE(shown(kBuy));
   sel.BuyButton();
+  // BUY used to spend the coins at one click: the player is asked first, with train and cost.
+  ASSERT_TRUE(shown("/Canvas/BuyConfirm"));
+  EXPECT_EQ(comp<Text>("/Canvas/BuyConfirm/Card/Question").text,
+            "Buy the M-330 for " + std::to_string(sel.price[1]) + " coins?");
+  EXPECT_EQ(store().getInt(keys::TotalScore), sel.price[1]) << "nothing spent yet";
+  sel.CancelBuy();
+  EXPECT_EQ(store().getInt(keys::unlockedTrain(1)), 0);
+  sel.BuyButton();
+  sel.ConfirmBuy();
+  EXPECT_FALSE(shown("/Canvas/BuyConfirm"));
   EXPECT_EQ(store().getInt(keys::TotalScore), 0);
   EXPECT_EQ(store().getInt(keys::unlockedTrain(1)), 1);
   EXPECT_FALSE(shown(kBuy));
@@ -148,6 +160,50 @@ TEST_F(TrainSelectionTest, AnOwnedTrainIsNeverBoughtAgain) {
   sel.ChooseBtn();
   EXPECT_EQ(store().getInt(keys::TrainChosen), 4);
   EXPECT_FLOAT_EQ(store().getFloat(keys::TrainSpeed), 27.0f);
+}
+
+// The train bought or chosen last is the one the next visit opens on (it used to be the first
+// train every time); a chosen train that is no longer owned is not.
+TEST_F(TrainSelectionTest, TheNextVisitOpensOnTheTrainBoughtOrChosenLast) {
+  load("Train Selection");
+  CamTrainSel& sel = comp<CamTrainSel>("/TrainSelection");
+  store().setInt(keys::TotalScore, 100000);
+  sel.RightClick();
+  sel.RightClick();
+  sel.BuyButton();
+  sel.ConfirmBuy();
+  load("Train Selection");
+  CamTrainSel& again = comp<CamTrainSel>("/TrainSelection");
+  EXPECT_EQ(again.activeObjectIndex, 2);
+  EXPECT_EQ(comp<Text>("/Canvas/Stats/TrainTag").text, " N-120");
+  EXPECT_TRUE(shown(kChoose));
+  frames(1);
+  EXPECT_EQ(engine().findObject("/TrainCamera")->position(),
+            engine().findObject("/CamPositions/Train2")->position())
+      << "the camera opens at that train's stand point";
+  again.LeftClick();
+  again.BuyButton();
+  again.ConfirmBuy();
+  load("Train Selection");
+  EXPECT_EQ(comp<CamTrainSel>("/TrainSelection").activeObjectIndex, 1) << "bought last";
+  comp<CamTrainSel>("/TrainSelection").RightClick();
+  comp<CamTrainSel>("/TrainSelection").ChooseBtn();
+  load("Train Selection");
+  EXPECT_EQ(comp<CamTrainSel>("/TrainSelection").activeObjectIndex, 2) << "chosen last";
+  store().setInt(keys::unlockedTrain(2), 0);
+  load("Train Selection");
+  EXPECT_EQ(comp<CamTrainSel>("/TrainSelection").activeObjectIndex, 0);
+}
+
+// Each stand point is square in front of its own train, so the name and price read as that
+// train's (the camera used to stand between two).
+TEST_F(TrainSelectionTest, EachStandPointFacesItsOwnTrain) {
+  load("Train Selection");
+  for (int i = 0; i < 6; ++i) {
+    const Vec3 stand = engine().findObject("/CamPositions/Train" + std::to_string(i))->position();
+    const Vec3 train = engine().findObject("/Train" + std::to_string(i))->position();
+    EXPECT_NEAR(stand.x, train.x, 0.01f) << "train " << i;
+  }
 }
 
 TEST_F(TrainSelectionTest, TheCameraGlidesToTheTrainInView) {

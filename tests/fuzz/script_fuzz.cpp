@@ -9,10 +9,10 @@
 
 #include "app/register_all.h"
 #include "core/level_selection.h"
+#include "platform/automation/automation.h"
+#include "platform/automation/script.h"
 #include "platform/engine/content.h"
 #include "platform/engine/log.h"
-#include "platform/headless/automation.h"
-#include "platform/headless/script.h"
 
 namespace {
 namespace fs = std::filesystem;

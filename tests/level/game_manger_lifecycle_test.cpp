@@ -254,12 +254,17 @@ TEST_F(Lifecycle, HurdleOfferReviveBacksUpAndRewardcheckStays) {
 TEST_F(Lifecycle, CountdownEndAfterAReviveIsAnOrdinaryFailure) {
   startLevel(1, 0);
   gm().rewardcheck = true;
+  // Under the revive offer the countdown stands still; it runs out once the offer is gone.
   obj("/Canvas/ReviveOffer").setActive(true);
+  engine().frame();
   Timer::timeRemaining = 0.01f;
+  seconds(2);
+  EXPECT_FLOAT_EQ(Timer::timeRemaining, 0.01f);
+  EXPECT_TRUE(gm().rewardcheck);
+  obj("/Canvas/ReviveOffer").setActive(false);
   seconds(0.1);
   EXPECT_FALSE(gm().rewardcheck);
   EXPECT_FALSE(Timer::timerIsRunning);
-  EXPECT_TRUE(shown("/Canvas/ReviveOffer"));  // stays on top of the failure
   seconds(7.1);
   EXPECT_TRUE(shown("/Canvas/FailedPanel"));
 }

@@ -3,7 +3,7 @@
 
 #include "level/level_rules.h"
 #include "level_fixture.h"
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 
 namespace sw::test {
 namespace {

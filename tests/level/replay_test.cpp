@@ -13,8 +13,9 @@
 #include "driving/ghost_run.h"
 #include "driving/timer.h"
 #include "level/drive_records.h"
-#include "platform/headless/automation.h"
-#include "platform/headless/script.h"
+#include "level/replay_watch.h"
+#include "platform/automation/automation.h"
+#include "platform/automation/script.h"
 #include "platform/render/light.h"
 #include "platform/track/track_train.h"
 
@@ -246,6 +247,86 @@ TEST_F(ReplayTest, ARecordFilledToTheSizeBoundReplays) {
   const auto out = replay(full);
   EXPECT_EQ(out.problem, "");
   EXPECT_EQ(out.results, r.results);
+}
+
+TEST_F(ReplayTest, AKeptDriveIsWatchedFromTheCompletePanelAndTheMenuComesBack) {
+  TempDir dir;
+  GameSession s(dir.path);
+  DriveRecords drives(*s.engine, dir.path);
+  ScriptRunner runner(*s.engine);
+  auto run = [&](const std::string& text) {
+    auto failure = runner.runText(text, "watch");
+    ASSERT_FALSE(failure) << failure->message;
+  };
+  run(R"(store TrainSpeed 20
+store TotalScore 100
+select classic 0
+load "Train simulation"
+frames 1
+autopilot on
+wait-until /Canvas/CompletePanel active 120
+frames 2
+expect /Canvas/CompletePanel/Box/WatchReplay active
+)");
+  const int coins = s.store->getInt("TotalScore");
+  ASSERT_GT(coins, 100);
+  const Record kept = readRecordFile(drives.lastDrive());
+  run(R"(click /Canvas/CompletePanel/Box/WatchReplay
+frames 1
+expect scene "Train simulation"
+expect /ReplayBar/Bar active
+)");
+  EXPECT_FALSE(Automation::autopilot);
+  EXPECT_TRUE(ReplayWatch::watching());
+  // The player's hands reach only the bar while the drive plays by itself.
+  run("wait-until /Canvas/HUD/Throttle active 30\nslider /Canvas/HUD/Throttle 0.5");
+  EXPECT_NE(s.engine->findObject("/Canvas/HUD/Throttle")->get<Slider>()->value, 0.5f);
+  run("click /ReplayBar/Bar/Speed4\nclick /ReplayBar/Bar/Pause\nframes 30");
+  ASSERT_NE(Replayer::current(), nullptr);
+  EXPECT_TRUE(Replayer::current()->paused);
+  EXPECT_EQ(Replayer::current()->speed, 4);
+  run("click /ReplayBar/Bar/Pause\nclick /ReplayBar/Bar/Camera");
+  while (!Replayer::current()->done()) runner.frames(1);
+  EXPECT_EQ(Replayer::current()->problem(), "");
+  EXPECT_EQ(RecordHooks::results(*s.engine), kept.results);
+  run("frames 1\nexpect text /ReplayBar/Bar/Label/Text \"REPLAY OVER  classic 0\"");
+  // The coins the replay credited went to its own store; the player's are as they were.
+  EXPECT_NE(SettingsStore::current(), s.store.get());
+  run("click /ReplayBar/Bar/Menu\nframes 1\nexpect scene MainMenu");
+  EXPECT_FALSE(ReplayWatch::watching());
+  EXPECT_EQ(SettingsStore::current(), s.store.get());
+  EXPECT_EQ(s.store->getInt("TotalScore"), coins);
+  EXPECT_EQ(drives.shelf().recent().size(), 1u);  // the watch was not kept as a drive
+  // The level button of the menu offers the best run now.
+  run("call MainMenu.ClassicModeSel\nframes 2\nexpect /Canvas/LevelSel/Levels/Level1/Watch active\n"
+      "expect /Canvas/LevelSel/Levels/Level2/Watch inactive");
+}
+
+TEST_F(ReplayTest, ARecordOfOtherContentIsRefusedOnTheLevelButtonSayingSo) {
+  TempDir dir;
+  GameSession s(dir.path);
+  DriveRecords drives(*s.engine, dir.path);
+  ScriptRunner runner(*s.engine);
+  // A sound record of content that has changed since: the same drive under another identity.
+  Record made = parseRecord(record("store TrainSpeed 20\nselect classic 3\n"
+                                   "load \"Train simulation\"\nframes 10\n"),
+                            "made");
+  made.facts.content = "0000000000000000";
+  RecordWriter w(made.facts);
+  for (const auto& e : made.events) w.event(e.frame, e.kind, e.words);
+  const std::string text = w.finish(made.frames);
+  std::filesystem::create_directories(drives.shelf().folder());
+  std::ofstream(drives.shelf().bestFile("classic 3")) << text;
+  auto shown = runner.runText(
+      "load MainMenu\ncall MainMenu.ClassicModeSel\nframes 2\n"
+      "expect /Canvas/LevelSel/Levels/Level4/Watch active\n");
+  ASSERT_FALSE(shown) << shown->message;
+  std::string why;
+  EXPECT_FALSE(ReplayWatch::watch(*s.engine, drives.shelf().bestFile("classic 3"), why));
+  EXPECT_NE(why.find("made with other content (identity 0000000000000000"), std::string::npos)
+      << why;
+  EXPECT_FALSE(ReplayWatch::watching());
+  EXPECT_NE(s.engine->findObject("/ReplayRefused/Note"), nullptr);
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include "app/register_all.h"
 #include "core/level_selection.h"
 #include "driving/follower.h"
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 #include "platform/sdk/primary_ad_network.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/pointer_router.h"

@@ -11,9 +11,9 @@
 #include "driving/timer.h"
 #include "level/game_manger.h"
 #include "platform/audio/listener.h"
+#include "platform/automation/automation.h"
+#include "platform/automation/script.h"
 #include "platform/device/device_facts.h"
-#include "platform/headless/automation.h"
-#include "platform/headless/script.h"
 #include "platform/render/light.h"
 #include "services/ads_manager.h"
 

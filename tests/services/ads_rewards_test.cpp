@@ -4,6 +4,7 @@
 #include "core/settings_keys.h"
 #include "driving/custom_train_controller.h"
 #include "driving/on_pointer_downscript.h"
+#include "driving/timer.h"
 #include "platform/ui/controls.h"
 
 namespace sw::test {
@@ -115,11 +116,15 @@ TEST_F(AdsRewards, TheReviveVideoInALevelPays500AndRevives) {
   engine().findObject("/Canvas/ReviveOffer")->setActive(true);
   const int before = store().getInt(keys::TotalScore);
   script("click /Canvas/ReviveOffer/Box/WatchVideo");
+  const float left = Timer::timeRemaining;
   EXPECT_TRUE(ads().revive);
   EXPECT_TRUE(gm().oncereward);
   EXPECT_EQ(ads().Option, 1);
   EXPECT_TRUE(visible("/Canvas/ReviveOffer")) << "the offer stays until the video pays";
   watchVideo();
+  // The countdown stood still under the offer and the video; it runs again after them.
+  EXPECT_LT(left - Timer::timeRemaining, 0.3f);
+  EXPECT_GT(left - Timer::timeRemaining, 0.0f);
   EXPECT_EQ(store().getInt(keys::TotalScore), before + 500);
   EXPECT_TRUE(gm().rewardcheck);
   EXPECT_FALSE(visible("/Canvas/ReviveOffer"));

@@ -89,6 +89,17 @@ bool floatNumber(const std::string& s, float& v) {
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
 }
 
+std::string exact(double v) {
+  char buf[40];
+  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, r.ptr);
+}
+
+bool doubleNumber(const std::string& s, double& v) {
+  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
+}
+
 }  // namespace
 
 bool isRecordedInput(const std::string& kind) {
@@ -127,6 +138,8 @@ RecordWriter::RecordWriter(const RecordFacts& f, size_t maxBytes)
   line("content " + recordWord(f.content));
   line("seed " + std::to_string(f.seed) + " " + std::to_string(f.draws));
   line("clock " + recordWord(f.clock));
+  line("time " + exact(f.timeScale) + " " + exact(f.time) + " " + exact(f.realTime) + " " +
+       exact(f.fixedAccumulator));
   line("device " + std::to_string(f.memoryMB) + " " + (f.network ? "online" : "offline"));
   line("scene " + recordWord(f.scene));
   std::string lasting = "lasting";
@@ -264,6 +277,11 @@ Record parseRecord(const std::string& text, const std::string& name) {
       } else if (k == "clock") {
         need(1);
         r.facts.clock = w[1];
+      } else if (k == "time") {
+        need(4);
+        if (!doubleNumber(w[1], r.facts.timeScale) || !doubleNumber(w[2], r.facts.time) ||
+            !doubleNumber(w[3], r.facts.realTime) || !doubleNumber(w[4], r.facts.fixedAccumulator))
+          throw refuse(at + "expected 'time SCALE SECONDS REALSECONDS PENDING'");
       } else if (k == "device") {
         need(2);
         long long mb = 0;

@@ -25,7 +25,9 @@ struct RecordFacts {
   uint64_t seed = 0;    ///< the random numbers' seed ...
   uint64_t draws = 0;   ///< ... and how many numbers had been drawn from it
   std::string clock;    ///< local date and time, "YYYY-MM-DD HH:MM:SS"
-  int memoryMB = 0;     ///< the device's memory as the services read it
+  /// The game clock: time scale, scaled and real seconds and the part of a fixed step pending.
+  double timeScale = 1, time = 0, realTime = 0, fixedAccumulator = 0;
+  int memoryMB = 0;  ///< the device's memory as the services read it
   bool network = false;
   std::string scene;  ///< the scene the record starts in; empty: none loaded yet
   /// Objects kept across scene loads at the start (the services the first scene makes).

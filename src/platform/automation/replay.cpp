@@ -6,13 +6,13 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/automation/automation.h"
+#include "platform/automation/script.h"
 #include "platform/device/device.h"
 #include "platform/device/device_facts.h"
 #include "platform/engine/content.h"
 #include "platform/engine/json_read.h"
 #include "platform/engine/log.h"
-#include "platform/headless/automation.h"
-#include "platform/headless/script.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/input.h"
 #include "platform/ui/input_tap.h"
@@ -106,6 +106,11 @@ RecordFacts currentFacts(Engine& engine) {
   const LocalDateTime t = LocalClock::now();
   f.clock = std::to_string(t.year) + "-" + twoDigits(t.month) + "-" + twoDigits(t.day) + " " +
             twoDigits(t.hour) + ":" + twoDigits(t.minute) + ":" + twoDigits(t.second);
+  const Clock& c = engine.clock();
+  f.timeScale = c.timeScale;
+  f.time = c.time;
+  f.realTime = c.realTime;
+  f.fixedAccumulator = c.fixedAccumulator;
   f.memoryMB = Device::systemMemoryMB();
   f.network = Device::internetReachable();
   f.scene = engine.activeScene() ? engine.activeScene()->name : "";
@@ -120,14 +125,7 @@ RecordFacts currentFacts(Engine& engine) {
   return f;
 }
 
-void applyFacts(Engine& engine, const RecordFacts& f) {
-  if (SettingsStore* s = SettingsStore::current())
-    for (const auto& v : f.store) {
-      if (v.isFloat)
-        s->setFloat(v.key, v.f);
-      else
-        s->setInt(v.key, v.i);
-    }
+void applyStatics(const RecordFacts& f) {
   for (const auto& [name, value] : f.statics) {
     const size_t dot = name.find('.');
     const TypeDesc* d = dot == std::string::npos ? nullptr : registry().find(name.substr(0, dot));
@@ -142,7 +140,25 @@ void applyFacts(Engine& engine, const RecordFacts& f) {
       log::warn("replay: static " + name + ": " + e.what());
     }
   }
+}
+
+void applyFacts(Engine& engine, const RecordFacts& f) {
+  if (SettingsStore* s = SettingsStore::current())
+    for (const auto& v : f.store) {
+      if (v.isFloat)
+        s->setFloat(v.key, v.f);
+      else
+        s->setInt(v.key, v.i);
+    }
+  applyStatics(f);
   engine.random().restore(f.seed, f.draws);
+  // The clock as it stood: the same fixed steps fall on the same frames, the same sums round
+  // the same way.
+  Clock& c = engine.clock();
+  c.timeScale = f.timeScale;
+  c.time = f.time;
+  c.realTime = f.realTime;
+  c.fixedAccumulator = f.fixedAccumulator;
   if (auto t = LocalClock::parse(f.clock)) LocalClock::set(*t, engine.clock().realTime);
   deviceOverrides().memoryMB = f.memoryMB;
   deviceOverrides().network = f.network;
@@ -230,6 +246,10 @@ Replayer::Replayer(Engine& engine, Record record)
 Replayer::~Replayer() {
   if (currentReplayer() == this) currentReplayer() = nullptr;
   if (started_ && hook_ < engine_.frameStarting.size()) engine_.frameStarting[hook_] = [] {};
+  if (armed_) {
+    engine_.sceneLoading[loadingHook_] = [](const std::string&) {};
+    engine_.sceneLoaded[loadedHook_] = [](Scene&) {};
+  }
   Input::setDeviceAxis("Mouse X", 0);
   Input::setDeviceAxis("Mouse Y", 0);
 }
@@ -253,6 +273,24 @@ void Replayer::start(bool bringUp) {
   currentReplayer() = this;
   hook_ = engine_.frameStarting.size();
   engine_.frameStarting.push_back([this] { beforeFrame(); });
+}
+
+void Replayer::startAtNextLoad() {
+  armed_ = true;
+  currentReplayer() = this;
+  const std::string scene = record_.facts.scene;
+  loadingHook_ = engine_.sceneLoading.size();
+  engine_.sceneLoading.push_back([this, scene](const std::string& name) {
+    if (!started_ && name == scene) applyFacts(engine_, record_.facts);
+  });
+  loadedHook_ = engine_.sceneLoaded.size();
+  engine_.sceneLoaded.push_back([this, scene](Scene& s) {
+    if (started_ || s.name != scene) return;
+    base_ = engine_.clock().frameCount;
+    started_ = true;
+    hook_ = engine_.frameStarting.size();
+    engine_.frameStarting.push_back([this] { beforeFrame(); });
+  });
 }
 
 bool Replayer::done() const {

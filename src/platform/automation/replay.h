@@ -46,6 +46,8 @@ RecordFacts currentFacts(Engine& engine);
 /// Sets the engine up from a record's facts (store values, statics, random state, clock, device,
 /// level choice). The caller loads the start scene afterwards.
 void applyFacts(Engine& engine, const RecordFacts& facts);
+/// Only the value statics of a record's facts (a watch puts the game's own back after).
+void applyStatics(const RecordFacts& facts);
 
 /// Records every live input of one engine (and the game's traces) while it exists.
 class InputRecorder {
@@ -94,6 +96,9 @@ class Replayer {
   /// objects kept across scenes (a drive after the splash) and this engine has none, so the
   /// services that live across scenes exist as they did.
   void start(bool bringUp = true);
+  /// In a running game: the record's facts are applied as its start scene is next loaded (the
+  /// caller asks for the load), and frame 0 is the first frame of that scene.
+  void startAtNextLoad();
   /// True once every frame of the record has run (or the replay was stopped by a mismatch).
   bool done() const;
   /// Frames played so far.
@@ -121,6 +126,8 @@ class Replayer {
   bool started_ = false;
   std::string problem_;
   size_t hook_ = 0;
+  size_t loadingHook_ = 0, loadedHook_ = 0;
+  bool armed_ = false;
 };
 
 /// Runs a record headless to its end; the results as the replay ends, and the problem if any.

@@ -15,6 +15,7 @@
 #include <memory>
 
 #include "platform/audio/audio_system.h"
+#include "platform/automation/automation.h"
 #include "platform/automation/replay.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_window.h"
@@ -30,7 +31,6 @@
 #include "platform/desktop/store_notice.h"
 #include "platform/desktop/ui_painter.h"
 #include "platform/desktop/window_script.h"
-#include "platform/headless/automation.h"
 #include "platform/render/light.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/ui_focus.h"

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <fstream>
 
+#include "platform/automation/script.h"
 #include "platform/engine/json_read.h"
-#include "platform/headless/script.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/input_tap.h"
 #include "platform/ui/key_bindings.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 
 namespace sw {
 

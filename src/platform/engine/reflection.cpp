@@ -307,13 +307,14 @@ std::optional<FieldSpec> parseFieldSpec(std::string_view spec, std::string& why)
   const std::string_view typeName = spec.substr(0, dot);
   std::string_view field = spec.substr(dot + 1);
   if (const size_t lb = field.find('['); lb != std::string_view::npos) {
-    const std::string_view digits = field.substr(lb + 1, field.size() - lb - 2);
-    long long n = -1;
-    bool ok = field.back() == ']' && !digits.empty() && digits.size() <= 9;
+    const std::string_view digits =
+        field.back() == ']' ? field.substr(lb + 1, field.size() - lb - 2) : std::string_view();
+    bool ok = !digits.empty() && digits.size() <= 10;
     for (char c : digits) ok = ok && c >= '0' && c <= '9';
-    if (ok) n = std::stoll(std::string(digits));
-    if (!ok) {
-      why = "the index of " + std::string(spec) + " must be a whole number from 0";
+    const long long n = ok ? std::stoll(std::string(digits)) : -1;
+    if (!ok || n > std::numeric_limits<int>::max()) {
+      why = "expected a whole number from 0 to " + std::to_string(std::numeric_limits<int>::max()) +
+            " for the index of " + std::string(spec);
       return std::nullopt;
     }
     out.index = static_cast<int>(n);

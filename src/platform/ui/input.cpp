@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 #include "platform/ui/input_tap.h"
 #include "platform/ui/pointer_router.h"
 

@@ -5,8 +5,8 @@
 
 #include "key_player.h"
 #include "level/game_manger.h"
+#include "platform/automation/script.h"
 #include "platform/device/device_facts.h"
-#include "platform/headless/script.h"
 #include "platform/store/settings_store.h"
 
 namespace sw {
@@ -40,6 +40,8 @@ const Row kMenuRows[] = {
 const Row kTrainRows[] = {
     {"an owned train: CHOOSE", "frames 5", "/Canvas/Deal/Choose"},
     {"a locked train: BUY", "call CamTrainSel.RightClick", "/Canvas/Deal/Buy"},
+    {"the purchase question: BUY", "store TotalScore 5000\ncall CamTrainSel.BuyButton",
+     "/Canvas/BuyConfirm/Card/Yes"},
 };
 
 const Row kLevelRows[] = {

@@ -8,9 +8,9 @@
 #include "../engine/engine_test_util.h"
 #include "app/register_all.h"
 #include "driving/follower.h"
+#include "platform/automation/script.h"
 #include "platform/desktop/input_map.h"
 #include "platform/engine/content.h"
-#include "platform/headless/script.h"
 #include "platform/ui/ui_focus.h"
 
 namespace sw {

@@ -9,8 +9,8 @@
 #include "app/register_all.h"
 #include "core/level_selection.h"
 #include "driving/follower.h"
+#include "platform/automation/script.h"
 #include "platform/desktop/text_metrics.h"
-#include "platform/headless/script.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/ui_layout.h"
 

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 #include "platform/render/animator.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"

@@ -1,7 +1,7 @@
 // Pointer routing: topmost control wins, refused controls are passed over, clicks and slider drags.
 #include "platform/ui/pointer_router.h"
 
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 #include "platform/ui/input.h"
 #include "ui_test_scene.h"
 

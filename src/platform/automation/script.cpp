@@ -1,5 +1,5 @@
 // Automation commands: time, scenes, calls, fields, controls, expectations and dumps.
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 
 #include <algorithm>
 #include <charconv>
@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "platform/audio/listener.h"
+#include "platform/automation/automation.h"
+#include "platform/automation/script_commands.h"
 #include "platform/device/device.h"
 #include "platform/engine/json_read.h"
 #include "platform/engine/scene_loader.h"
-#include "platform/headless/automation.h"
-#include "platform/headless/script_commands.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/input_tap.h"
@@ -361,7 +361,7 @@ std::string ScriptRunner::writeField(const std::string& ref, const std::string& 
     LoadContext ctx;
     ctx.file = "(automation)";
     ctx.resolve = [this](std::string_view p) { return engine_.findObject(p); };
-    sf->load(nullptr, value, ctx, "/" + field);
+    s->field->load(nullptr, value, ctx, "/" + s->field->name);
     return ctx.errors.empty() ? std::string() : ctx.errors.front();
   }
   const FieldInfo* f = d->field(field);

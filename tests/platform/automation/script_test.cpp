@@ -1,6 +1,6 @@
 // The automation script language: every command, refused pointer actions, failure reports, the
 // binary.
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>

@@ -1,5 +1,5 @@
 // The general script commands beside the core ones: colours of images and waiting for objects.
-#include "platform/headless/script_commands.h"
+#include "platform/automation/script_commands.h"
 
 #include <cmath>
 

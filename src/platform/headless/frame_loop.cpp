@@ -1,9 +1,9 @@
 // The headless frame loop: frames back to back with the same 1/60 s as the desktop.
-#include "platform/headless/automation.h"
+#include "platform/headless/frame_loop.h"
+
+#include "platform/automation/automation.h"
 
 namespace sw {
-bool Automation::autopilot = false;
-std::function<void(Engine&)> Automation::autopilotStep;
 
 long runHeadless(Engine& engine, double seconds) {
   long n = 0;
@@ -15,4 +15,5 @@ long runHeadless(Engine& engine, double seconds) {
   }
   return n;
 }
+
 }  // namespace sw

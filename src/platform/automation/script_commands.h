@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "platform/headless/script.h"
+#include "platform/automation/script.h"
 
 namespace sw {
 

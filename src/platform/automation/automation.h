@@ -17,8 +17,4 @@ struct Automation {
   }
 };
 
-/// Runs frames with no window until quit or the given game seconds (0: until quit).
-/// Returns the number of frames run.
-long runHeadless(Engine& engine, double seconds);
-
 }  // namespace sw
