@@ -361,7 +361,7 @@ std::string ScriptRunner::writeField(const std::string& ref, const std::string& 
     LoadContext ctx;
     ctx.file = "(automation)";
     ctx.resolve = [this](std::string_view p) { return engine_.findObject(p); };
-    s->field->load(nullptr, value, ctx, "/" + s->field->name);
+    sf->load(nullptr, value, ctx, "/" + field);
     return ctx.errors.empty() ? std::string() : ctx.errors.front();
   }
   const FieldInfo* f = d->field(field);
