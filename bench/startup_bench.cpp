@@ -1,9 +1,12 @@
 // From starting the game's process to its first frame on the screen: the game is started as a
 // player starts it (the splash, a window, sound), and the clock stops when it reports its first
-// presented frame. Needs a display: run it under xvfb-run -a.
+// presented frame. Needs a display: run it under xvfb-run -a. Beside the times, the CPU the whole
+// one-frame run costs (user + system of the process, its renderer's threads included). The game
+// binary is the one beside this bench, or $STEELWAY_GAME.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@ namespace {
 
 // The game binary sits beside the benchmarks in the build folder.
 std::filesystem::path gameBinary() {
+  if (const char* e = std::getenv("STEELWAY_GAME"); e && *e) return e;
   return std::filesystem::read_symlink("/proc/self/exe").parent_path() / "steelway";
 }
 
@@ -29,6 +33,7 @@ struct Run {
   double inGameMs = -1;      ///< the game's own figure, from its statics to the frame
   double gameFrameMs = -1;   ///< process start to the first frame the game drew (the splash may
                              ///< show its first look, the black it fades in from, before it)
+  double cpuSeconds = -1;    ///< user + system CPU of the whole one-frame run, start to exit
 };
 
 // Starts the game, reads its output until it reports the first presented frame, lets it finish.
@@ -72,7 +77,10 @@ Run startGame(const std::filesystem::path& dataDir) {
   }
   std::fclose(in);
   int status = 0;
-  waitpid(pid, &status, 0);
+  rusage use{};
+  if (wait4(pid, &status, 0, &use) == pid)
+    run.cpuSeconds = use.ru_utime.tv_sec + use.ru_utime.tv_usec / 1e6 + use.ru_stime.tv_sec +
+                     use.ru_stime.tv_usec / 1e6;
   return run;
 }
 
@@ -95,7 +103,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.SkipWithError("the game reported no first frame (is the window system there?)");
     return;
   }
-  std::vector<double> outside, inside, game;
+  std::vector<double> outside, inside, game, cpu;
   for (auto _ : state) {
     const Run r = startGame(dir);
     if (r.firstFrameMs < 0) {
@@ -105,6 +113,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     outside.push_back(r.firstFrameMs);
     inside.push_back(r.inGameMs);
     game.push_back(r.gameFrameMs);
+    cpu.push_back(r.cpuSeconds);
     state.SetIterationTime(r.firstFrameMs / 1000);
   }
   std::error_code ec;
@@ -112,6 +121,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   state.counters["median_ms"] = median(outside);
   state.counters["in_game_median_ms"] = median(inside);
   state.counters["game_frame_median_ms"] = median(game);
+  state.counters["cpu_median_s"] = median(cpu);
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 

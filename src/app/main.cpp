@@ -189,6 +189,7 @@ int play(sw::LaunchOptions& o) {
     if (o.script.empty() && o.desktop.screenshot.empty() && o.desktop.benchFrames <= 0)
       session.houseAds->setPaced(false);
     applyStoredDesktopSettings(o.desktop);
+    o.desktop.storedSettings = [](DesktopOptions& d) { applyStoredDesktopSettings(d); };
     if (!first.empty() && o.script.empty())
       engine.loadSceneNow(first);
     else if (!o.scene.empty())

@@ -10,11 +10,13 @@
 #include "frontend/frontend.h"
 #include "level/level.h"
 #include "platform/audio/audio.h"
+#include "platform/device/device_clock.h"
 #include "platform/engine/content.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/render.h"
 #include "platform/sdk/sdk.h"
 #include "platform/sdk/sdk_pump.h"
+#include "platform/store/store_commit.h"
 #include "platform/track/track.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/key_bindings.h"
@@ -45,6 +47,11 @@ void registerAllTypes() {
   registerSandboxTypes(r);
 }
 
+void installEngineSystems(Engine& engine) {
+  engine.service<DeviceClock>();
+  engine.service<StoreCommit>();
+}
+
 GameSession::GameSession(const std::filesystem::path& dataDir, const std::string& houseAdsOption) {
   registerAllTypes();
   store = std::make_unique<SettingsStore>(dataDir / "settings.db");
@@ -54,6 +61,7 @@ GameSession::GameSession(const std::filesystem::path& dataDir, const std::string
   analytics = std::make_unique<sdk::LocalAnalytics>(dataDir / "analytics.db");
   sdk::installed() = {&houseAds->primary(), &houseAds->secondary(), analytics.get()};
   engine = std::make_unique<Engine>();
+  installEngineSystems(*engine);
   auto& pump = engine->service<sdk::SdkPump>();
   pump.ads = houseAds.get();
   pump.analytics = analytics.get();

@@ -14,6 +14,10 @@ namespace sw {
 /// Registers all types once per process.
 void registerAllTypes();
 
+/// Gives an engine the platform systems that keep step with its frames: the local clock moves
+/// with real time, and the current store commits at every frame end and before a scene swap.
+void installEngineSystems(Engine& engine);
+
 /// A ready engine with the store opened in a data folder and the scene list read.
 struct GameSession {
   std::unique_ptr<SettingsStore> store;

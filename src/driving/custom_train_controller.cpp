@@ -53,14 +53,24 @@ void CustomTrainController::goRightTrueFalse() {
     setBranch(1);
 }
 
+const std::vector<Ref<PathFollower>>& CustomTrainController::followers() {
+  const bool stale = followers_.empty() || std::any_of(followers_.begin(), followers_.end(),
+                                                       [](const auto& f) { return !f; });
+  if (stale) {
+    followers_.clear();
+    for (PathFollower* f : pathFollowersUnder(trackTrain->object())) followers_.emplace_back(f);
+  }
+  return followers_;
+}
+
 void CustomTrainController::changeDirection(bool forward) {
   forWardDirection = forward;
-  for (PathFollower* f : pathFollowersUnder(trackTrain->object()))
+  for (const Ref<PathFollower>& f : followers())
     f->direction = forward ? PathFollower::Forward : PathFollower::Backward;
 }
 
 void CustomTrainController::moveOppositeDirection() {
-  for (PathFollower* f : pathFollowersUnder(trackTrain->object()))
+  for (const Ref<PathFollower>& f : followers())
     f->direction =
         f->direction == PathFollower::Forward ? PathFollower::Backward : PathFollower::Forward;
 }

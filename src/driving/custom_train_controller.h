@@ -2,6 +2,7 @@
 #pragma once
 #include "platform/audio/audio_source.h"
 #include "platform/engine/engine.h"
+#include "platform/track/path_follower.h"
 #include "platform/ui/controls.h"
 
 namespace sw {
@@ -58,6 +59,9 @@ class CustomTrainController : public Behaviour {
 
  private:
   void setBranch(int branch);
+  /// The rig's axle followers, found once (the drive sets them every frame the train stands).
+  const std::vector<Ref<PathFollower>>& followers();
+  std::vector<Ref<PathFollower>> followers_;
 };
 
 }  // namespace sw

@@ -1,7 +1,7 @@
 // Failure zone behaviour.
 #include "driving/failed.h"
 
-#include "driving/level_link.h"
+#include "core/level_link.h"
 
 namespace sw {
 

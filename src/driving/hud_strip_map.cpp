@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/level_link.h"
 #include "core/settings_keys.h"
 #include "core/stored.h"
 #include "driving/control_point_selector.h"
 #include "driving/ghost_run.h"
-#include "driving/level_link.h"
 #include "driving/stop_mark.h"
 #include "driving/timer.h"
 #include "platform/track/track_train.h"

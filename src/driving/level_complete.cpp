@@ -1,9 +1,9 @@
 // The goal zone: stop dead and complete with every station counted; a passenger stop otherwise.
 #include "driving/level_complete.h"
 
+#include "core/level_link.h"
 #include "core/tags.h"
 #include "driving/custom_train_controller.h"
-#include "driving/level_link.h"
 #include "platform/track/track_train.h"
 
 namespace sw {

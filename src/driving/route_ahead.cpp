@@ -101,11 +101,14 @@ RouteLayout layoutRoute(Engine& engine) {
     entry = next ? next->distance() : 0;
     if (i + 1 < paths.size() && !exit) break;  // the route is broken here; lay out what links
   }
+  r.marksKnown = true;
   engine.walk([&](SceneObject& o) {
+    StopMark* mark = o.get<StopMark>();
+    if (mark) r.marks.push_back(mark);
     if (!o.activeInHierarchy()) return;
     SplinePath* path = nullptr;
     float d = 0;
-    if (StopMark* m = o.get<StopMark>(); m && (path = m->path())) {
+    if (StopMark* m = mark; m && (path = m->path())) {
       if (const float at = r.locate(path, m->distance()); at >= 0) r.stops.push_back({m, at});
     } else if (o.get<LevelComplete>() && anchored(o, path, d)) {
       if (const float at = r.locate(path, d); at >= 0) {
@@ -187,12 +190,18 @@ float distanceToNextStop(Engine& engine, const RouteLayout& route, const TrainFr
     return -1;
   }
   float best = -1;
-  engine.walk([&](SceneObject& o) {
-    const StopMark* m = o.activeInHierarchy() ? o.get<StopMark>() : nullptr;
-    if (!m || m->path() != front.path) return;
+  auto consider = [&](const StopMark* m) {
+    if (!m || m->path() != front.path || !m->object().activeInHierarchy()) return;
     const float d = m->distance() - front.distance;
     if (d > -passedSlack && (best < 0 || d < best)) best = std::max(0.0f, d);
-  });
+  };
+  // Off the route every frame: the marks found when the route was laid out, not a walk of the
+  // whole scene (which was most of a headless drive's time once a train left its route).
+  if (route.marksKnown) {
+    for (const StopMark* m : route.marks) consider(m);
+  } else {
+    engine.walk([&](SceneObject& o) { consider(o.get<StopMark>()); });
+  }
   return best;
 }
 

@@ -34,6 +34,10 @@ struct RouteLayout {
   std::vector<Junction> junctions;
   std::vector<Stop> stops;  ///< in route order; the goal last when it lies on the route
   float length = 0;
+  /// Every stop mark of the scene when the route was laid out, shown or not (marksKnown: the
+  /// scene was searched; a level's marks are built with it and live as long as it).
+  std::vector<StopMark*> marks;
+  bool marksKnown = false;
   /// The route distance of a point on a path of the route, or a negative number off the route.
   float locate(const SplinePath* path, float distance) const;
 };

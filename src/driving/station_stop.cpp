@@ -3,8 +3,8 @@
 
 #include <cmath>
 
+#include "core/level_link.h"
 #include "driving/door_control.h"
-#include "driving/level_link.h"
 #include "driving/route_ahead.h"
 #include "driving/stop_mark.h"
 #include "driving/trigger_detector.h"

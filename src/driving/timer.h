@@ -2,7 +2,7 @@
 #pragma once
 #include <string>
 
-#include "driving/level_link.h"
+#include "core/level_link.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/controls.h"
 

@@ -1,8 +1,8 @@
 // The train's warning-zone notice.
 #include "driving/train_col.h"
 
+#include "core/level_link.h"
 #include "core/tags.h"
-#include "driving/level_link.h"
 
 namespace sw {
 

@@ -1,7 +1,7 @@
 // Hurdles, stay zones, detector zones and the door controls.
 #include "driving/trigger_detector.h"
 
-#include "driving/level_link.h"
+#include "core/level_link.h"
 #include "driving/on_pointer_downscript.h"
 
 namespace sw {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driving/level_link.h"
+#include "core/level_link.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/controls.h"
@@ -36,7 +36,6 @@ class GameManger : public LevelLink, public SequenceHost {
   std::vector<Ref<SceneObject>> mode_2_leves;   ///< cargo level roots, by index
   std::vector<Ref<SceneObject>> trainSelected;  ///< train bodies, by train index
   std::vector<Ref<Text>> totalScore1;           ///< coin labels, refreshed every frame
-  bool oncereward = false;                      ///< the video bonus was requested
   Ref<Text> stationNO;
   Ref<Text> failedCause;  ///< the failed panel's line naming what ended the attempt
 
@@ -88,8 +87,7 @@ class GameManger : public LevelLink, public SequenceHost {
   Ref<SceneObject> rain, rainAffect, snowFall, sandStorm;
   std::string skyboxSimple;  ///< sky preset set when the rain of cargo level 9 ends
   // Rival trains.
-  Ref<AudioSource> ai_trainM;  ///< the rival train's sound
-  Ref<SceneObject> lvl10Ai;    ///< classic level 9's rival train, with a Rigidbody
+  Ref<SceneObject> lvl10Ai;  ///< classic level 9's rival train, with a Rigidbody
 
   // --- Level sequences (game_manger_sequences.cpp) ---
   Ref<SceneObject> skipBtn;  ///< shown in the middle of a cut scene; its press calls SkipCutScene
@@ -141,7 +139,7 @@ class GameManger : public LevelLink, public SequenceHost {
   /// Shows the failed panel unless the failed or complete panel already shows.
   void Fail();
   /// Grants a revive: brake released, rewardcheck set, failed() backs the train up.
-  void Revive();
+  void Revive() override;
   /// Ends the backing-up of a revive.
   void Stop();
   /// Ends the drive control's revive flag.
@@ -176,7 +174,7 @@ class GameManger : public LevelLink, public SequenceHost {
   /// Requests the 500-coin bonus video.
   void Double_rewardAd();
   /// Credits the 500-coin bonus.
-  void Double_Reward();
+  void Double_Reward() override;
 
   // Level event switches (the level events' sequences are rows of scripting/level_events).
   /// Shows helilvl7.

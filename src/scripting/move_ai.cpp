@@ -1,7 +1,7 @@
 // MoveAi: the rival train crossing the player's line, run by the zone the player reaches.
 #include "scripting/move_ai.h"
 
-#include "level/game_manger.h"
+#include "core/level_link.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
@@ -32,7 +32,7 @@ void MoveAi::onTriggerEnter(const TriggerContact& c) {
 }
 
 void MoveAi::Close_msg() {
-  GameManger::instance->messageBox->setActive(false);
+  LevelLink::enabled->messageBox->setActive(false);
 }
 
 void MoveAi::MoveAiTrain() {
@@ -40,7 +40,7 @@ void MoveAi::MoveAiTrain() {
 }
 
 Sequence MoveAi::AiFunction() {
-  GameManger& gm = *GameManger::instance;
+  LevelLink& gm = *LevelLink::enabled;
   if (redLight) {
     redLight->setActive(true);
     gm.ai_trainM->play();

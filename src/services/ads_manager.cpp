@@ -2,9 +2,9 @@
 // the reward dispatch, and the analytics forwarding.
 #include "services/ads_manager.h"
 
+#include "core/level_link.h"
 #include "core/settings_keys.h"
 #include "core/stored.h"
-#include "level/game_manger.h"
 #include "platform/device/device.h"
 #include "platform/store/settings_store.h"
 
@@ -351,7 +351,7 @@ void AdsManager::OnRewardedVideoComplete() {
     return;
   }
   if (Option != 1) return;
-  GameManger* gm = GameManger::instance.get();
+  LevelLink* gm = LevelLink::enabled.get();
   if (!gm) return;
   if (gm->oncereward) {
     gm->oncereward = false;

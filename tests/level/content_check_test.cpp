@@ -324,3 +324,31 @@ TEST(ContentCheck, AFaultInALevelNotChosenFailsTheCheckAndTheLoadThatChoosesIt) 
 
 }  // namespace
 }  // namespace sw::test
+
+namespace sw {
+namespace {
+
+// A freight wagon standing by the line used to stand on the grass with no rails under it (cargo
+// level 2): every standing wagon of every level has its stretch of siding.
+TEST(LevelContent, EveryStandingWagonStandsOnRails) {
+  for (const auto& entry : std::filesystem::directory_iterator(contentDir() / "levels")) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    const json level = json::parse(in);
+    if (!level.contains("items")) continue;
+    for (const json& it : level["items"]) {
+      if (it.value("shape", "") != "wagon") continue;
+      const bool onRails =
+          std::any_of(level["items"].begin(), level["items"].end(), [&](const json& r) {
+            return r.value("shape", "") == "rails" && r.value("path", "") == it.value("path", "") &&
+                   r.value("at", -1.0) == it.value("at", -2.0) &&
+                   r.value("offset", json()) == it.value("offset", json()) &&
+                   r.value("yaw", 0.0) == it.value("yaw", 0.0);
+          });
+      EXPECT_TRUE(onRails) << entry.path().filename() << ": " << it.value("name", "?");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace sw

@@ -5,6 +5,7 @@
 
 #include "platform/engine/json_read.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/input.h"
 
 namespace sw {
 namespace {
@@ -64,9 +65,28 @@ std::string waitUntil(ScriptRunner& r, const std::vector<std::string>& w) {
   return w[1] + " still not " + w[2] + " after " + w[3] + " s";
 }
 
+// ---- `axis NAME VALUE|release`: pins a pointer axis until released ----
+
+std::string axis(ScriptRunner&, const std::vector<std::string>& w) {
+  if (w.size() < 3) return "expected axis NAME VALUE|release";
+  if (w[1] != "Mouse X" && w[1] != "Mouse Y")
+    return "unknown axis '" + w[1] + "' (Mouse X, Mouse Y)";
+  if (w[2] == "release") {
+    Input::releaseAxis(w[1]);
+    return {};
+  }
+  try {
+    Input::pinAxis(w[1], std::stof(w[2]));
+  } catch (const std::exception&) {
+    return "axis value '" + w[2] + "' is not a number";
+  }
+  return {};
+}
+
 }  // namespace
 
 void addGeneralScriptCommands(std::map<std::string, ScriptRunner::Command>& commands) {
+  commands.emplace("axis", axis);
   commands.emplace("expect-color", expectColor);
   commands.emplace("wait-until", waitUntil);
 }

@@ -70,6 +70,7 @@ class DesktopLoop {
     picker_ = RenderScalePicker(isSoftwareRenderer(gpu));
     log::info(std::string("renderer: ") + (gpu ? gpu : "?"));
     if (!opt.script.empty()) script_ = std::make_unique<WindowScript>(engine, opt.script);
+    if (opt.storedSettings) opt.storedSettings(seen_);
   }
   ~DesktopLoop() {
     input_.releaseAll();
@@ -86,6 +87,7 @@ class DesktopLoop {
       layout_.build(engine_, static_cast<float>(winW_), static_cast<float>(winH_));
       if (!input_.pump(window_, layout_, overlays_)) running_ = false;
       stepGame(gameFramesDue());
+      applyChangedSettings();
       t.gameDone = SteadyClock::now();
       draw(t);
       finishFrame(t);
@@ -141,6 +143,22 @@ class DesktopLoop {
       ++due;
     }
     return due;
+  }
+
+  // The display page's choices used to wait for the next start: a change of them applies now.
+  void applyChangedSettings() {
+    if (!opt_.storedSettings) return;
+    DesktopOptions now;
+    opt_.storedSettings(now);
+    if (now.fullscreen != seen_.fullscreen) window_.setFullscreen(now.fullscreen);
+    if (now.width != seen_.width || now.height != seen_.height)
+      window_.setSize(now.width, now.height);
+    if (now.uiScale != seen_.uiScale) layout_.setScale(now.uiScale);
+    if (now.padAnalogThrottle != seen_.padAnalogThrottle)
+      input_.keys().setAnalog("throttle", now.padAnalogThrottle);
+    if (now.padAnalogBrake != seen_.padAnalogBrake)
+      input_.keys().setAnalog("brake", now.padAnalogBrake);
+    seen_ = std::move(now);
   }
 
   void stepGame(int frames) {
@@ -242,6 +260,7 @@ class DesktopLoop {
   int rendered_ = 0;
   int uiCalls_ = 0;
   int winW_ = 0, winH_ = 0;
+  DesktopOptions seen_;  // the saved display settings as last applied
   double accumulator_ = 0;
   SteadyClock::time_point last_ = SteadyClock::now();
   std::string lastStats_;

@@ -1,5 +1,6 @@
 // The desktop front end: a window, GL drawing, input and sound around the engine.
 #pragma once
+#include <functional>
 #include <string>
 
 #include "platform/engine/engine.h"
@@ -21,6 +22,9 @@ struct DesktopOptions {
   bool padAnalogBrake = false;     ///< the left trigger brakes by its travel
   float renderScale = 0;       ///< share of the window's size the 3D view is drawn at; 0: automatic
   bool endWithReplay = false;  ///< --replay: close the window once the replay has played
+  /// Reads the player's saved display settings into fresh options; the window applies a change
+  /// of them at once (screen mode, window size, UI scale, pad analogues).
+  std::function<void(DesktopOptions&)> storedSettings;
 };
 
 /// True when a display can be opened (X11 or Wayland); the video subsystem is then left started

@@ -106,6 +106,7 @@ void DesktopWindow::uploadGlyphAtlas() {
 }
 
 DesktopWindow::~DesktopWindow() {
+  ui_.reset();
   if (imgui_) {
     if (glyphs_) glDeleteTextures(1, &glyphs_);
     ImGui_ImplOpenGL3_Shutdown();
@@ -132,6 +133,14 @@ void DesktopWindow::toggleFullscreen() {
   SDL_SetWindowFullscreen(window_, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
 }
 
+void DesktopWindow::setFullscreen(bool on) {
+  SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void DesktopWindow::setSize(int width, int height) {
+  SDL_SetWindowSize(window_, width, height);
+}
+
 void DesktopWindow::beginImGuiFrame() {
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
@@ -147,7 +156,8 @@ int DesktopWindow::endImGuiFrame() {
 }
 
 void DesktopWindow::drawImGuiFrame() {
-  ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+  if (!ui_) ui_ = std::make_unique<UiDrawer>();
+  ui_->draw(*ImGui::GetDrawData());
 }
 
 void DesktopWindow::saveScreenshot(const std::string& file) const {

@@ -1,7 +1,9 @@
 // The desktop window: SDL video, an OpenGL 3.3 core context and the ImGui context with its fonts.
 #pragma once
+#include <memory>
 #include <string>
 
+#include "platform/desktop/ui_drawer.h"
 #include "platform/desktop/ui_painter.h"
 
 struct SDL_Window;
@@ -26,6 +28,10 @@ class DesktopWindow {
   /// Drawable size in pixels (what GL draws into).
   void pixelSize(int& w, int& h) const;
   void toggleFullscreen();
+  /// Fullscreen (at the desktop's size) or in a window.
+  void setFullscreen(bool on);
+  /// The window's size in points; a fullscreen window takes it when it goes back to a window.
+  void setSize(int width, int height);
   /// Starts an ImGui frame; draw into its lists, then call endImGuiFrame.
   void beginImGuiFrame();
   /// Ends the ImGui frame (its draw lists are made); returns the number of UI draw commands.
@@ -42,9 +48,10 @@ class DesktopWindow {
 
   SDL_Window* window_ = nullptr;
   void* gl_ = nullptr;
-  bool imgui_ = false;         // the ImGui backends are up
-  bool imguiContext_ = false;  // the ImGui context exists
-  unsigned glyphs_ = 0;        // the glyph atlas texture
+  bool imgui_ = false;            // the ImGui backends are up
+  bool imguiContext_ = false;     // the ImGui context exists
+  unsigned glyphs_ = 0;           // the glyph atlas texture
+  std::unique_ptr<UiDrawer> ui_;  // made with the context, let go before it
   UiFonts fonts_;
 };
 

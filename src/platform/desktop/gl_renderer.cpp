@@ -15,6 +15,7 @@
 #include "platform/render/light.h"
 #include "platform/render/mesh_shape.h"
 #include "platform/render/render_list.h"
+#include "platform/render/sky_dome.h"
 #include "platform/render/track_view.h"
 
 namespace sw {
@@ -174,18 +175,7 @@ GlRenderer::GlRenderer() {
   skyProgram_ = glProgram(kSkyVs, kSkyFs);
   glGenVertexArrays(1, &skyVao_);
   {
-    std::vector<Vec3> dome;
-    const int rings = 16, sides = 32;
-    auto dirAt = [&](int r, int k) {
-      const float th = 3.14159265f * r / rings, ph = 6.2831853f * k / sides;
-      return Vec3(std::sin(th) * std::cos(ph), std::cos(th), std::sin(th) * std::sin(ph));
-    };
-    for (int r = 0; r < rings; ++r)
-      for (int k = 0; k < sides; ++k) {
-        const Vec3 a = dirAt(r, k), b = dirAt(r, k + 1), c = dirAt(r + 1, k + 1),
-                   d = dirAt(r + 1, k);
-        dome.insert(dome.end(), {a, b, c, a, c, d});
-      }
+    const std::vector<Vec3> dome = skyDomeTriangles();
     skyCount_ = static_cast<int>(dome.size());
     glGenBuffers(1, &skyVbo_);
     glBindVertexArray(skyVao_);
@@ -473,7 +463,8 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const std::string& key,
   return cache_[key] = upload(build());
 }
 
-void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Vec3& camPos) {
+void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Vec3& camPos,
+                         int rings) {
   const SceneLook& look = RenderSettings::current;
   const SkyPreset sky = RenderSettings::sky(look.skybox);
   glUseProgram(skyProgram_);
@@ -495,7 +486,8 @@ void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Ve
   // depth buffer, sky pixels too, or the next frame's half would find it nearer than its sky.
   glDepthMask(software_ ? GL_TRUE : GL_FALSE);
   glBindVertexArray(skyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, skyCount_);
+  // The rings under the ground's cover are left out: the ground already owns those pixels.
+  glDrawArrays(GL_TRIANGLES, 0, std::min(skyCount_, rings * kSkySides * 6));
   ++drawCalls_;
   glDepthMask(GL_TRUE);
   glDepthFunc(nearer_);
@@ -705,6 +697,7 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
     bool emissive;
   };
   std::vector<Item> items;
+  std::vector<GroundField> grounds;
   // Near stretches of track draw their detail, built when they come near and let go well past
   // (so memory holds the detail of a few stretches, not of every line in the level).
   auto addTrackItem = [&](GpuTrack& track, GpuTrackChunk& c, const glm::mat4& model,
@@ -731,6 +724,10 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
                      c.part.radius * scale);
       continue;
     }
+    if (shape.shape == "ground") {
+      GroundField f;
+      if (groundFieldOf(model, shape.size, f)) grounds.push_back(f);
+    }
     GpuMesh& g = meshFor(keyOf(shape), [&] {
       return buildShape(shape.shape, shape.size, rgb(shape.color), shape.style, shape.seed);
     });
@@ -752,7 +749,7 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
   if (software_) glFlush();
 
   glDisable(GL_CULL_FACE);
-  drawSky(vp, sunDir, camPos);
+  drawSky(vp, sunDir, camPos, skyRingsSeen(camPos, cam->farClipPlane, grounds));
   drawCalls_ += quads_.draw(engine, vp, camPos);
   drawParticles(engine, vp, camPos);
   glBindVertexArray(0);

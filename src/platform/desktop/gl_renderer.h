@@ -76,7 +76,7 @@ class GlRenderer {
   GpuMesh& detailOf(GpuTrack& track, GpuTrackChunk& chunk);
   /// Starts the view's depth buffer for this frame; returns the depth test that passes nearer.
   unsigned beginDepth();
-  void drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Vec3& camPos);
+  void drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Vec3& camPos, int rings);
   void drawParticles(Engine& engine, const glm::mat4& viewProj, const Vec3& camPos);
 
   void bindTarget(int width, int height);

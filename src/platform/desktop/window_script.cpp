@@ -63,6 +63,15 @@ void registerWindowScriptCommands() {
         g_requestedShot = w[1];
         return {};
       });
+  // `expect-window-size WxH`: the window's size in points as the window system has it now.
+  ScriptRunner::registerCommand(
+      "expect-window-size", [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
+        if (w.size() != 2) return "expected expect-window-size WxH";
+        int ww = 0, wh = 0;
+        SDL_GetWindowSize(SDL_GL_GetCurrentWindow(), &ww, &wh);
+        const std::string got = std::to_string(ww) + "x" + std::to_string(wh);
+        return got == w[1] ? std::string() : "expected a window of " + w[1] + ", got " + got;
+      });
   // `key NAME [down|up]` types a key into the window as the keyboard would (both by default),
   // so scripts reach the overlays and the key table through the real event path.
   ScriptRunner::registerCommand(

@@ -5,10 +5,8 @@
 #include <fstream>
 #include <unordered_set>
 
-#include "platform/device/device.h"
 #include "platform/engine/json_read.h"
 #include "platform/engine/scene_loader.h"
-#include "platform/store/settings_store.h"
 
 namespace sw {
 namespace {
@@ -25,9 +23,6 @@ std::string joinErrors(const std::string& file, const std::vector<std::string>& 
   return s;
 }
 
-void commitStore(bool frameEnd = false) {
-  if (SettingsStore* s = SettingsStore::current()) frameEnd ? s->commitFrame() : s->commit();
-}
 }  // namespace
 
 SceneLoadError::SceneLoadError(const std::string& file, std::vector<std::string> errors)
@@ -164,7 +159,7 @@ void Engine::loadSceneJson(const json& data, const std::string& name, const std:
     if (sceneList_[i].name == name) scene->buildIndex = static_cast<int>(i);
   scene->file = fileName;
   for (size_t i = 0; i < sceneLoading.size(); ++i) sceneLoading[i](name);
-  commitStore();
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->sceneSwapping();
   unloadActive();
   active_ = std::move(scene);
   activateScene(*active_);
@@ -441,7 +436,7 @@ void Engine::runStarts() {
 void Engine::frame(double unscaledDt) {
   for (size_t i = 0; i < frameStarting.size(); ++i) frameStarting[i]();
   clock_.advance(unscaledDt);
-  LocalClock::tick(clock_.realTime);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->clockMoved();
   runStarts();
 
   clock_.fixedAccumulator += clock_.deltaTime;
@@ -506,7 +501,7 @@ void Engine::endOfFrame() {
     }
   }
   sweepSequences();
-  commitStore(true);
+  for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->frameEnded();
 
   if (pendingAsync_) {
     // The first frame end shows progress; the scene swaps in at the next one.

@@ -55,6 +55,12 @@ class System {
   virtual void afterLateUpdate() {}
   /// Before a scene's objects are destroyed.
   virtual void sceneUnloading(Scene&) {}
+  /// After the clock advanced, before any start (the local clock follows real time here).
+  virtual void clockMoved() {}
+  /// At the end of the frame, after its destructions (the store commits here).
+  virtual void frameEnded() {}
+  /// A built scene is about to replace the active one (the store commits before the swap).
+  virtual void sceneSwapping() {}
 };
 
 /// Progress of an asynchronous scene load.

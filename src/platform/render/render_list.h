@@ -1,6 +1,6 @@
-// The drawables of the loaded scenes as the render model keeps them: shapes, weather effects,
-// textured quads and track paths join while they are enabled, so a renderer visits lists, not every
-// object.
+// The drawables of the loaded scenes as the render model keeps them: shapes, weather effects and
+// textured quads join while they are enabled, so a renderer visits lists, not every object (the
+// track paths it reads from the track rules' own list).
 #pragma once
 #include <unordered_map>
 #include <vector>
@@ -12,7 +12,6 @@ namespace sw {
 class Engine;
 class MeshShape;
 class Particles;
-class SplinePath;
 class TexturedQuad;
 
 /// One engine's live drawables, each list in the order its members were enabled, with null
@@ -24,7 +23,6 @@ class RenderList {
 
   const std::vector<MeshShape*>& shapes() const { return shapes_.items; }
   const std::vector<Particles*>& particles() const { return particles_.items; }
-  const std::vector<SplinePath*>& paths() const { return paths_.items; }
   const std::vector<TexturedQuad*>& quads() const { return quads_.items; }
 
   // Called by the components from onEnable and onDisable.
@@ -32,8 +30,6 @@ class RenderList {
   void remove(MeshShape& s) { shapes_.remove(&s); }
   void add(Particles& p) { particles_.add(&p); }
   void remove(Particles& p) { particles_.remove(&p); }
-  void add(SplinePath& p) { paths_.add(&p); }
-  void remove(SplinePath& p) { paths_.remove(&p); }
   void add(TexturedQuad& q) { quads_.add(&q); }
   void remove(TexturedQuad& q) { quads_.remove(&q); }
 
@@ -63,7 +59,6 @@ class RenderList {
   };
   List<MeshShape> shapes_;
   List<Particles> particles_;
-  List<SplinePath> paths_;
   List<TexturedQuad> quads_;
 };
 

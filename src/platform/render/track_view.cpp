@@ -4,14 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/render/render_list.h"
 #include "platform/track/spline_path.h"
 
 namespace sw {
 
 std::vector<TrackView> collectTracks(Engine& engine) {
   std::vector<TrackView> out;
-  for (SplinePath* p : engine.service<RenderList>().paths()) {
+  for (SplinePath* p : engine.service<SplinePaths>().all()) {
     if (!p || p->controlPointCount() < 2) continue;
     const SceneObject& o = p->object();
     // The ends and the length catch a path that moved or was reshaped since it was built.

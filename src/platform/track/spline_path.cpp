@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "platform/engine/engine.h"
-#include "platform/render/render_list.h"
 
 namespace sw {
 namespace {
@@ -15,16 +14,29 @@ float knot(const Vec3& a, const Vec3& b) {
 }
 }  // namespace
 
+void SplinePaths::remove(SplinePath& p) {
+  auto it = at_.find(&p);
+  if (it == at_.end()) return;
+  items_[it->second] = nullptr;
+  at_.erase(it);
+  // Holes are filled once they pile up, so a scene's paths leave in linear time, in order.
+  if (++holes_ > 64 && holes_ > items_.size() / 2) {
+    std::erase(items_, nullptr);
+    holes_ = 0;
+    for (size_t i = 0; i < items_.size(); ++i) at_[items_[i]] = i;
+  }
+}
+
 void SplinePath::awake() {
   dirty_ = true;
 }
 
 void SplinePath::onEnable() {
-  engine().service<RenderList>().add(*this);
+  engine().service<SplinePaths>().add(*this);
 }
 
 void SplinePath::onDisable() {
-  engine().service<RenderList>().remove(*this);
+  engine().service<SplinePaths>().remove(*this);
 }
 
 void SplinePath::refresh() {

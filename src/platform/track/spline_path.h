@@ -1,5 +1,6 @@
 // A smooth path through its control points, measured by arc length.
 #pragma once
+#include <unordered_map>
 #include <vector>
 
 #include "platform/track/control_point.h"
@@ -84,6 +85,24 @@ class SplinePath : public Behaviour {
     Vec3 c1{0}, c2{0}, c3{0};
   };
   mutable std::vector<Segment> segments_;
+};
+
+/// One engine's enabled paths, in the order they were enabled, with null entries where one left
+/// (engine.service<SplinePaths>()). The paths join and leave it themselves; whoever draws or
+/// samples tracks reads it, so the track rules know nothing of drawing.
+class SplinePaths {
+ public:
+  explicit SplinePaths(Engine&) {}
+  const std::vector<SplinePath*>& all() const { return items_; }
+  void add(SplinePath& p) {
+    if (at_.emplace(&p, items_.size()).second) items_.push_back(&p);
+  }
+  void remove(SplinePath& p);
+
+ private:
+  std::vector<SplinePath*> items_;
+  std::unordered_map<const SplinePath*, size_t> at_;
+  size_t holes_ = 0;
 };
 
 }  // namespace sw

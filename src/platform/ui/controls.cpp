@@ -133,7 +133,6 @@ void registerUiTypes(Registry& r) {
   r.add<ScreenEdgeReserve>("ScreenEdgeReserve");
   r.add<ClearOfControls>("ClearOfControls");
   r.add<FocusScope>("FocusScope");
-  registerInputCommands();
 }
 
 }  // namespace sw

@@ -1,9 +1,8 @@
-// Pointer axes and state, and the automation command that pins an axis.
+// Pointer axes and state.
 #include "platform/ui/input.h"
 
 #include <map>
 
-#include "platform/automation/script.h"
 #include "platform/ui/input_tap.h"
 #include "platform/ui/pointer_router.h"
 
@@ -53,25 +52,6 @@ void Input::setPointerPosition(Vec2 p) {
 }
 void Input::reset() {
   state() = State{};
-}
-
-void registerInputCommands() {
-  ScriptRunner::registerCommand(
-      "axis", [](ScriptRunner&, const std::vector<std::string>& w) -> std::string {
-        if (w.size() < 3) return "expected axis NAME VALUE|release";
-        if (w[1] != "Mouse X" && w[1] != "Mouse Y")
-          return "unknown axis '" + w[1] + "' (Mouse X, Mouse Y)";
-        if (w[2] == "release") {
-          Input::releaseAxis(w[1]);
-          return {};
-        }
-        try {
-          Input::pinAxis(w[1], std::stof(w[2]));
-        } catch (const std::exception&) {
-          return "axis value '" + w[2] + "' is not a number";
-        }
-        return {};
-      });
 }
 
 }  // namespace sw

@@ -31,7 +31,4 @@ struct Input {
   static constexpr float kPixelsToAxis = 0.1f;
 };
 
-/// Adds the `axis NAME VALUE|release` automation command.
-void registerInputCommands();
-
 }  // namespace sw

@@ -1,4 +1,4 @@
-// What the track rules ask of the level controller, so that driving needs nothing from level.
+// What the game folders ask of the level controller, so that none of them needs src/level.
 #pragma once
 #include <vector>
 
@@ -7,14 +7,16 @@
 
 namespace sw {
 
+class AudioSource;
 class TrackTrain;
 class CustomTrainController;
 
 /// Why a level ended in failure, for the failed panel's cause line.
 enum class FailCause { None, BufferStop, TimeUp, HurdleNotRevived };
 
-/// The level controller as the zones, the goal and the countdown see it: the HUD pieces they
-/// show and hide, the station counts, and the two ways a level ends. GameManger (src/level) is
+/// The level controller as the zones, the goal, the countdown, the rival crossings and the ads
+/// see it: the HUD pieces they show and hide, the station counts, the two ways a level ends and
+/// the two rewards a video pays. GameManger (src/level) is
 /// the one kind; it publishes itself here whenever it publishes GameManger.gm and .instance.
 class LevelLink : public Behaviour {
  public:
@@ -35,11 +37,17 @@ class LevelLink : public Behaviour {
   FailCause failCause = FailCause::None;
   /// Seconds the train ran over a speed limit in this attempt.
   float secondsOverLimit = 0;
+  Ref<AudioSource> ai_trainM;  ///< the rival train's sound, played while a crossing warns
+  bool oncereward = false;     ///< the video bonus was requested
 
   /// The single entry into failure.
   virtual void failed() = 0;
   /// Starts the completion sequence.
   virtual void Complete() = 0;
+  /// The bonus video was watched: 500 coins more.
+  virtual void Double_Reward() = 0;
+  /// The revive video was watched: the train backs up and drives on.
+  virtual void Revive() = 0;
 
   /// The controller once its level has started (GameManger.gm); absent outside a level.
   static Ref<LevelLink> running;

@@ -1,5 +1,5 @@
-// The published level controller, as the track rules reach it.
-#include "driving/level_link.h"
+// The published level controller, as the game folders reach it.
+#include "core/level_link.h"
 
 namespace sw {
 Ref<LevelLink> LevelLink::running;

@@ -1,6 +1,7 @@
 // The local date and time the game sees: parsing the automation's form and running on once set.
 #include <gtest/gtest.h>
 
+#include "app/register_all.h"
 #include "platform/device/device.h"
 #include "platform/engine/engine.h"
 
@@ -48,6 +49,7 @@ TEST(LocalClockTest, ParsesOnlyRealDatesInTheScriptForm) {
 TEST(LocalClockTest, ASetClockRunsOnWithRealTimeAcrossEngines) {
   {
     Engine e;
+    installEngineSystems(e);  // the clock moves as a system of the engine, as the game runs it
     e.clock().timeScale = 0;  // the local clock follows real time, not game time
     LocalClock::set(*LocalClock::parse("2024-01-31 23:59:00"), e.clock().realTime);
     e.run(61.0);
@@ -58,6 +60,7 @@ TEST(LocalClockTest, ASetClockRunsOnWithRealTimeAcrossEngines) {
     EXPECT_EQ(t.second, 1);
   }
   Engine next;  // a new engine starts its real time at zero; the date must not go back
+  installEngineSystems(next);
   next.run(1.0);
   EXPECT_EQ(LocalClock::now().second, 2);
   LocalClock::reset();
