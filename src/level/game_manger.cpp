@@ -108,10 +108,6 @@ void GameManger::start() {
   Device::sleepTimeout = -1;
 }
 
-bool GameManger::reviveOfferOpen() const {
-  return gotLifePop && gotLifePop->activeSelf();
-}
-
 void GameManger::update() {
   // However the offer closes (declined, a revive, the level won, failed or left), a revive asked
   // for in it and not paid is forgotten: a skipped video used to leave it pending, and a later

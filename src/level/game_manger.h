@@ -233,8 +233,6 @@ class GameManger : public LevelLink, public SequenceHost {
 
   /// True once this level attempt has credited its completion reward.
   bool completionCredited() const { return completionCredited_; }
-  /// True while the revive offer shows: a revive video pays its revive only then.
-  bool reviveOfferOpen() const;
 
   static void describe(TypeInfo<GameManger>& t);
   /// The level events' part of the reflection table.
