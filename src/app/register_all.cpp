@@ -35,7 +35,7 @@ void registerAllTypes() {
   registerPhysicsTypes(r);
   registerRenderTypes(r);
   registerTrackTypes(r);
-  registerCoreTypes(r);
+  installCoreHooks();
   registerSdkTypes(r);
   registerServiceTypes(r);
   registerCameraTypes(r);

@@ -7,7 +7,7 @@
 
 namespace sw {
 
-void registerCoreTypes(Registry&) {
+void installCoreHooks() {
   ScriptRunner::isFloatKey = [](const std::string& k) { return keys::isFloat(k); };
   ScriptRunner::isKnownKey = [](const std::string& k) { return keys::find(k) != nullptr; };
   SettingsStore::mergeRule = [](std::string_view k) {

@@ -1,8 +1,8 @@
 // Registration and automation hooks of the shared game pieces.
 #pragma once
-#include "platform/engine/reflection.h"
 
 namespace sw {
-/// Registers the core's script commands (select, typed store) and key typing.
-void registerCoreTypes(Registry& r);
+/// Core has no component types; this installs what it gives the platform instead: the script
+/// command `select`, the typing of stored keys for the store commands and the store's merge rules.
+void installCoreHooks();
 }  // namespace sw

@@ -54,7 +54,12 @@ const KeyInfo* findIn(std::string_view key, const KeyInfo* begin, const KeyInfo*
 
 const KeyInfo* find(std::string_view key) {
   if (const KeyInfo* k = findIn(key, std::begin(kAll), std::end(kAll))) return k;
-  return findIn(key, std::begin(kSettings), std::end(kSettings));
+  if (const KeyInfo* k = findIn(key, std::begin(kSettings), std::end(kSettings))) return k;
+  return findIn(key, std::begin(kDriver), std::end(kDriver));
+}
+
+std::string bestGrade(int mode, int index) {
+  return std::string(mode == 2 ? BestGradeCargo : BestGradeClassic) + std::to_string(index);
 }
 
 bool isFloat(std::string_view key) {

@@ -76,6 +76,23 @@ inline constexpr KeyInfo kSettings[] = {
     {PadBindPrefix, KeyType::Int, false, true},
 };
 
+// The driver's own records, beside the game's keys: the best grade of each level and the
+// first-drive hints already shown.
+inline constexpr const char* BestGradeClassic =
+    "BestGradeClassic";  ///< int family + classic index: best grade 1 (D) to 4 (A), 0 none
+inline constexpr const char* BestGradeCargo =
+    "BestGradeCargo";  ///< int family + cargo index: best grade 1 (D) to 4 (A), 0 none
+inline constexpr const char* HintsSeen = "HintsSeen";  ///< int: one bit per first-drive hint shown
+
+inline constexpr KeyInfo kDriver[] = {
+    {BestGradeClassic, KeyType::Int, true, false, StoreMerge::Max},
+    {BestGradeCargo, KeyType::Int, true, false, StoreMerge::Max},
+    {HintsSeen, KeyType::Int, false, false, StoreMerge::Latest},
+};
+
+/// The best-grade key of a mode (1 classic, 2 cargo) and level index.
+std::string bestGrade(int mode, int index);
+
 /// "Key_" or "Pad_" followed by a key-table action id ("throttle_up").
 std::string keyBinding(std::string_view actionId);
 std::string padBinding(std::string_view actionId);

@@ -9,6 +9,7 @@
 #include "frontend/display_settings.h"
 #include "frontend/fadeinout.h"
 #include "frontend/level_clicked.h"
+#include "frontend/level_grade.h"
 #include "frontend/main_menu.h"
 #include "frontend/scene_cues.h"
 #include "frontend/scroll_texture.h"
@@ -21,6 +22,7 @@ void registerFrontendTypes(Registry& r) {
   r.add<splashScreen>("splashScreen");
   r.add<MainMenu>("MainMenu");
   r.add<LevelClicked>("LevelClicked");
+  r.add<LevelGrade>("LevelGrade");
   r.add<CamTrainSel>("CamTrainSel");
   r.add<AnalyticsSwitch>("AnalyticsSwitch");
   r.add<fadeinout>("fadeinout");

@@ -2,6 +2,8 @@
 #include "level/game_manger.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "core/level_record.h"
 #include "core/level_selection.h"
@@ -478,6 +480,30 @@ void GameManger::Score() {
     log::warn("GameManger: this level attempt was already credited; no second reward");
   }
   totalScore = stored::getInt(keys::TotalScore);
+  gradeDrive();
+}
+
+void GameManger::gradeDrive() {
+  // The grade rewards driving with care; the coins stay what the time taken pays.
+  const float share = Timer::levelTime > 0 ? Timer::timeRemaining / Timer::levelTime : 0.0f;
+  grade = level::gradeFor(stopAccuracy, share, secondsOverLimit);
+  if (gradeText) gradeText->text = level::gradeLetter(grade);
+  if (driveText) {
+    std::string line = "Stops:";
+    char buf[48];
+    for (float a : stopAccuracy) {
+      std::snprintf(buf, sizeof buf, " %.2f m", static_cast<double>(std::abs(a)));
+      line += buf;
+    }
+    std::snprintf(buf, sizeof buf, "   Over a limit: %.0f s",
+                  static_cast<double>(secondsOverLimit));
+    driveText->text = line + buf;
+  }
+  const int mode = LevelSelection::mode1 == 1 ? 1 : LevelSelection::mode2 == 1 ? 2 : 0;
+  if (!mode) return;
+  const std::string key = keys::bestGrade(
+      mode, mode == 1 ? LevelSelection::currentLevelM1 : LevelSelection::curren_levelm2);
+  if (grade > stored::getInt(key)) stored::setInt(key, grade);
 }
 
 void GameManger::TimeBouns() {
@@ -618,6 +644,9 @@ void GameManger::describe(TypeInfo<GameManger>& t) {
       .field("timeText", &GameManger::timeText)
       .field("distanceTravelled", &GameManger::distanceTravelled)
       .field("failedCause", &GameManger::failedCause)
+      .field("gradeText", &GameManger::gradeText)
+      .field("driveText", &GameManger::driveText)
+      .field("grade", &GameManger::grade)
       .field("doubleRewardBtn", &GameManger::doubleRewardBtn)
       .field("distanceDriven", &GameManger::distanceDriven)
       .staticField("gm", &GameManger::gm)

@@ -38,6 +38,9 @@ class GameManger : public LevelLink, public SequenceHost {
   std::vector<Ref<Text>> totalScore1;           ///< coin labels, refreshed every frame
   Ref<Text> stationNO;
   Ref<Text> failedCause;  ///< the failed panel's line naming what ended the attempt
+  Ref<Text> gradeText;    ///< the complete panel's grade letter
+  Ref<Text> driveText;    ///< the complete panel's line of stop accuracies and time over limits
+  int grade = 0;          ///< this drive's grade, 1 (D) to 4 (A), once completed
 
   // --- Level start layout ---
   Ref<SceneObject> train;
@@ -245,6 +248,7 @@ class GameManger : public LevelLink, public SequenceHost {
   void clickSound();
   void clearPendingRevive();
   void putBackOnRoute();
+  void gradeDrive();
   void holdUnderCover();
   void hideRectBanner();
   void sendModeEvent(const std::string& suffix);

@@ -38,6 +38,21 @@ std::string distanceText(float metres) {
   return buf;
 }
 
+int gradeFor(const std::vector<float>& stops, float timeLeftShare, float secondsOver) {
+  float near = 0;
+  for (float s : stops) near += std::clamp(1.0f - std::abs(s) / 2.0f, 0.0f, 1.0f);
+  if (!stops.empty()) near /= static_cast<float>(stops.size());
+  const float time = std::clamp(timeLeftShare / 0.4f, 0.0f, 1.0f);
+  const float limits = std::clamp(1.0f - secondsOver / 10.0f, 0.0f, 1.0f);
+  const float points = 50 * near + 30 * time + 20 * limits;
+  return points >= 85 ? 4 : points >= 70 ? 3 : points >= 50 ? 2 : 1;
+}
+
+std::string gradeLetter(int grade) {
+  static const char* const letters[] = {"", "D", "C", "B", "A"};
+  return grade >= 1 && grade <= 4 ? letters[grade] : "";
+}
+
 int timeBonusFor(int t) {
   if (t <= 60) return 100;
   if (t <= 90) return 150;

@@ -1,5 +1,5 @@
-// The stored keys of the game: exactly eleven families, their spellings, types and the train index
-// rule.
+// The stored keys of the game: the twelve families of the table (the ten of saved progress, the
+// analytics choice and the daily reward's date), their spellings, types and the train index rule.
 #include "core/settings_keys.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The level lifecycle: start, pause, failure, the revive, leaving, and the HUD operations.
 #include <gtest/gtest.h>
 
+#include "core/level_record.h"
 #include "driving/on_pointer_downscript.h"
 #include "level_fixture.h"
 #include "platform/audio/audio_source.h"
@@ -78,39 +79,34 @@ TEST_F(Lifecycle, OnlyTheChosenLevelAndItsTrackAreBuiltTheOthersWhenTheyCome) {
   EXPECT_TRUE(gm().redCrossLight1);
 }
 
-struct LayoutCase {
-  int mode, index;
-  const char* track;
-  const char* stationsText;
-  float lightIntensity;  // the scene's own is 1.1
-  const char* sky;
-  bool fog;
-  const char* effect;  // shown weather object, or nullptr
-};
-
-TEST_F(Lifecycle, StartLayoutRowsReachTheScene) {
-  const LayoutCase cases[] = {
-      {1, 0, "/Tracks/Track0", "/  1", 1.1f, "clear", true, nullptr},
-      {1, 2, "/Tracks/Track10", "/ 1", 1.1f, "clear", true, nullptr},
-      {1, 7, "/Tracks/Track7", "/ 3", 0.0f, "overcast", true, "/Weather/SnowFall"},
-      {1, 8, "/Tracks/Track8", "/ 3", 1.1f, "clear", true, "/Weather/SandEffect"},
-      {1, 9, "/Tracks/Track9", "/ 4", 0.0f, "overcast", true, "/Weather/RainEffect"},
-      {2, 4, "/Tracks/Track15", "/ 2", 1.1f, "clear", true, "/Weather/SandEffect"},
-      {2, 9, "/Tracks/Track20", "/ 5", 1.1f, "overcast", true, "/Weather/RainEffect"},
-  };
-  for (const LayoutCase& c : cases) {
-    SCOPED_TRACE(std::to_string(c.mode) + "/" + std::to_string(c.index));
-    RenderSettings::resetCurrent();
-    startLevel(c.mode, c.index);
-    EXPECT_TRUE(shown(c.track));
-    EXPECT_EQ(rig().Spline.get(), obj(std::string(c.track) + "/Path").get<SplinePath>());
-    EXPECT_EQ(gm().totalStations->text, c.stationsText);
-    EXPECT_FLOAT_EQ(obj("/Sun").get<Light>()->intensity, c.lightIntensity);
-    EXPECT_EQ(RenderSettings::current.skybox, c.sky);
-    EXPECT_EQ(RenderSettings::current.fog, c.fog);
-    for (const char* e : {"/Weather/SnowFall", "/Weather/SandEffect", "/Weather/RainEffect"})
-      EXPECT_EQ(shown(e), c.effect && std::string(c.effect) == e) << e;
-  }
+// Every level's start as its record says: the track and its path, the station text and the
+// weather's look (the scene's own light is 1.1 and its sky clear).
+TEST_F(Lifecycle, EveryLevelStartsAsItsRecordSays) {
+  for (int mode = 1; mode <= 2; ++mode)
+    for (int index = 0; index <= kLastLevel; ++index) {
+      SCOPED_TRACE(std::to_string(mode) + "/" + std::to_string(index));
+      const LevelRecordResult r = levelRecord(mode, index);
+      ASSERT_TRUE(r.record) << r.problem;
+      const LevelRecord& rec = *r.record;
+      RenderSettings::resetCurrent();
+      startLevel(mode, index);
+      const std::string track = rec.track.substr(0, rec.track.rfind('/'));
+      EXPECT_TRUE(shown(track));
+      EXPECT_EQ(rig().Spline.get(), obj(rec.track).get<SplinePath>());
+      EXPECT_EQ(gm().totalStations->text, rec.prefix + std::to_string(rec.stations));
+      EXPECT_EQ(Timer::levelTime, rec.countdown);
+      const bool dark = rec.weather == Weather::Snow || rec.weather == Weather::RainClassic;
+      const bool overcast = dark || rec.weather == Weather::RainCargo;
+      EXPECT_FLOAT_EQ(obj("/Sun").get<Light>()->intensity, dark ? 0.0f : 1.1f);
+      EXPECT_EQ(RenderSettings::current.skybox, overcast ? "overcast" : "clear");
+      EXPECT_TRUE(RenderSettings::current.fog);
+      const char* effect = rec.weather == Weather::Snow   ? "/Weather/SnowFall"
+                           : rec.weather == Weather::Sand ? "/Weather/SandEffect"
+                           : overcast                     ? "/Weather/RainEffect"
+                                                          : "";
+      for (const char* e : {"/Weather/SnowFall", "/Weather/SandEffect", "/Weather/RainEffect"})
+        EXPECT_EQ(shown(e), std::string(effect) == e) << e;
+    }
   // Track 2 belongs to no level.
   EXPECT_FALSE(shown("/Tracks/Track2"));
 }

@@ -8,13 +8,19 @@
 #include "platform/desktop/overlay.h"
 #include "platform/engine/content.h"
 #include "platform/ui/input.h"
+#include "platform/ui/key_bindings.h"
 #include "platform/ui/ui_focus.h"
 
 namespace sw {
 
 DesktopInput::DesktopInput(Engine& engine) : engine_(engine) {
   try {
-    keys_.loadFile(contentDir() / "input_map.json");
+    // The session has read the table for the rebindable actions already; one parse serves both.
+    const KeyBindings* bindings = engine.findService<KeyBindings>();
+    if (bindings && bindings->table())
+      keys_.load(*bindings->table(), bindings->tableFile());
+    else
+      keys_.loadFile(contentDir() / "input_map.json");
   } catch (const std::exception& e) {
     log::error(std::string("keys: ") + e.what());
   }

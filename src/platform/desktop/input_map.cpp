@@ -6,8 +6,9 @@
 #include <cmath>
 #include <fstream>
 
-#include "platform/automation/script.h"
 #include "platform/engine/json_read.h"
+#include "platform/engine/log.h"
+#include "platform/engine/scene_loader.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/input_tap.h"
 #include "platform/ui/key_bindings.h"
@@ -19,11 +20,14 @@ namespace sw {
 namespace {
 // A pad trigger's brake strength is the player's input: recorded, and held off while a replay
 // is watched.
-void writeLiveField(Engine& engine, const std::string& field, const std::string& value) {
+void writeHeldField(Engine& engine, const std::string& field, float value) {
   if (!InputTap::admits(nullptr)) return;
-  InputTap::observe("field", {field, value});
-  ScriptRunner runner(engine);
-  runner.writeField(field, value);
+  // Written as its word, so a replay of the record writes exactly what was played.
+  const std::string word = floatWord(value);
+  InputTap::observe("field", {field, word});
+  if (const std::string why = writeLiveField(engine, field, parseJson(word, "(input)"));
+      !why.empty())
+    log::warn("input: " + field + ": " + why);
 }
 
 bool sameKey(const std::string& a, const std::string& b) {
@@ -247,9 +251,8 @@ SceneObject* InputMap::resolve(const InputBinding& b, Engine& engine) {
       if (const TypeDesc* d = registry().find(t.substr(1)))
         if (Behaviour* c = engine.findFirst(*d)) o = &c->object();
     } else {
-      ScriptRunner runner(engine);
       std::string err;
-      o = runner.resolveRef(t, err);
+      o = referencedObject(engine, t, err);
     }
     if (!o) continue;
     if (pointerRefusal(*o).empty()) return o;
@@ -357,7 +360,7 @@ void InputMap::release(const std::string& key, Engine& engine) {
     if (b.action == "hold" || b.action == "hold_axis")
       if (SceneObject* o = h.target.get()) sendPointerUp(*o);
     if (b.action == "hold_axis")
-      for (const auto& f : b.fields) writeLiveField(engine, f, "1");
+      for (const auto& f : b.fields) writeHeldField(engine, f, 1);
   }
 }
 
@@ -388,7 +391,7 @@ bool InputMap::handleAxis(const std::string& key, float v, Engine& engine) {
     if (b.action == "hold_axis") {
       const float travel = (std::abs(v) - kDeadZone) / (1 - kDeadZone);
       for (const auto& f : b.fields)
-        writeLiveField(engine, f, floatWord(std::max(0.05f, travel * b.strength)));
+        writeHeldField(engine, f, std::max(0.05f, travel * b.strength));
     }
     return true;
   }

@@ -418,6 +418,53 @@ void SceneLoader::fillFields(const json& fills, LoadContext& ctx, const std::str
   }
 }
 
+SceneObject* referencedObject(Engine& engine, std::string_view spec, std::string& why) {
+  const std::optional<FieldSpec> s = parseFieldSpec(spec, why);
+  if (!s) return nullptr;
+  json value;
+  if (s->isStatic) {
+    value = s->field->save(nullptr);
+  } else if (Behaviour* b = engine.findFirst(*s->type)) {
+    value = s->field->save(b);
+  } else {
+    why = "no live " + s->type->name + " in the loaded scenes";
+    return nullptr;
+  }
+  if (s->index >= 0)
+    value =
+        value.is_array() && s->index < static_cast<int>(value.size()) ? value[s->index] : json();
+  // A reference saves as the path of what it holds, or null while unset.
+  if (!value.is_string()) {
+    why = std::string(spec) + " is not set (" + value.dump() + ")";
+    return nullptr;
+  }
+  SceneObject* o = engine.findObject(value.get<std::string>());
+  if (!o) why = std::string(spec) + " names '" + value.get<std::string>() + "', which is gone";
+  return o;
+}
+
+std::string writeLiveField(Engine& engine, std::string_view spec, const json& value) {
+  std::string why;
+  const std::optional<FieldSpec> s = parseFieldSpec(spec, why);
+  if (!s) return why;
+  if (s->index >= 0) return "'" + std::string(spec) + "' names one element, not a field";
+  try {
+    if (s->isStatic) {
+      LoadContext ctx;
+      ctx.file = "(live)";
+      ctx.resolve = [&engine](std::string_view p) { return engine.findObject(p); };
+      s->field->load(nullptr, value, ctx, "/" + s->field->name);
+      return ctx.errors.empty() ? std::string() : ctx.errors.front();
+    }
+    Behaviour* b = engine.findFirst(*s->type);
+    if (!b) return "no live " + s->type->name + " in the loaded scenes";
+    setFieldFromJson(*b, *s->field, value);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return {};
+}
+
 void setFieldFromJson(Behaviour& b, const FieldInfo& f, const json& value) {
   LoadContext ctx;
   ctx.file = "(automation)";

@@ -73,4 +73,11 @@ class SceneLoader {
 /// Writes one field of a component from JSON outside a scene load (automation `set`).
 void setFieldFromJson(Behaviour& b, const FieldInfo& f, const json& value);
 
+/// The object a reference "Type.field" or "Type.field[i]" holds: the field of the first live
+/// component of Type in the loaded scenes, or a static. Null, with why, when the spelling is
+/// wrong, no such component lives or the reference is unset.
+SceneObject* referencedObject(Engine& engine, std::string_view spec, std::string& why);
+/// Writes "Type.field" (the first live component's, or a static) from JSON; empty, or why not.
+std::string writeLiveField(Engine& engine, std::string_view spec, const json& value);
+
 }  // namespace sw

@@ -49,6 +49,8 @@ void KeyBindings::load(const json& data, const std::string& file) {
     out.push_back(std::move(a));
   }
   actions_ = std::move(out);
+  table_ = data;
+  tableFile_ = file;
   ++version_;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,10 @@ class KeyBindings {
   void load(const json& table, const std::string& fileForErrors);
   void loadFile(const std::filesystem::path& file);
   const std::vector<KeyAction>& actions() const { return actions_; }
+  /// The whole table as last loaded, so the key table of a front end is read from the same
+  /// parse (null before a load); with the file it came from.
+  const json* table() const { return table_ ? &*table_ : nullptr; }
+  const std::string& tableFile() const { return tableFile_; }
   const KeyAction* find(const std::string& id) const;
   /// Keyboard keys and pad buttons an action answers to now.
   std::vector<std::string> keysOf(const std::string& id) const;
@@ -62,6 +67,8 @@ class KeyBindings {
   KeyAction* findMutable(const std::string& id);
   std::vector<std::string> effective(const KeyAction& a, bool pad) const;
   std::vector<KeyAction> actions_;
+  std::optional<json> table_;
+  std::string tableFile_;
   std::function<void(const std::string&)> capture_;
   int version_ = 0;
 };
