@@ -32,6 +32,10 @@ void CameraFollow::lateUpdate() {
   CheckWall();
 }
 
+namespace {
+constexpr float kWallMargin = 0.6f;
+}  // namespace
+
 void CameraFollow::CheckWall() {
   SceneObject& self = object();
   const Vec3 from = target->position();
@@ -42,7 +46,8 @@ void CameraFollow::CheckWall() {
     return;
   const float len = glm::length(v);
   if (len <= 0) return;
-  self.setPosition(from + v / len * hit.distance);
+  // A little short of the wall: at the hit itself the near plane cut into the cutting's wall.
+  self.setPosition(from + v / len * std::max(0.0f, hit.distance - kWallMargin));
   log::debug("InSide");
 }
 

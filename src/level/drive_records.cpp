@@ -138,6 +138,7 @@ DriveRecords::DriveRecords(Engine& engine, const std::filesystem::path& dataDir)
 }
 
 DriveRecords::~DriveRecords() {
+  ReplayWatch::abandon();
   if (recorder_) end("left");
   if (gInstance == this) gInstance = nullptr;
   // Other owners keep their hooks' places, so ours are emptied rather than erased.

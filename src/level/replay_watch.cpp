@@ -72,13 +72,13 @@ void buildBar(Engine& e) {
   canvas->sortingOrder = 40;
   rect(root, Vec2(0, 0), Vec2(1, 1), Vec2(0, 0), Vec2(0, 0));
   SceneObject& panel = e.createObject("Bar", &root);
-  rect(panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -128), Vec2(860, 64));
+  rect(panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -128), Vec2(940, 64));
   auto* back = panel.add<Image>();
   back->sprite = "panel";
   back->color = kBar;
   auto* bar = root.add<ReplayBar>();
   SceneObject& l = e.createObject("Label", &panel);
-  rect(l, Vec2(0, 0), Vec2(0, 1), Vec2(130, 0), Vec2(250, -8));
+  rect(l, Vec2(0, 0), Vec2(0, 1), Vec2(170, 0), Vec2(330, -8));
   bar->label = &label(e, l, "REPLAY", 19);
   struct Key {
     const char* name;
@@ -89,7 +89,7 @@ void buildBar(Engine& e) {
   const Key keys[] = {{"Pause", "pause", "PAUSE", 100}, {"Speed1", "1x", "1x", 64},
                       {"Speed2", "2x", "2x", 64},       {"Speed4", "4x", "4x", 64},
                       {"Camera", "camera", "VIEW", 90}, {"Menu", "menu", "MENU", 90}};
-  float x = 270;
+  float x = 350;
   for (const Key& k : keys) {
     SceneObject& b = e.createObject(k.name, &panel);
     rect(b, Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(x + k.w / 2, 0), Vec2(k.w, 48));
@@ -159,6 +159,10 @@ void ReplayWatch::install(Engine& engine) {
         s.name == gWatch->replayer->record().facts.scene)
       buildBar(engine);
   });
+}
+
+void ReplayWatch::abandon() {
+  if (gWatch) restore(*gWatch->engine);
 }
 
 bool ReplayWatch::watching() {

@@ -20,6 +20,8 @@ class ReplayWatch {
   static bool watching();
   /// A bar control: "pause" (toggles), "1x", "2x", "4x", "camera" or "menu".
   static void act(Engine& engine, const std::string& action);
+  /// Ends a watch without going anywhere (the game is closing): the player's store comes back.
+  static void abandon();
   /// Installs the scene hooks (once per engine; the game does it at registration).
   static void install(Engine& engine);
 };

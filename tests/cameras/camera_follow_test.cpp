@@ -129,13 +129,14 @@ TEST_F(CameraFollowTest, TurnsBackAShareOfTheAngleAboutWorldUp) {
   EXPECT_NEAR(f.y, glm::normalize(toAim).y, 1e-4) << "the pitch of the aim is kept";
 }
 
+// Pulled in to a little short of the wall, so the near plane never cuts into it.
 TEST_F(CameraFollowTest, WallBetweenPullsTheCameraInToTheWall) {
   wall(Vec3(0, 0, -4), Vec3(20, 20, 1), kWallLayer);  // its near face at z = -3.5
   log::Capture capture;
   engine.frame();
   const Vec3 line = glm::normalize(Vec3(0, 5, -10));
   const float hitDistance = 3.5f / 10.0f * std::sqrt(125.0f);
-  EXPECT_NEAR(glm::distance(camPos(), line * hitDistance), 0, 1e-3);
+  EXPECT_NEAR(glm::distance(camPos(), line * (hitDistance - 0.6f)), 0, 1e-3);
   EXPECT_EQ(capture.count("InSide"), 1);
 }
 

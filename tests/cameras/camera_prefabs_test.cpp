@@ -130,7 +130,8 @@ TEST_F(CameraPrefabsTest, ChaseCameraStaysInsideTheTubeWhenTheTrainTurns) {
     EXPECT_LE(p.y, 6.0f + 1e-3f) << "frame " << i;
   }
   EXPECT_GT(capture.count("InSide"), 0);
-  EXPECT_NEAR(std::abs(chase.position().x), 2.9f, 1e-3) << "pulled in to the wall face";
+  EXPECT_LT(std::abs(chase.position().x), 2.9f) << "pulled in short of the wall face";
+  EXPECT_GT(std::abs(chase.position().x), 2.2f) << "pulled in to near the wall face";
 }
 
 TEST_F(CameraPrefabsTest, HudButtonAndDragPadReachTheManager) {

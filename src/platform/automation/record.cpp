@@ -25,8 +25,8 @@ std::string hex(uint64_t v) {
   return buf;
 }
 
-const char* const kInputs[] = {"down", "up",    "click", "drag",  "slider",
-                               "call", "field", "axis",  "script"};
+const char* const kInputs[] = {"down",   "up",   "click", "confirm", "drag",
+                               "slider", "call", "field", "axis",    "script"};
 const char* const kNotes[] = {"note", "at", "station"};
 
 bool known(const std::string& kind) {

@@ -88,6 +88,8 @@ class RecordWriter {
   bool finished() const { return finished_; }
   /// The text added since the last call (a file writer appends it).
   std::string takeNew();
+  /// Bytes added since the last takeNew().
+  size_t pending() const { return text_.size() - flushed_; }
   /// Room kept for the results and the end line when an event is weighed against the bound.
   static constexpr size_t kTailRoom = 512;
 

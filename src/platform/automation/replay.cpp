@@ -214,11 +214,10 @@ void InputRecorder::add(const std::string& kind, const std::vector<std::string>&
     log::warn("record: the drive passed the record's size bound; the record ends at frame " +
               std::to_string(frame()));
   // A file record goes out in pieces of a few kilobytes; a frame never waits for the disk.
-  if (!file_.empty() && writer_.text().size() % 4096 < 64) flush(false);
+  if (!file_.empty() && writer_.pending() >= 4096) flush(false);
 }
 
-void InputRecorder::flush(bool all) {
-  (void)all;
+void InputRecorder::flush(bool) {
   if (file_.empty()) return;
   const std::string more = writer_.takeNew();
   if (more.empty()) return;
@@ -334,11 +333,12 @@ void Replayer::apply(const RecordEvent& e) {
       return 0.0f;
     }
   };
-  if (e.kind == "down" || e.kind == "up" || e.kind == "click") {
+  if (e.kind == "down" || e.kind == "up" || e.kind == "click" || e.kind == "confirm") {
     if (SceneObject* o = object(1)) {
       if (e.kind == "down") sendPointerDown(*o);
       if (e.kind == "up") sendPointerUp(*o);
       if (e.kind == "click") sendPointerClick(*o);
+      if (e.kind == "confirm") confirmButton(*o);
     }
   } else if (e.kind == "drag") {
     if (SceneObject* o = object(3)) sendPointerDrag(*o, number(w[1]), number(w[2]));

@@ -372,12 +372,20 @@ void tunnel(MeshData& m, const Vec3& sz, const Vec3& tint) {
   m.box(Vec3(ow / 2 + pw / 2, h / 2, 0), Vec3(pw, h, 1.2f), stone);
   m.box(Vec3(0, (oh + h) / 2, 0), Vec3(ow, h - oh, 1.2f), stone);
   m.box(Vec3(0, h + 0.2f, 0), Vec3(w + 0.4f, 0.4f, 1.5f), shade(stone, 0.85f));
-  // Inside: dark walls and ceiling, facing in.
-  const Vec3 in(0.10f, 0.09f, 0.09f);
+  // Inside: lit concrete and a row of lamps on each wall, facing in. Walls nearly black made
+  // the picture nearly black for the whole tunnel.
+  const Vec3 in(0.46f, 0.44f, 0.40f);
   const float x = ow / 2, z0 = 0.6f, z1 = l;
   m.quad(Vec3(-x, 0, z0), Vec3(-x, oh, z0), Vec3(-x, oh, z1), Vec3(-x, 0, z1), in);
   m.quad(Vec3(x, 0, z0), Vec3(x, 0, z1), Vec3(x, oh, z1), Vec3(x, oh, z0), in);
   m.quad(Vec3(-x, oh, z0), Vec3(x, oh, z0), Vec3(x, oh, z1), Vec3(-x, oh, z1), shade(in, 0.8f));
+  const Vec3 lamp(1.0f, 0.92f, 0.62f);
+  const int lamps = saturatingInt((z1 - z0) / 8, 1, kMaxRepeats);
+  for (int i = 0; i < lamps; ++i) {
+    const float z = z0 + (i + 0.5f) * (z1 - z0) / lamps;
+    m.box(Vec3(-x + 0.08f, oh * 0.8f, z), Vec3(0.16f, 0.25f, 1.6f), lamp);
+    m.box(Vec3(x - 0.08f, oh * 0.8f, z), Vec3(0.16f, 0.25f, 1.6f), lamp);
+  }
   // The hill the tube runs through.
   const Vec3 hill = Vec3(0.40f, 0.56f, 0.30f);
   const float hw = w / 2 + 6, top = h + 1.5f;

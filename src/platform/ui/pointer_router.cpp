@@ -81,6 +81,15 @@ void sendPointerDrag(SceneObject& o, float nx, float ny) {
   if (InputTap::observing()) InputTap::observe("drag", {o.path(), floatWord(nx), floatWord(ny)});
   sendAll(o, "onPointerDrag", [&](PointerHandler& h) { h.onPointerDrag(nx, ny); });
 }
+bool confirmButton(SceneObject& o) {
+  Button* b = o.get<Button>();
+  if (!b || !InputTap::admits(&o)) return false;
+  InputTap::observe("confirm", {o.path()});
+  bool ok = false;
+  o.engine().guarded(*b, "focus confirm", [&] { ok = b->click(); });
+  return ok;
+}
+
 bool sendSliderValue(SceneObject& o, float v) {
   Slider* s = o.get<Slider>();
   if (!s || !InputTap::admits(&o)) return false;

@@ -43,6 +43,9 @@ void sendPointerDrag(SceneObject& o, float nx, float ny);
 /// A player's or a script's move of a slider to a value (keys, pad sticks, `slider`); false when
 /// the object has no slider or the input tap holds the input off.
 bool sendSliderValue(SceneObject& o, float v);
+/// A key's confirm of the focused button: its click alone (not the other pointer handlers of the
+/// object); false when refused or held off.
+bool confirmButton(SceneObject& o);
 /// A float as the shortest text that reads back to the same bits.
 std::string floatWord(float v);
 

@@ -227,11 +227,7 @@ bool UiFocus::move(FocusMove m) {
 bool UiFocus::confirm() {
   SceneObject* o = focused();
   if (!o || !pointerRefusal(*o).empty()) return false;
-  if (Button* b = o->get<Button>()) {
-    bool ok = false;
-    o->engine().guarded(*b, "focus confirm", [&] { ok = b->click(); });
-    return ok;
-  }
+  if (o->get<Button>()) return confirmButton(*o);
   if (o->get<PointerEvents>()) {
     sendPointerDown(*o);
     sendPointerUp(*o);

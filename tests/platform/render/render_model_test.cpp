@@ -264,11 +264,13 @@ TEST(MeshBuilder, FacesAreWoundTowardWhereTheyAreSeenFrom) {
       EXPECT_GT(glm::dot(faceNormal(c.mesh, i), centroid(c.mesh, i) - c.inside), 0)
           << c.what << " face " << i / 3;
 
-  // The tube's dark walls and ceiling face the track axis (x = 0, y = 2) they are seen from.
+  // The tube's concrete walls and ceiling face the track axis (x = 0, y = 2) they are seen from.
   const MeshData t = buildShape("tunnel", Vec3(12, 8, 40), Vec3(1), 0, 0);
   int tubeFaces = 0;
   for (size_t i = 0; i < t.vertices.size(); i += 3) {
-    if (t.vertices[i].color.r > 0.15f) continue;  // the portal and the hill
+    // The tube's concrete (the ceiling a shade darker), not the portal, its lamps or the hill.
+    const Vec3 c = t.vertices[i].color, concrete(0.46f, 0.44f, 0.40f);
+    if (glm::distance(c, concrete) > 0.005f && glm::distance(c, concrete * 0.8f) > 0.005f) continue;
     ++tubeFaces;
     const Vec3 g = centroid(t, i);
     EXPECT_GT(glm::dot(faceNormal(t, i), Vec3(0, 2, g.z) - g), 0) << "tunnel tube face " << i / 3;
