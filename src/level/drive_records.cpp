@@ -55,13 +55,9 @@ RecordResults driveResults(Engine& engine) {
   r.emplace_back("coins", std::to_string(done ? gm->levelScore : 0));
   r.emplace_back("stations",
                  std::to_string(gm->reached_Stations) + "/" + std::to_string(gm->noOfStations));
-  // The drive's grade, where the level results keep one.
-  if (const TypeDesc* d = registry().find("GameManger"))
-    if (const FieldInfo* f = d->field("grade")) {
-      const json g = f->save(gm);
-      const std::string text = g.is_string() ? g.get<std::string>() : g.dump();
-      if (!text.empty() && text != "\"\"") r.emplace_back("grade", text);
-    }
+  // The drive's grade as the level results keep it: 1 (D) to 4 (A) once completed.
+  if (gm->grade >= 1 && gm->grade <= 4)
+    r.emplace_back("grade", std::string(1, "DCBA"[gm->grade - 1]));
   r.emplace_back("position", oneDecimal(routeMetres(engine)));
   return r;
 }

@@ -4,7 +4,6 @@
 #include <SDL.h>
 #include <epoxy/gl.h>
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
 #include <algorithm>
@@ -70,17 +69,18 @@ bool DesktopWindow::open(int width, int height, bool fullscreen, bool vsync) {
   // anti-aliased edge and spares the software rasteriser a third of the HUD's triangles.
   ImGui::GetStyle().CircleTessellationMaxError = 0.5f;
   ImGui_ImplSDL2_InitForOpenGL(window_, gl_);
-  ImGui_ImplOpenGL3_Init("#version 330 core");
+  // The UI is drawn by our own UiDrawer, not ImGui's GL backend: its program and its RGBA copy
+  // of the glyph atlas would only be made to be thrown away at start.
+  io.BackendRendererName = "steelway";
+  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   imgui_ = true;
   uploadGlyphAtlas();
   return true;
 }
 
 void DesktopWindow::uploadGlyphAtlas() {
-  // The backend keeps the glyph atlas as RGBA: 4 MiB at 1024x1024, all of it white but the alpha.
-  // The alpha alone, read as white with that alpha, draws the same for a quarter of the memory.
-  ImGui_ImplOpenGL3_CreateDeviceObjects();
-  ImGui_ImplOpenGL3_DestroyFontsTexture();
+  // As RGBA the glyph atlas would be 4 MiB at 1024x1024, all of it white but the alpha. The alpha
+  // alone, read as white with that alpha, draws the same for a quarter of the memory.
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
   unsigned char* px = nullptr;
   int w = 0, h = 0;
@@ -109,7 +109,6 @@ DesktopWindow::~DesktopWindow() {
   ui_.reset();
   if (imgui_) {
     if (glyphs_) glDeleteTextures(1, &glyphs_);
-    ImGui_ImplOpenGL3_Shutdown();
     ImGui_ImplSDL2_Shutdown();
   }
   if (imguiContext_) ImGui::DestroyContext();
@@ -142,7 +141,6 @@ void DesktopWindow::setSize(int width, int height) {
 }
 
 void DesktopWindow::beginImGuiFrame() {
-  ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGui::NewFrame();
 }
