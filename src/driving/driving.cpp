@@ -13,6 +13,7 @@
 #include "driving/hud_stop_distance.h"
 #include "driving/hud_strip_map.h"
 #include "driving/on_pointer_downscript.h"
+#include "driving/speed_limits.h"
 #include "driving/station_stop.h"
 #include "driving/stop_mark.h"
 
@@ -29,6 +30,7 @@ void registerDrivingTypes(Registry& r) {
   r.add<StopMark>("StopMark");
   r.add<StationStop>("StationStop");
   r.add<DoorControl>("DoorControl");
+  r.add<SpeedLimits>("SpeedLimits");
   r.add<HudSpeed>("HudSpeed");
   r.add<HudStopDistance>("HudStopDistance");
   r.add<HudJunctionSign>("HudJunctionSign");

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "driving/custom_train_controller.h"
+#include "driving/speed_limits.h"
 #include "platform/track/track_train.h"
 
 namespace sw {
@@ -12,8 +13,17 @@ void HudSpeed::lateUpdate() {
   const CustomTrainController* drive = CustomTrainController::instance.get();
   if (!drive || !drive->trackTrain) return;
   shown = static_cast<int>(std::lround(std::abs(drive->trackTrain->Speed) * kmhPerUnit));
-  if (figure) figure->text = std::to_string(shown);
-  if (limit) limit->text = "MAX " + std::to_string(std::lround(drive->speed * kmhPerUnit));
+  const SpeedLimits* limits = SpeedLimits::instance.get();
+  const bool over = limits && limits->over;
+  if (figure) {
+    figure->text = std::to_string(shown);
+    figure->color = over ? Color{0.96f, 0.26f, 0.21f, 1} : Color{1, 1, 1, 1};
+  }
+  if (!limit) return;
+  if (limits && limits->current > 0)
+    limit->text = "LIMIT " + std::to_string(std::lround(limits->current));
+  else
+    limit->text = "MAX " + std::to_string(std::lround(drive->speed * kmhPerUnit));
 }
 
 void HudSpeed::describe(TypeInfo<HudSpeed>& t) {

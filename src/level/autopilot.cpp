@@ -14,6 +14,7 @@
 #include "driving/door_control.h"
 #include "driving/level_complete.h"
 #include "driving/route_ahead.h"
+#include "driving/speed_limits.h"
 #include "driving/station_stop.h"
 #include "driving/stations_check.h"
 #include "driving/stop_mark.h"
@@ -310,6 +311,17 @@ void autopilotStep(Engine& e) {
     if (here->openFor() >= here->dwell)
       if (DoorControl* doors = DoorControl::instance.get())
         e.guarded(*doors, "autopilot doors", [&] { doors->Doors(); });
+  }
+  // Keep to the limits: slow for a limited stretch in time to be under it at its board.
+  if (const SpeedLimits* limits = SpeedLimits::instance.get(); limits && drive->speed > 0) {
+    const float cab = limits->cabAt();
+    if (cab >= 0) {
+      const float lookAhead = 12 + 2.5f * std::abs(rig->Speed);
+      if (const SpeedLimits::Stretch* s = limits->stretchAhead(cab, lookAhead)) {
+        const float allowed = (s->limit - 3) / limits->kmhPerUnit;
+        throttle = std::min(throttle, std::max(0.0f, allowed / drive->speed));
+      }
+    }
   }
   // A closed crossing or a rival's line ahead: stand before it until it clears.
   const float hurdle = route ? nextHurdle(path, at, junction) : -1.0f;

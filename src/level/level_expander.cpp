@@ -387,6 +387,15 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
       ctx.mapSource(routeComponent + "/paths", spot("/route"));
       comps.push_back({{"type", "AutopilotRoute"}, {"paths", level["route"]}});
       out["components"] = std::move(comps);
+      // The limits before the route's platforms and junctions, and their warning tone.
+      json limits = {{"type", "SpeedLimits"}};
+      if (level.contains("limits") && level["limits"].is_object())
+        for (const auto& [k, v] : level["limits"].items()) limits[k] = v;
+      children.push_back(
+          {{"name", "SpeedLimits"},
+           {"components",
+            json::array(
+                {{{"type", "AudioSource"}, {"clip", "crossing_bell"}, {"volume", 0.4}}, limits})}});
     }
   }
   out["children"] = std::move(children);

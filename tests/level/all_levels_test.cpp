@@ -286,7 +286,10 @@ TEST_P(AllLevels, AutopilotCompletesTheLevelInsideItsTime) {
               gm().timeCompleted, static_cast<int>(levelTime),
               100.0 * gm().timeCompleted / levelTime);
   for (float a : gm().stopAccuracy) std::printf(" %+.2f", static_cast<double>(a));
-  std::printf(" m\n");
+  std::printf(" m, %.1f s over a limit, grade %d\n", static_cast<double>(gm().secondsOverLimit),
+              gm().grade);
+  // It keeps to every limit before the platforms and junctions.
+  EXPECT_LT(gm().secondsOverLimit, 0.5f);
   // Every event the level stages along its route was played on the way.
   for (size_t i = 0; i < events.names.size(); ++i)
     EXPECT_TRUE(events.played[i]()) << events.names[i] << " never went off";
