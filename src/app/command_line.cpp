@@ -11,6 +11,7 @@
 #include "app/register_all.h"
 #include "level/content_check.h"
 #include "platform/engine/content.h"
+#include "platform/engine/portable.h"
 #include "platform/sdk/local_analytics.h"
 #include "platform/store/settings_store.h"
 #include "services/analytics_report.h"
@@ -354,7 +355,7 @@ const OptionSpec* findOption(const std::string& name) {
 
 std::string showNumber(double d) {
   char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+  const auto r = toChars(buf, buf + sizeof buf, d, std::chars_format::fixed);
   return std::string(buf, r.ptr);
 }
 
@@ -390,7 +391,7 @@ std::string readValue(const OptionSpec& o, const std::string& text, OptionValue&
     case ValueKind::Real: {
       const std::string want = what + "a number from " + rangeText(o);
       double d = 0;
-      const auto r = std::from_chars(text.data(), text.data() + text.size(), d);
+      const auto r = fromChars(text.data(), text.data() + text.size(), d);
       if (text.empty() || r.ec != std::errc() || r.ptr != text.data() + text.size() ||
           !std::isfinite(d))
         return want + ", got '" + text + "'";

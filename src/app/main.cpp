@@ -110,6 +110,12 @@ int replay(sw::LaunchOptions& o) {
 int play(sw::LaunchOptions& o) {
   using namespace sw;
   if (o.verbose) log::setMinLevel(log::Level::Debug);
+#ifdef STEELWAY_WEB_PAGE
+  // The page's content is packed at /content, and its data folder is the one web/pre.js keeps in
+  // the browser's IndexedDB.
+  if (o.contentDir.empty()) o.contentDir = "/content";
+  if (o.dataDir.empty()) o.dataDir = "/steelway";
+#endif
   if (!o.contentDir.empty()) setContentDir(o.contentDir);
   gameVersion() = versionText().substr(versionText().find(' ') + 1);
   if (o.deviceMemoryMB) deviceOverrides().memoryMB = *o.deviceMemoryMB;

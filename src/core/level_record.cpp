@@ -46,8 +46,8 @@ std::optional<LevelRecord> readLevelRecord(const json& f, std::vector<LevelRecor
     fail("", "expected a level record (an object), found " + typeOf(f));
     return std::nullopt;
   }
+  // A named variable, not a structured binding: the browser build's clang cannot capture those.
   for (const auto& item : f.items()) {
-    // Named, not bound: clang 14 (the sanitizer build's) cannot capture a structured binding.
     const std::string& key = item.key();
     if (std::find_if(std::begin(kKeys), std::end(kKeys), [&](const char* k) { return key == k; }) ==
         std::end(kKeys))

@@ -16,6 +16,7 @@
 #include "platform/audio/clip_file.h"
 #include "platform/engine/content.h"
 #include "platform/engine/log.h"
+#include "platform/engine/portable.h"
 
 namespace sw {
 
@@ -82,6 +83,8 @@ class ClipWorker {
 
 ClipJobRunner& jobRunner() {
   static auto* runner = new ClipJobRunner([](std::function<void()> job) {
+    // With one thread (the browser) a decode runs where it is asked for.
+    if (!workerThreads()) return job();
     static auto* worker = new ClipWorker();
     worker->queue(std::move(job));
   });

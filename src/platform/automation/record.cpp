@@ -8,6 +8,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/engine/portable.h"
+
 namespace sw {
 namespace {
 
@@ -85,18 +87,18 @@ bool intNumber(const std::string& s, long long& v) {
 }
 
 bool floatNumber(const std::string& s, float& v) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  const auto r = fromChars(s.data(), s.data() + s.size(), v);
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
 }
 
 std::string exact(double v) {
   char buf[40];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  const auto r = toChars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 
 bool doubleNumber(const std::string& s, double& v) {
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  const auto r = fromChars(s.data(), s.data() + s.size(), v);
   return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size() && std::isfinite(v);
 }
 
@@ -126,7 +128,7 @@ std::string recordWord(const std::string& w) {
 
 std::string recordFloat(float v) {
   char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  const auto r = toChars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 

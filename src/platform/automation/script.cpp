@@ -14,6 +14,7 @@
 #include "platform/automation/script_commands.h"
 #include "platform/device/device.h"
 #include "platform/engine/json_read.h"
+#include "platform/engine/portable.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/controls.h"
@@ -38,8 +39,8 @@ std::string showNumber(double d) {
   // Only a double inside the float range has a float to compare with.
   const bool fits = std::abs(d) <= std::numeric_limits<float>::max();
   const float f = fits ? static_cast<float>(d) : 0.0f;
-  const auto r = fits && static_cast<double>(f) == d ? std::to_chars(buf, buf + sizeof buf, f, fmt)
-                                                     : std::to_chars(buf, buf + sizeof buf, d, fmt);
+  const auto r = fits && static_cast<double>(f) == d ? toChars(buf, buf + sizeof buf, f, fmt)
+                                                     : toChars(buf, buf + sizeof buf, d, fmt);
   return std::string(buf, r.ptr);
 }
 
@@ -104,7 +105,7 @@ Text* textOf(SceneObject& o) {
 
 double scriptNumber(const std::string& s, const std::string& what, double lo, double hi) {
   double v = 0;
-  const auto r = std::from_chars(s.data(), s.data() + s.size(), v);
+  const auto r = fromChars(s.data(), s.data() + s.size(), v);
   if (s.empty() || r.ec != std::errc() || r.ptr != s.data() + s.size() || !std::isfinite(v) ||
       v < lo || v > hi)
     throw std::invalid_argument("expected a number" + rangeText(lo, hi) + " for " + what +

@@ -5,7 +5,9 @@
 #include "platform/desktop/desktop.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <imgui.h>
 
 #include <algorithm>
@@ -17,10 +19,12 @@
 #include "platform/audio/audio_system.h"
 #include "platform/automation/automation.h"
 #include "platform/automation/replay.h"
+#include "platform/automation/script.h"
 #include "platform/desktop/desktop_input.h"
 #include "platform/desktop/desktop_window.h"
 #include "platform/desktop/first_look.h"
 #include "platform/desktop/frame_bench.h"
+#include "platform/desktop/gl.h"
 #include "platform/desktop/gl_renderer.h"
 #include "platform/desktop/help_overlay.h"
 #include "platform/desktop/inspector.h"
@@ -30,6 +34,7 @@
 #include "platform/desktop/screenshot_overlay.h"
 #include "platform/desktop/store_notice.h"
 #include "platform/desktop/ui_painter.h"
+#include "platform/desktop/web_page.h"
 #include "platform/desktop/window_script.h"
 #include "platform/render/light.h"
 #include "platform/store/settings_store.h"
@@ -52,7 +57,9 @@ class DesktopLoop {
     engine.service<RenderSceneReset>();
     overlays_.add(std::make_unique<HelpOverlay>(painter_, input_.keys()));
     overlays_.add(std::make_unique<Inspector>());
-    overlays_.add(std::make_unique<StoreNotice>(window.fonts()));
+    auto notice = std::make_unique<StoreNotice>(window.fonts());
+    storeNotice_ = notice.get();
+    overlays_.add(std::move(notice));
     auto shots = std::make_unique<ScreenshotOverlay>(window.fonts().bold);
     shots_ = shots.get();
     overlays_.add(std::move(shots));
@@ -79,22 +86,40 @@ class DesktopLoop {
 
   /// Runs until the window closes, the game quits or an offline run is done; the exit code.
   int run() {
-    while (running_ && !engine_.quitRequested()) {
-      FrameTimes t;
-      t.start = SteadyClock::now();
-      window_.pointSize(winW_, winH_);
-      // The UI lays out in window points (what the mouse reports); ImGui scales to pixels.
-      layout_.build(engine_, static_cast<float>(winW_), static_cast<float>(winH_));
-      if (!input_.pump(window_, layout_, overlays_)) running_ = false;
-      stepGame(gameFramesDue());
-      applyChangedSettings();
-      t.gameDone = SteadyClock::now();
-      draw(t);
-      finishFrame(t);
+    while (step()) {
     }
+    return finish();
+  }
+
+  /// One frame: input, the game frames due, drawing. False once the loop is over.
+  bool step() {
+    if (!running_ || engine_.quitRequested()) return false;
+    FrameTimes t;
+    t.start = SteadyClock::now();
+    window_.pointSize(winW_, winH_);
+    // The UI lays out in window points (what the mouse reports); ImGui scales to pixels.
+    layout_.build(engine_, static_cast<float>(winW_), static_cast<float>(winH_));
+    if (!input_.pump(window_, layout_, overlays_)) running_ = false;
+    int due = gameFramesDue();
+    // Behind the "turn your phone" notice the game waits rather than running on unseen.
+    if (web::portraitNotice()) due = 0;
+    stepGame(due);
+    applyChangedSettings();
+    t.gameDone = SteadyClock::now();
+    if (const std::string e = web::takeStorageError(); !e.empty()) storeNotice_->storageFailed(e);
+    draw(t);
+    finishFrame(t);
+    return running_ && !engine_.quitRequested();
+  }
+
+  /// After the last frame: the bench figures; the exit code.
+  int finish() {
     bench_.print(opt_.width, opt_.height, renderer_.viewWidth(), renderer_.viewHeight());
     return exitCode_;
   }
+
+  /// The laid-out UI of the last frame (the page's tests find controls by it).
+  const UiLayout& layout() const { return layout_; }
 
  private:
   // Live play catches up with real time (at most a few frames, so a stall never snowballs);
@@ -221,6 +246,7 @@ class DesktopLoop {
     }
     if (opt_.benchFrames > 0) glFinish();  // count the software rasteriser's work in the frame
     window_.present();
+    if (rendered_ == 1) web::firstFramePresented();
     t.end = SteadyClock::now();
     if (rendered_ == 1 && opt_.benchFrames > 0) FrameBench::firstGameFramePresented(t.end);
     if (opt_.renderScale <= 0 && !offline_ && !picker_.decided()) {
@@ -230,6 +256,7 @@ class DesktopLoop {
                   std::to_string(static_cast<int>(picker_.chosen() * 100 + 0.5f)) +
                   " % of the window's size");
     }
+    web::frameDrawn(msBetween(t.start, t.end));
     const int calls = renderer_.drawCalls() + uiCalls_;
     char stats[128];
     std::snprintf(stats, sizeof stats, "%.1f ms  %d draw calls (%d 3D, %d UI)",
@@ -252,6 +279,7 @@ class DesktopLoop {
   OverlayStack overlays_;
   std::unique_ptr<WindowScript> script_;
   ScreenshotOverlay* shots_ = nullptr;
+  StoreNotice* storeNotice_ = nullptr;
   FrameBench bench_;
   size_t hook_ = 0;
   bool running_ = true;
@@ -269,6 +297,9 @@ class DesktopLoop {
 }  // namespace
 
 bool desktopAvailable() {
+#ifdef __EMSCRIPTEN__
+  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;  // the page's canvas is the display
+#endif
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   if ((!x || !*x) && (!wl || !*wl)) return false;
@@ -277,6 +308,82 @@ bool desktopAvailable() {
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+DesktopLoop* g_pageLoop = nullptr;
+Engine* g_pageEngine = nullptr;
+
+// The browser calls this once per display frame; a frame that blocked would freeze the page.
+void pageFrame(void*) {
+  if (g_pageLoop->step()) return;
+  emscripten_cancel_main_loop();
+  g_pageLoop->finish();
+  if (SettingsStore* s = SettingsStore::current()) s->commit();
+}
+}  // namespace
+
+int runDesktop(Engine& engine, const DesktopOptions& options) {
+  // The page outlives this call: the browser drives the frames after main() has handed over, so
+  // the window, the loop and their options are made for the life of the page.
+  const DesktopOptions& opt = *new DesktopOptions(options);
+  auto* window = new DesktopWindow;
+  if (!window->open(opt.width, opt.height, opt.fullscreen, true)) return 1;
+  web::startPage();
+  presentFirstLook(engine, *window, opt.uiScale);
+  if (auto backend = makeOpenAlBackend())
+    engine.service<AudioSystem>().setBackend(std::move(backend));
+  g_pageLoop = new DesktopLoop(engine, *window, opt);
+  g_pageEngine = &engine;
+  // No ASYNCIFY: main() ends here (its objects stay, unwound by no one) and the page runs on.
+  emscripten_set_main_loop_arg(pageFrame, nullptr, 0, true);
+  return 0;
+}
+
+// The page's questions about what is on screen, for its tests: the rect of the object at `path`
+// in CSS pixels as "x y w h" ("" when it is not laid out), and the scene shown.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* steelway_rect(const char* path) {
+  static std::string out;
+  out.clear();
+  Engine* e = g_pageEngine;
+  const SceneObject* o = e ? e->findObject(path) : nullptr;
+  if (const UiNode* n = o && g_pageLoop ? g_pageLoop->layout().find(o) : nullptr) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%g %g %g %g", n->rect.x, n->rect.y, n->rect.w, n->rect.h);
+    out = buf;
+  }
+  return out.c_str();
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE const char* steelway_scene() {
+  static std::string out;
+  Engine* e = g_pageEngine;
+  out = e && e->activeScene() ? e->activeScene()->name : "";
+  return out.c_str();
+}
+
+// A script line that only looks ("print ..." or "expect ..."), run against the live game: what it
+// printed, or "FAILED <why>". Lines that would act are refused, so a test still plays by touch.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* steelway_query(const char* line) {
+  static std::string out;
+  const std::string text = line ? line : "";
+  if (!g_pageEngine || (text.rfind("print ", 0) != 0 && text.rfind("expect ", 0) != 0)) {
+    out = "FAILED only print and expect lines are answered";
+    return out.c_str();
+  }
+  ScriptRunner runner(*g_pageEngine);
+  std::string error;
+  try {
+    error = runner.runLine(text);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  out.clear();
+  for (const auto& o : runner.output()) out += (out.empty() ? "" : "\n") + o;
+  if (!error.empty()) out = "FAILED " + error;
+  return out.c_str();
+}
+
+#else
 int runDesktop(Engine& engine, const DesktopOptions& opt) {
   const bool offline = !opt.screenshot.empty() || opt.benchFrames > 0 || !opt.script.empty();
   int exitCode = 1;
@@ -297,5 +404,6 @@ int runDesktop(Engine& engine, const DesktopOptions& opt) {
   if (SettingsStore* s = SettingsStore::current()) s->commit();
   return exitCode;
 }
+#endif
 
 }  // namespace sw

@@ -2,7 +2,6 @@
 #include "platform/desktop/desktop_window.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 
@@ -13,8 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/desktop/gl.h"
 #include "platform/desktop/text_metrics.h"
 #include "platform/engine/log.h"
+#include "platform/engine/portable.h"
 #include "platform/render/png.h"
 
 namespace sw {
@@ -25,18 +26,36 @@ bool DesktopWindow::open(int width, int height, bool fullscreen, bool vsync) {
   imguiContext_ = true;
   // The fonts are read and their atlas baked on a worker while the window and its GL context are
   // made: nothing else touches ImGui until the worker is joined, below or on any early return.
-  std::jthread bake([this] {
+  // With one thread (the browser) they are baked here, before the window.
+  auto bakeFonts = [this] {
     fonts_ = loadUiFonts();
     ImGui::GetIO().Fonts->Build();  // the glyphs' alpha and metrics: what the first frame uploads
-  });
+  };
+  std::thread bake;
+  if (workerThreads())
+    bake = std::thread(bakeFonts);
+  else
+    bakeFonts();
+  struct Joiner {
+    std::thread& t;
+    ~Joiner() {
+      if (t.joinable()) t.join();
+    }
+  } joinBake{bake};
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches are routed as touches, not as a mouse
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "steelway: cannot start the window system: %s\n", SDL_GetError());
     return false;
   }
+#if SW_GLES
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);  // WebGL 2
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -59,7 +78,7 @@ bool DesktopWindow::open(int width, int height, bool fullscreen, bool vsync) {
   SDL_GL_MakeCurrent(window_, gl_);
   SDL_GL_SetSwapInterval(vsync ? 1 : 0);
 
-  bake.join();
+  if (bake.joinable()) bake.join();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;
   if (!fonts_.regular) log::warn("DejaVu fonts not found; drawing text with the built-in font");
@@ -72,7 +91,8 @@ bool DesktopWindow::open(int width, int height, bool fullscreen, bool vsync) {
   // The UI is drawn by our own UiDrawer, not ImGui's GL backend: its program and its RGBA copy
   // of the glyph atlas would only be made to be thrown away at start.
   io.BackendRendererName = "steelway";
-  io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+  // ES 3.0 (WebGL 2) has no base vertex, so there the lists keep to 16-bit indices unoffset.
+  if (!SW_GLES) io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
   imgui_ = true;
   uploadGlyphAtlas();
   return true;
@@ -84,18 +104,26 @@ void DesktopWindow::uploadGlyphAtlas() {
   ImFontAtlas& atlas = *ImGui::GetIO().Fonts;
   unsigned char* px = nullptr;
   int w = 0, h = 0;
+#if SW_GLES
+  atlas.GetTexDataAsRGBA32(&px, &w, &h);  // WebGL has no swizzle: white with the alpha, stored
+#else
   atlas.GetTexDataAsAlpha8(&px, &w, &h);
+#endif
   GLint last = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &last);
   glGenTextures(1, &glyphs_);
   glBindTexture(GL_TEXTURE_2D, glyphs_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
-  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+#if SW_GLES
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, px);
+#else
+  const GLint swizzle[] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+  glTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_RGBA, swizzle);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, px);
+#endif
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(last));
   atlas.SetTexID(reinterpret_cast<ImTextureID>(static_cast<intptr_t>(glyphs_)));

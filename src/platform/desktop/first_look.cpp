@@ -1,11 +1,10 @@
 // The first look: a scene that starts under an opaque cover shows the cover's colour at once.
 #include "platform/desktop/first_look.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 
 #include "platform/desktop/desktop_window.h"
+#include "platform/desktop/gl.h"
 #include "platform/ui/controls.h"
 
 namespace sw {

@@ -1,16 +1,18 @@
 // Shader compile and link with the driver's own message on failure.
 #include "platform/desktop/gl_program.h"
 
-#include <epoxy/gl.h>
-
 #include <stdexcept>
 #include <string>
 
+#include "platform/desktop/gl.h"
+
 namespace sw {
 namespace {
+// The sources carry no version line: which GLSL they are read as is the context's business.
 unsigned compile(GLenum type, const char* src) {
   const GLuint s = glCreateShader(type);
-  glShaderSource(s, 1, &src, nullptr);
+  const char* parts[] = {glslHeader(type == GL_FRAGMENT_SHADER), src};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

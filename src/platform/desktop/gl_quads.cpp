@@ -1,15 +1,15 @@
 // Textured quads: unlit, double-sided, alpha-blended, texture offset wrapped before it reaches GL.
 #include "platform/desktop/gl_quads.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/type_ptr.hpp>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/desktop/gl.h"
 #include "platform/desktop/gl_program.h"
+#include "platform/engine/portable.h"
 #include "platform/render/render_list.h"
 #include "platform/render/texture_synth.h"
 #include "platform/render/textured_quad.h"
@@ -17,7 +17,7 @@
 namespace sw {
 namespace {
 
-const char* kQuadVs = R"(#version 330 core
+const char* kQuadVs = R"(
 layout(location = 0) in vec2 aCorner;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
@@ -28,7 +28,7 @@ void main() {
   gl_Position = uViewProj * uModel * vec4(aCorner.x * uSize.x, 0.0, aCorner.y * uSize.y, 1.0);
 })";
 
-const char* kQuadFs = R"(#version 330 core
+const char* kQuadFs = R"(
 in vec2 vBase;
 uniform sampler2D uTex;
 uniform vec2 uScale;
@@ -95,7 +95,9 @@ float wrap(float v) {
 GlQuadPass::GlQuadPass() {
   for (std::string_view name : textureNames())
     images_[std::string(name)] =
-        std::async(std::launch::async, [name] { return generateTexture(name); }).share();
+        std::async(workerThreads() ? std::launch::async : std::launch::deferred, [name] {
+          return generateTexture(name);
+        }).share();
   program_ = glProgram(kQuadVs, kQuadFs);
   const float corners[] = {-0.5f, -0.5f, 0.5f, -0.5f, 0.5f,  0.5f,
                            -0.5f, -0.5f, 0.5f, 0.5f,  -0.5f, 0.5f};

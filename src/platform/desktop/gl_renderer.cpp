@@ -1,8 +1,6 @@
 // OpenGL drawing of the render model: one sun, hemisphere ambient, exponential-squared fog.
 #include "platform/desktop/gl_renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -10,6 +8,7 @@
 #include <functional>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/desktop/gl.h"
 #include "platform/desktop/gl_program.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
@@ -23,7 +22,7 @@ namespace {
 
 // Lighting and fog run per vertex: faces are flat and small, and a software rasteriser then
 // shades each pixel with one interpolation and a store.
-const char* kMeshVs = R"(#version 330 core
+const char* kMeshVs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec3 aColor;
@@ -58,7 +57,7 @@ void main() {
   gl_Position = uViewProj * w;
 })";
 
-const char* kMeshFs = R"(#version 330 core
+const char* kMeshFs = R"(
 flat in vec3 vLit;
 in float vFog;
 uniform vec3 uFogColor;
@@ -66,7 +65,7 @@ out vec4 fragColor;
 void main() { fragColor = vec4(mix(uFogColor, vLit, vFog), 1.0); })";
 
 // The sky is a dome around the camera with its gradient worked out per vertex.
-const char* kSkyVs = R"(#version 330 core
+const char* kSkyVs = R"(
 layout(location = 0) in vec3 aDir;
 uniform mat4 uViewProj;
 uniform vec3 uCamPos;
@@ -92,12 +91,12 @@ void main() {
   gl_Position = p.xyww;
 })";
 
-const char* kSkyFs = R"(#version 330 core
+const char* kSkyFs = R"(
 in vec3 vColor;
 out vec4 fragColor;
 void main() { fragColor = vec4(vColor, 1.0); })";
 
-const char* kParticleVs = R"(#version 330 core
+const char* kParticleVs = R"(
 layout(location = 0) in vec3 aPos;
 uniform mat4 uViewProj;
 uniform float uPointSize;
@@ -107,7 +106,7 @@ void main() {
   gl_PointSize = clamp(uPointSize / max(length(aPos - uCamPos), 0.5), 1.0, 24.0);
 })";
 
-const char* kParticleFs = R"(#version 330 core
+const char* kParticleFs = R"(
 uniform vec4 uColor;
 uniform int uRound;
 out vec4 fragColor;
@@ -122,7 +121,7 @@ void main() {
 
 // A scaled view comes back as one triangle over the whole window, sampled with bilinear filtering:
 // a software rasteriser runs this shader path much faster than a scaling framebuffer blit.
-const char* kUpscaleVs = R"(#version 330 core
+const char* kUpscaleVs = R"(
 out vec2 vUv;
 void main() {
   vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
@@ -130,7 +129,7 @@ void main() {
   gl_Position = vec4(p, 0.0, 1.0);
 })";
 
-const char* kUpscaleFs = R"(#version 330 core
+const char* kUpscaleFs = R"(
 in vec2 vUv;
 uniform sampler2D uView;
 out vec4 fragColor;
@@ -505,7 +504,7 @@ void GlRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, const 
   set3(particleProgram_, "uCamPos", camPos);
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-  glEnable(GL_PROGRAM_POINT_SIZE);
+  enableShaderPointSize();
   glDepthMask(GL_FALSE);
   glBindVertexArray(particleVao_);
   const float t = static_cast<float>(engine.clock().time);

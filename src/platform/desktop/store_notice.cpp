@@ -4,6 +4,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace sw {
 namespace {
@@ -16,8 +17,14 @@ void StoreNotice::show(const std::string& text, double now) {
   shownAt_ = now;
 }
 
+void StoreNotice::storageFailed(const std::string& why) {
+  failed_ = "Progress cannot be saved in this browser (" + why +
+            "): the game goes on, and what is earned now may be lost when the page closes.";
+}
+
 void StoreNotice::draw(const OverlayFrame& f) {
   const double now = f.engine.clock().realTime;
+  if (!failed_.empty()) show(std::exchange(failed_, {}), now);
   const SettingsStore* s = SettingsStore::current();
   if (s != store_) {  // a new session: say what its store said at open
     store_ = s;

@@ -16,11 +16,14 @@ class StoreNotice : public DesktopOverlay {
  public:
   explicit StoreNotice(UiFonts fonts) : fonts_(fonts) {}
   void draw(const OverlayFrame& frame) override;
+  /// The browser could not keep saved progress (`why` is its reason): said like a full disk.
+  void storageFailed(const std::string& why);
   /// The line showing now ("" when none).
   const std::string& showing() const { return text_; }
 
  private:
   void show(const std::string& text, double now);
+  std::string failed_;  // a storage failure to show on the next frame
 
   UiFonts fonts_;
   const SettingsStore* store_ = nullptr;

@@ -5,19 +5,19 @@
 // other kind they do not touch, so whatever overlaps is still drawn in the order it was given.
 #include "platform/desktop/ui_drawer.h"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <utility>
 
+#include "platform/desktop/gl.h"
 #include "platform/desktop/gl_program.h"
 
 namespace sw {
 namespace {
 
-const char* kUiVs = R"(#version 330 core
+const char* kUiVs = R"(
 layout(location = 0) in vec2 Position;
 layout(location = 1) in vec2 UV;
 layout(location = 2) in vec4 Color;
@@ -30,7 +30,7 @@ void main() {
   gl_Position = ProjMtx * vec4(Position.xy, 0, 1);
 })";
 
-const char* kTexturedFs = R"(#version 330 core
+const char* kTexturedFs = R"(
 uniform sampler2D Texture;
 in vec2 Frag_UV;
 in vec4 Frag_Color;
@@ -38,7 +38,7 @@ out vec4 Out_Color;
 void main() { Out_Color = Frag_Color * texture(Texture, Frag_UV.st); })";
 
 // The atlas's white texel reads as exactly 1, so the colour alone is the same pixel.
-const char* kFillVs = R"(#version 330 core
+const char* kFillVs = R"(
 layout(location = 0) in vec2 Position;
 layout(location = 2) in vec4 Color;
 uniform mat4 ProjMtx;
@@ -48,7 +48,7 @@ void main() {
   gl_Position = ProjMtx * vec4(Position.xy, 0, 1);
 })";
 
-const char* kFillFs = R"(#version 330 core
+const char* kFillFs = R"(
 in vec4 Frag_Color;
 out vec4 Out_Color;
 void main() { Out_Color = Frag_Color; })";

@@ -1,6 +1,10 @@
 // Device memory and reachability read from procfs, with the overrides laid over them.
 #include "platform/device/device_facts.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -61,13 +65,34 @@ bool hasDefaultRoute(std::string_view ipv4, std::string_view ipv6) {
   return ipv4Default(ipv4) || ipv6Default(ipv6);
 }
 
+namespace {
+#ifdef __EMSCRIPTEN__
+// In a browser the page asks the browser; under node (the headless game) procfs is the machine's.
+int browserFact(bool memory) {
+  return EM_ASM_INT(
+      {
+        if (typeof navigator == 'undefined' || !('onLine' in navigator)) return -1;
+        if (!$0) return navigator.onLine ? 1 : 0;
+        return navigator.deviceMemory ? Math.round(navigator.deviceMemory * 1024) : -1;
+      },
+      memory);
+}
+#else
+int browserFact(bool) {
+  return -1;
+}
+#endif
+}  // namespace
+
 int SystemDeviceFacts::memoryMB() const {
+  if (const int mb = browserFact(true); mb > 0) return mb;
   const int mb = memTotalMB(slurp("/proc/meminfo"));
   // Without procfs the device is taken as a middling phone, not as one too small for anything.
   return mb > 0 ? mb : 2048;
 }
 
 bool SystemDeviceFacts::internetReachable() const {
+  if (const int online = browserFact(false); online >= 0) return online == 1;
   return hasDefaultRoute(slurp("/proc/net/route"), slurp("/proc/net/ipv6_route"));
 }
 

@@ -1,9 +1,10 @@
 // Timed sequences: coroutines of steps separated by waits, owned by one component.
 #pragma once
-#include <coroutine>
 #include <exception>
 #include <string>
 #include <utility>
+
+#include "platform/engine/portable.h"
 
 namespace sw {
 
@@ -34,18 +35,18 @@ class Sequence {
     std::string name;
     std::string group;  ///< sequences of one group can be stopped together
     Sequence get_return_object() {
-      return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+      return Sequence(coro::coroutine_handle<promise_type>::from_promise(*this));
     }
-    std::suspend_always initial_suspend() noexcept { return {}; }
-    std::suspend_always final_suspend() noexcept { return {}; }
+    coro::suspend_always initial_suspend() noexcept { return {}; }
+    coro::suspend_always final_suspend() noexcept { return {}; }
     void return_void() {}
     void unhandled_exception() { error = std::current_exception(); }
-    std::suspend_always await_transform(Wait w) {
+    coro::suspend_always await_transform(Wait w) {
       wait = w;
       return {};
     }
   };
-  using Handle = std::coroutine_handle<promise_type>;
+  using Handle = coro::coroutine_handle<promise_type>;
 
   Sequence() = default;
   explicit Sequence(Handle h) : h_(h) {}

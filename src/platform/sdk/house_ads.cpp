@@ -5,6 +5,7 @@
 
 #include "platform/device/device_facts.h"
 #include "platform/engine/log.h"
+#include "platform/engine/portable.h"
 
 namespace sw::sdk {
 namespace {
@@ -159,7 +160,8 @@ HouseAds::HouseAds(HouseAdConfig config, std::filesystem::path creativesFile)
       primary_(std::make_unique<Primary>(*this)),
       secondary_(std::make_unique<Secondary>(*this)),
       rng_(config_.seed) {
-  worker_ = std::thread([this] { run(); });
+  // With one thread (the browser) advance() runs the due jobs itself.
+  if (workerThreads()) worker_ = std::thread([this] { run(); });
   g_current = this;
 }
 
@@ -170,7 +172,7 @@ HouseAds::~HouseAds() {
   }
   wake_.notify_all();
   idle_.notify_all();
-  worker_.join();
+  if (worker_.joinable()) worker_.join();
   if (g_current == this) g_current = nullptr;
 }
 
@@ -246,6 +248,10 @@ void HouseAds::advance(double dt) {
   // switch a frame.
   const bool due =
       std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.due <= now_; });
+  if (!worker_.joinable()) {
+    runDueJobs(lock);
+    return;
+  }
   if (due) wake_.notify_all();
   if (!paced_) return;
   idle_.wait(lock, [&] {
@@ -253,6 +259,34 @@ void HouseAds::advance(double dt) {
     if (busy_) return false;
     return std::none_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.due <= now_; });
   });
+}
+
+void HouseAds::runOneJob(std::unique_lock<std::mutex>& lock) {
+  // The earliest due job first; jobs due together run in the order they were asked for.
+  auto it = std::min_element(jobs_.begin(), jobs_.end(), [&](const Job& a, const Job& b) {
+    const bool ad = a.due <= now_, bd = b.due <= now_;
+    if (ad != bd) return ad;
+    return a.due != b.due ? a.due < b.due : a.order < b.order;
+  });
+  Job job = std::move(*it);
+  jobs_.erase(it);
+  busy_ = true;
+  lock.unlock();
+  try {
+    job.run();
+  } catch (const std::exception& e) {
+    log::error(std::string("house ads: a network call failed: ") + e.what());
+  }
+  lock.lock();
+  busy_ = false;
+}
+
+void HouseAds::runDueJobs(std::unique_lock<std::mutex>& lock) {
+  // A job may queue another that is due at once; that one runs on this frame too, as the thread
+  // would have run it before advance() returned.
+  while (!stop_ &&
+         std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.due <= now_; }))
+    runOneJob(lock);
 }
 
 void HouseAds::run() {
@@ -263,23 +297,7 @@ void HouseAds::run() {
              std::any_of(jobs_.begin(), jobs_.end(), [&](const Job& j) { return j.due <= now_; });
     });
     if (stop_) return;
-    // The earliest due job first; jobs due together run in the order they were asked for.
-    auto it = std::min_element(jobs_.begin(), jobs_.end(), [&](const Job& a, const Job& b) {
-      const bool ad = a.due <= now_, bd = b.due <= now_;
-      if (ad != bd) return ad;
-      return a.due != b.due ? a.due < b.due : a.order < b.order;
-    });
-    Job job = std::move(*it);
-    jobs_.erase(it);
-    busy_ = true;
-    lock.unlock();
-    try {
-      job.run();
-    } catch (const std::exception& e) {
-      log::error(std::string("house ads: a network call failed: ") + e.what());
-    }
-    lock.lock();
-    busy_ = false;
+    runOneJob(lock);
     idle_.notify_all();
   }
 }

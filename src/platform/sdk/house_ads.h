@@ -72,7 +72,8 @@ class HouseAds {
   void advance(double dt);
   /// Seconds on the network's clock.
   double now() const;
-  /// The network thread's id (callbacks come from it).
+  /// The network thread's id (callbacks come from it); with one thread (workerThreads() false)
+  /// no thread runs and advance() calls back on its caller's thread.
   std::thread::id threadId() const { return worker_.get_id(); }
 
   /// What is on screen now.
@@ -130,6 +131,11 @@ class HouseAds {
   void endFullscreenLocked(ShowCompletionState state);
   bool startFullscreenLocked(Fullscreen f);
   void run();
+  // Runs the earliest due job with m_ released while it runs (the caller holds `lock`, and
+  // holds it again after).
+  void runOneJob(std::unique_lock<std::mutex>& lock);
+  // One thread: every job due now, on the caller's thread.
+  void runDueJobs(std::unique_lock<std::mutex>& lock);
 
   const HouseAdConfig config_;
   const std::filesystem::path creativesFile_;

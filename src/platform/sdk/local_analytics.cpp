@@ -12,6 +12,7 @@
 #include <stdexcept>
 
 #include "platform/engine/log.h"
+#include "platform/engine/portable.h"
 
 namespace sw::sdk {
 namespace {
@@ -49,6 +50,14 @@ bool validName(const std::string& n) {
   return true;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's file system has no shared memory for a WAL index; a rollback journal is safe
+// with the one connection a page has.
+constexpr const char* kJournal = "PRAGMA journal_mode=DELETE;";
+#else
+constexpr const char* kJournal = "PRAGMA journal_mode=WAL;";
+#endif
+
 bool exec(sqlite3* db, const char* sql, std::string& error) {
   char* msg = nullptr;
   if (sqlite3_exec(db, sql, nullptr, nullptr, &msg) == SQLITE_OK) return true;
@@ -60,7 +69,8 @@ bool exec(sqlite3* db, const char* sql, std::string& error) {
 
 LocalAnalytics::LocalAnalytics(std::filesystem::path file)
     : file_(std::move(file)), run_(newRunId()) {
-  worker_ = std::thread([this] { run(); });
+  // With one thread (the browser) pump() does the writing, once a frame.
+  if (workerThreads()) worker_ = std::thread([this] { run(); });
 }
 
 LocalAnalytics::~LocalAnalytics() {
@@ -69,7 +79,10 @@ LocalAnalytics::~LocalAnalytics() {
     stop_ = true;
   }
   wake_.notify_all();
-  worker_.join();
+  if (worker_.joinable())
+    worker_.join();
+  else
+    pump();
   if (db_) sqlite3_close(handle(db_));
 }
 
@@ -112,11 +125,13 @@ void LocalAnalytics::logEvent(const std::string& name) {
 }
 
 void LocalAnalytics::settle() {
+  if (!worker_.joinable()) return pump();
   std::unique_lock lock(m_);
   drained_.wait(lock, [&] { return stop_ || (checks_.empty() && !checking_); });
 }
 
 void LocalAnalytics::flush() {
+  if (!worker_.joinable()) return pump();
   std::unique_lock lock(m_);
   drained_.wait(lock, [&] { return stop_ || (queue_.empty() && checks_.empty() && !writing_); });
 }
@@ -133,8 +148,8 @@ bool LocalAnalytics::open(std::string& error) {
     return false;
   }
   sqlite3_busy_timeout(db, 2000);
-  if (!exec(db,
-            "PRAGMA journal_mode=WAL;"
+  if (!exec(db, kJournal, error) ||
+      !exec(db,
             "CREATE TABLE IF NOT EXISTS events (id INTEGER PRIMARY KEY, time TEXT NOT NULL, "
             "run TEXT NOT NULL, name TEXT NOT NULL);",
             error)) {
@@ -170,40 +185,51 @@ bool LocalAnalytics::write(const std::vector<RecordedEvent>& events, std::string
   return exec(db, "COMMIT", error);
 }
 
+void LocalAnalytics::pump() {
+  if (worker_.joinable()) return;
+  std::unique_lock lock(m_);
+  // A check's answer may log another event; that one waits for the next frame.
+  if (!queue_.empty() || !checks_.empty()) writeBatch(lock);
+}
+
+void LocalAnalytics::writeBatch(std::unique_lock<std::mutex>& lock) {
+  // Everything queued since the last batch goes in one transaction.
+  std::vector<RecordedEvent> batch = std::move(queue_);
+  auto checks = std::move(checks_);
+  queue_.clear();
+  checks_.clear();
+  writing_ = true;
+  checking_ = !checks.empty();
+  lock.unlock();
+  for (auto& done : checks) {
+    std::string error;
+    const bool ok = open(error);
+    if (!ok) log::warn("analytics: cannot open '" + file_.string() + "': " + error);
+    if (done) done(ok ? DependencyStatus::Available : DependencyStatus::UnavailableOther);
+  }
+  if (!checks.empty()) {
+    lock.lock();
+    checking_ = false;
+    drained_.notify_all();
+    lock.unlock();
+  }
+  if (!batch.empty()) {
+    std::string error;
+    if (!write(batch, error))
+      log::warn("analytics: " + std::to_string(batch.size()) + " event(s) not written to '" +
+                file_.string() + "': " + error);
+  }
+  lock.lock();
+  writing_ = false;
+  drained_.notify_all();
+}
+
 void LocalAnalytics::run() {
   std::unique_lock lock(m_);
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || !queue_.empty() || !checks_.empty(); });
     if (queue_.empty() && checks_.empty()) break;  // stopping with nothing left to write
-    // Everything queued since the last batch goes in one transaction.
-    std::vector<RecordedEvent> batch = std::move(queue_);
-    auto checks = std::move(checks_);
-    queue_.clear();
-    checks_.clear();
-    writing_ = true;
-    checking_ = !checks.empty();
-    lock.unlock();
-    for (auto& done : checks) {
-      std::string error;
-      const bool ok = open(error);
-      if (!ok) log::warn("analytics: cannot open '" + file_.string() + "': " + error);
-      if (done) done(ok ? DependencyStatus::Available : DependencyStatus::UnavailableOther);
-    }
-    if (!checks.empty()) {
-      lock.lock();
-      checking_ = false;
-      drained_.notify_all();
-      lock.unlock();
-    }
-    if (!batch.empty()) {
-      std::string error;
-      if (!write(batch, error))
-        log::warn("analytics: " + std::to_string(batch.size()) + " event(s) not written to '" +
-                  file_.string() + "': " + error);
-    }
-    lock.lock();
-    writing_ = false;
-    drained_.notify_all();
+    writeBatch(lock);
   }
   drained_.notify_all();
 }

@@ -43,6 +43,9 @@ class LocalAnalytics : public AnalyticsService {
   void flush();
   /// Blocks until every dependency check asked for so far has answered (paced runs).
   void settle();
+  /// With one thread (workerThreads() false): writes what is queued and answers the checks, on
+  /// the caller's thread (once a frame); with the writer's thread, nothing.
+  void pump();
   const std::string& runId() const { return run_; }
   const std::filesystem::path& file() const { return file_; }
   /// The thread that writes (tests check where callbacks come from).
@@ -61,6 +64,9 @@ class LocalAnalytics : public AnalyticsService {
     std::string name_ = "[DEFAULT]";
   };
   void run();
+  // Writes what is queued and answers the checks asked for; the caller holds `lock`, which is
+  // released while the file is written.
+  void writeBatch(std::unique_lock<std::mutex>& lock);
   bool open(std::string& error);  // on the thread
   bool write(const std::vector<RecordedEvent>& events, std::string& error);
 

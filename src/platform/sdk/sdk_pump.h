@@ -15,6 +15,7 @@ class SdkPump : public System {
   HouseAds* ads = nullptr;
   LocalAnalytics* analytics = nullptr;
   void afterLateUpdate() override {
+    if (analytics) analytics->pump();
     if (!ads) return;
     ads->advance(engine_.clock().unscaledDeltaTime);
     if (analytics && ads->paced()) analytics->settle();

@@ -25,11 +25,13 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/engine/portable.h"
 
 namespace sw {
 namespace fs = std::filesystem;
 
 std::function<StoreMerge(std::string_view)> SettingsStore::mergeRule;
+std::function<void()> SettingsStore::afterCommit;
 
 namespace {
 
@@ -220,6 +222,13 @@ void checkReadable(sqlite3* db) {
 }
 
 void useWal(sqlite3* db, const std::string& name) {
+#ifdef __EMSCRIPTEN__
+  // The page's file system has no shared memory for the WAL index, and the page is the file's
+  // only user: the rollback journal it starts with is the safe choice there.
+  (void)db;
+  (void)name;
+  return;
+#endif
   Stmt mode = prepare(db, "PRAGMA journal_mode=WAL");
   int rc = sqlite3_step(mode.get());
   if (rc != SQLITE_ROW) fail(db, rc, "PRAGMA journal_mode=WAL");
@@ -238,16 +247,15 @@ std::optional<Value> decodeRow(sqlite3_stmt* s, int typeCol, const std::string& 
   if (type == "int" && storage == SQLITE_INTEGER) {
     sqlite3_int64 v = sqlite3_column_int64(s, valueCol);
     if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max())
-      return Value{ValueType::Int, std::bit_cast<uint32_t>(static_cast<int32_t>(v))};
+      return Value{ValueType::Int, bitCast<uint32_t>(static_cast<int32_t>(v))};
   } else if (type == "float" && (storage == SQLITE_FLOAT || storage == SQLITE_INTEGER)) {
     const double d = sqlite3_column_double(s, valueCol);
     // A double past the float range is no float the game wrote; converting it is undefined.
     if (!std::isfinite(d) || std::abs(d) <= std::numeric_limits<float>::max())
-      return Value{ValueType::Float, std::bit_cast<uint32_t>(static_cast<float>(d))};
+      return Value{ValueType::Float, bitCast<uint32_t>(static_cast<float>(d))};
   } else if (type == "float" && storage == SQLITE_NULL) {
     // SQLite cannot hold a NaN REAL; commit() writes NaN as NULL.
-    return Value{ValueType::Float,
-                 std::bit_cast<uint32_t>(std::numeric_limits<float>::quiet_NaN())};
+    return Value{ValueType::Float, bitCast<uint32_t>(std::numeric_limits<float>::quiet_NaN())};
   }
   // Left in the file untouched: a later set of the same key replaces the row.
   log::warn("settings: ignoring unreadable value for key '" + key + "'");
@@ -493,7 +501,7 @@ class CopyLock {
 };
 
 int32_t asInt(const Value& v) {
-  return std::bit_cast<int32_t>(v.bits);
+  return bitCast<int32_t>(v.bits);
 }
 
 // The value to write for a key this session changed, given what the file holds now.
@@ -508,14 +516,14 @@ Value merged(std::string_view key, const Entry& e, const std::optional<Value>& i
   if (rule == StoreMerge::Latest || mine.type != inFile->type) return mine;
   if (mine.type == ValueType::Float) {
     if (rule != StoreMerge::Max) return mine;
-    return std::bit_cast<float>(inFile->bits) > std::bit_cast<float>(mine.bits) ? *inFile : mine;
+    return bitCast<float>(inFile->bits) > bitCast<float>(mine.bits) ? *inFile : mine;
   }
   if (rule == StoreMerge::Max) return asInt(*inFile) > asInt(mine) ? *inFile : mine;
   const int64_t base = e.base && e.base->type == ValueType::Int ? asInt(*e.base) : 0;
   const int64_t sum = int64_t{asInt(*inFile)} + (int64_t{asInt(mine)} - base);
   const auto kept =
       static_cast<int32_t>(std::clamp<int64_t>(sum, 0, std::numeric_limits<int32_t>::max()));
-  return Value{ValueType::Int, std::bit_cast<uint32_t>(kept)};
+  return Value{ValueType::Int, bitCast<uint32_t>(kept)};
 }
 
 std::atomic<SettingsStore*> gCurrent{nullptr};
@@ -634,10 +642,10 @@ struct SettingsStore::Impl {
       sqlite3_bind_text(up, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
       if (v.type == ValueType::Int) {
         sqlite3_bind_text(up, 2, "int", 3, SQLITE_STATIC);
-        sqlite3_bind_int(up, 3, std::bit_cast<int32_t>(v.bits));
+        sqlite3_bind_int(up, 3, bitCast<int32_t>(v.bits));
       } else {
         sqlite3_bind_text(up, 2, "float", 5, SQLITE_STATIC);
-        float f = std::bit_cast<float>(v.bits);
+        float f = bitCast<float>(v.bits);
         if (std::isnan(f)) {
           sqlite3_bind_null(up, 3);
         } else {
@@ -785,9 +793,9 @@ std::vector<SettingsStore::Stored> SettingsStore::values() const {
     s.key = key;
     s.isFloat = e.value.type == ValueType::Float;
     if (s.isFloat)
-      s.f = std::bit_cast<float>(e.value.bits);
+      s.f = bitCast<float>(e.value.bits);
     else
-      s.i = std::bit_cast<int32_t>(e.value.bits);
+      s.i = bitCast<int32_t>(e.value.bits);
     out.push_back(std::move(s));
   }
   std::sort(out.begin(), out.end(), [](const Stored& a, const Stored& b) { return a.key < b.key; });
@@ -796,20 +804,20 @@ std::vector<SettingsStore::Stored> SettingsStore::values() const {
 
 int32_t SettingsStore::getInt(std::string_view key) const {
   const Entry* e = impl_->find(key);
-  return e && e->value.type == ValueType::Int ? std::bit_cast<int32_t>(e->value.bits) : 0;
+  return e && e->value.type == ValueType::Int ? bitCast<int32_t>(e->value.bits) : 0;
 }
 
 float SettingsStore::getFloat(std::string_view key) const {
   const Entry* e = impl_->find(key);
-  return e && e->value.type == ValueType::Float ? std::bit_cast<float>(e->value.bits) : 0.0f;
+  return e && e->value.type == ValueType::Float ? bitCast<float>(e->value.bits) : 0.0f;
 }
 
 void SettingsStore::setInt(std::string_view key, int32_t v) {
-  impl_->set(key, ValueType::Int, std::bit_cast<uint32_t>(v));
+  impl_->set(key, ValueType::Int, bitCast<uint32_t>(v));
 }
 
 void SettingsStore::setFloat(std::string_view key, float v) {
-  impl_->set(key, ValueType::Float, std::bit_cast<uint32_t>(v));
+  impl_->set(key, ValueType::Float, bitCast<uint32_t>(v));
 }
 
 bool SettingsStore::has(std::string_view key) const {
@@ -900,6 +908,7 @@ void SettingsStore::commit() {
   im.dirtyList.clear();
   im.lastCommitError.clear();
   // Our own commit leaves data_version alone; only other writers move it.
+  if (afterCommit) afterCommit();
 }
 
 const std::string& SettingsStore::saveProblem() const {

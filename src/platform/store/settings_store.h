@@ -94,6 +94,9 @@ class SettingsStore {
   static void setCurrent(SettingsStore* store);
   /// The merge rule of each key, set by the game; Latest for every key while unset.
   static std::function<StoreMerge(std::string_view key)> mergeRule;
+  /// Called after every commit that wrote values to the file (the browser copies the file to
+  /// its storage then); empty by default.
+  static std::function<void()> afterCommit;
 
  private:
   struct Impl;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 
+#include "platform/engine/portable.h"
 #include "platform/ui/input_tap.h"
 
 namespace sw {
@@ -57,7 +58,7 @@ void sendAll(SceneObject& o, const char* what, F&& f) {
 
 std::string floatWord(float v) {
   char buf[32];
-  const auto r = std::to_chars(buf, buf + sizeof buf, v);
+  const auto r = toChars(buf, buf + sizeof buf, v);
   return std::string(buf, r.ptr);
 }
 

@@ -1,0 +1,22 @@
+// The page around the browser build: saved progress kept in IndexedDB, the page being hidden or
+// closed, a phone held upright. On the desktop every call here does nothing.
+#pragma once
+#include <string>
+
+namespace sw::web {
+
+/// Ties the store to the page: every commit is copied to IndexedDB, and hiding or closing the page
+/// commits what is dirty first. Call once, before the first frame.
+void startPage();
+/// True while a phone is held upright and the page shows its "turn your phone" notice; the game's
+/// frames wait meanwhile, so no time is lost behind it.
+bool portraitNotice();
+/// What the page reported since the last call when saved progress could not be copied to the
+/// browser's storage, or "".
+std::string takeStorageError();
+/// Tells the page its first frame is on screen (the open-to-first-frame figure).
+void firstFramePresented();
+/// Tells the page how long the last frame took, input to present (its frame-time figures).
+void frameDrawn(double ms);
+
+}  // namespace sw::web
