@@ -7,6 +7,7 @@
 #include "driving/control_point_selector.h"
 #include "driving/custom_train_controller.h"
 #include "driving/door_control.h"
+#include "driving/first_drive_hints.h"
 #include "driving/follower.h"
 #include "driving/hud_junction_sign.h"
 #include "driving/hud_speed.h"
@@ -31,6 +32,7 @@ void registerDrivingTypes(Registry& r) {
   r.add<StationStop>("StationStop");
   r.add<DoorControl>("DoorControl");
   r.add<SpeedLimits>("SpeedLimits");
+  r.add<FirstDriveHints>("FirstDriveHints");
   r.add<HudSpeed>("HudSpeed");
   r.add<HudStopDistance>("HudStopDistance");
   r.add<HudJunctionSign>("HudJunctionSign");

@@ -8,6 +8,7 @@
 #include "frontend/controls_settings.h"
 #include "frontend/display_settings.h"
 #include "frontend/fadeinout.h"
+#include "frontend/hints_setting.h"
 #include "frontend/level_clicked.h"
 #include "frontend/level_grade.h"
 #include "frontend/main_menu.h"
@@ -23,6 +24,7 @@ void registerFrontendTypes(Registry& r) {
   r.add<MainMenu>("MainMenu");
   r.add<LevelClicked>("LevelClicked");
   r.add<LevelGrade>("LevelGrade");
+  r.add<HintsSetting>("HintsSetting");
   r.add<CamTrainSel>("CamTrainSel");
   r.add<AnalyticsSwitch>("AnalyticsSwitch");
   r.add<fadeinout>("fadeinout");

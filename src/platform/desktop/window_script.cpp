@@ -41,7 +41,8 @@ bool WindowScript::step(std::string& failure, bool& gameFrame) {
     } catch (const std::exception& e) {
       failure = name_ + ":" + std::to_string(next_) + ": " + e.what();
     }
-    for (const auto& o : runner_.output()) std::printf("%s\n", o.c_str());
+    // The player prints each line as it runs; printing its output again here said every line
+    // of a window's script twice.
     runner_.output().clear();
     return failure.empty();
   }
