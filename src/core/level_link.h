@@ -48,6 +48,8 @@ class LevelLink : public Behaviour {
   virtual void Double_Reward() = 0;
   /// The revive video was watched: the train backs up and drives on.
   virtual void Revive() = 0;
+  /// True while the revive offer shows: a revive video pays its revive only then.
+  bool reviveOfferOpen() const { return gotLifePop && gotLifePop->activeSelf(); }
 
   /// The controller once its level has started (GameManger.gm); absent outside a level.
   static Ref<LevelLink> running;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/settings_keys.h"
 #include "platform/engine/log.h"
 #include "platform/store/settings_store.h"
 
@@ -11,7 +12,19 @@ namespace sw::stored {
 
 int getInt(const std::string& key) {
   SettingsStore* s = SettingsStore::current();
-  return s ? s->getInt(key) : 0;
+  const int v = s ? s->getInt(key) : 0;
+  // No purchase spends below 0, so a negative balance is a damaged or edited save: it reads as no
+  // coins (said once per value) instead of being shown and spent from.
+  if (v < 0 && key == keys::TotalScore) {
+    static int said = 0;
+    if (said != v) {
+      said = v;
+      log::warn("settings: the stored coin balance " + std::to_string(v) +
+                " is below 0 and is read as 0");
+    }
+    return 0;
+  }
+  return v;
 }
 
 float getFloat(const std::string& key) {

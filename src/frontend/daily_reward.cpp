@@ -1,6 +1,7 @@
 // The seven prizes and the clock arithmetic of the daily reward.
 #include "frontend/daily_reward.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -15,11 +16,15 @@ Prize prizeFor(int day) {
 }
 
 int dateKey(const LocalDateTime& t) {
-  return t.year * 10000 + t.month * 100 + t.day;
+  // The clock refuses other years; a key must never overflow whatever the date.
+  return std::clamp(t.year, 0, LocalClock::kMaxYear) * 10000 + std::clamp(t.month, 0, 99) * 100 +
+         std::clamp(t.day, 0, 99);
 }
 
 bool ready(const LocalDateTime& now, int lastLogIn, int lastLogInDate) {
-  if (lastLogInDate > 0 && lastLogInDate % 100 == lastLogIn) return dateKey(now) != lastLogInDate;
+  // A date on or before the last one paid never pays: the clock set back a day (and forward
+  // again) used to pay the same date twice.
+  if (lastLogInDate > 0 && lastLogInDate % 100 == lastLogIn) return dateKey(now) > lastLogInDate;
   return now.day != lastLogIn;
 }
 

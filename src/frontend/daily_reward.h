@@ -24,8 +24,9 @@ Prize prizeFor(int day);
 /// The local date as stored beside "LastLogIn": YYYYMMDD.
 int dateKey(const LocalDateTime& t);
 /// True when a reward may be opened at `now`. The full date decides when it is stored and agrees
-/// with "LastLogIn"; otherwise (older saves, or a date left behind by a build that wrote the day
-/// alone) the day of the month differing from "LastLogIn" does.
+/// with "LastLogIn": only a later date is ready, so a clock set back waits for a new day; otherwise
+/// (older saves, or a date left behind by a build that wrote the day alone) the day of the month
+/// differing from "LastLogIn" does.
 bool ready(const LocalDateTime& now, int lastLogIn, int lastLogInDate);
 
 /// Seconds since local midnight, as the menu reads them.

@@ -138,6 +138,7 @@ class MainMenu : public Behaviour {
   LocalDateTime readLocalTime();
   void markClaims(bool claimedNow);
   void saveLastLogIn(const LocalDateTime& day);
+  static LocalDateTime dateOf(int dateKey);
   int openedOn_ = 0;        // date of this visit's last opening: no second one that day
   bool unsaved_ = false;    // that opening is not in "LastLogIn" yet
   bool claimable_ = false;  // the opening on show has not paid its prize yet

@@ -115,7 +115,9 @@ void MainMenu::BackFromDailyReward() {
 Sequence MainMenu::SaveLastLoginTime() {
   readLocalTime();
   co_await seconds(3);
-  saveLastLogIn(LocalClock::now());
+  // The date of the opening, not of this moment: with the menu open across midnight the renewing
+  // sequence used to write the new day and take its reward before it was ever offered.
+  if (openedOn_ > 0) saveLastLogIn(dateOf(openedOn_));
   if (isRewardActive) co_return;
   startSequence(SaveLastLoginTime().named("SaveLastLoginTime"));
   co_await seconds(2);
@@ -125,19 +127,28 @@ Sequence MainMenu::SaveLastLoginTime() {
   button->setEnabled(true);
 }
 
+LocalDateTime MainMenu::dateOf(int key) {
+  return {key / 10000, key / 100 % 100, key % 100, 0, 0, 0};
+}
+
 void MainMenu::saveLastLogIn(const LocalDateTime& t) {
+  unsaved_ = false;
+  // The last date paid only moves forward: an opening under a clock set back must not lower it,
+  // or the later date would pay again once the clock is right.
+  const int key = reward::dateKey(t);
+  const int last = stored::getInt(keys::LastLogInDate);
+  if (last >= key && last % 100 == stored::getInt(keys::LastLogIn)) return;
   // "LastLogIn" keeps its day of the month for older saves; the full date beside it tells a
   // later month's same day apart.
   stored::setInt(keys::LastLogIn, t.day);
-  stored::setInt(keys::LastLogInDate, reward::dateKey(t));
-  unsaved_ = false;
+  stored::setInt(keys::LastLogInDate, key);
 }
 
 void MainMenu::onDestroy() {
   // Leaving the menu within 3 s of an opening used to stop the sequence before it wrote the day,
   // and the same day's reward opened again on the next visit.
   if (!unsaved_) return;
-  saveLastLogIn({openedOn_ / 10000, openedOn_ / 100 % 100, openedOn_ % 100, 0, 0, 0});
+  saveLastLogIn(dateOf(openedOn_));
 }
 
 Sequence MainMenu::setActiveFalse() {

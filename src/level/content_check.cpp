@@ -19,6 +19,7 @@
 #include "platform/engine/json_read.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/physics/collider.h"
+#include "platform/render/mesh_shape.h"
 #include "platform/track/spline_path.h"
 #include "platform/track/track_anchor.h"
 
@@ -417,6 +418,11 @@ ContentReport checkContent() {
     for (const auto& r : scene->roots())
       walk(*r, [&](SceneObject& o) {
         if (auto* gm = o.get<GameManger>()) checker.checkLevels(*gm);
+        // A shape the renderer does not know only warns once drawn, as a box.
+        for (auto& c : o.components())
+          if (auto* m = dynamic_cast<MeshShape*>(c.get()); m && !MeshShape::knownShape(m->shape))
+            checker.problem(checker.spotOf(m, "/shape"),
+                            "unknown shape '" + m->shape + "' on '" + o.path() + "'");
       });
   }
   checkInputMap(report);

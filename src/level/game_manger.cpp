@@ -111,6 +111,12 @@ void GameManger::start() {
 }
 
 void GameManger::update() {
+  // However the offer closes (declined, a revive, the level won, failed or left), a revive asked
+  // for in it and not paid is forgotten: a skipped video used to leave it pending, and a later
+  // bonus video on the complete panel revived the train there.
+  const bool offerOpen = reviveOfferOpen();
+  if (reviveOfferWasOpen_ && !offerOpen) clearPendingRevive();
+  reviveOfferWasOpen_ = offerOpen;
   if (TrackTrain* t = TrackTrain::instance.get())
     distanceDriven += std::abs(t->Speed) * static_cast<float>(engine().clock().deltaTime);
   const std::string coins = std::to_string(stored::getInt(keys::TotalScore));
@@ -428,6 +434,7 @@ Sequence GameManger::Completed() {
   // A failure already under way (its panels show only 2.2 s later) rules the completion out.
   if (failing_ || showing(preFail) || showing(CompletePanel) || showing(failedPanel)) co_return;
   completing_ = true;
+  if (reviveOfferOpen()) hide(gotLifePop);  // a won level offers no revive
   camRig()->setActive(false);
   if (AudioManager* am = audioService()) am->bgMusicASource->stop();
   comp_Sound->play();

@@ -259,8 +259,9 @@ class GameManger : public LevelLink, public SequenceHost {
   bool bonusPaid_ = false;   // the complete panel's video bonus has been paid
   bool failing_ = false;     // an ordinary failure is under way: no completion any more
   bool completing_ = false;  // the completion sequence began: no failure any more
-  bool holding_ = false;     // time stands still under the revive offer or a full-screen ad
-  double heldScale_ = 1;     // the time scale it had before
+  bool reviveOfferWasOpen_ = false;
+  bool holding_ = false;  // time stands still under the revive offer or a full-screen ad
+  double heldScale_ = 1;  // the time scale it had before
   std::vector<std::string> sequencesStarted_;
   std::vector<std::string> sequencesFinished_;
 };

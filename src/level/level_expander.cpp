@@ -2,9 +2,42 @@
 #include "level/level_expander.h"
 
 #include "platform/engine/scene_loader.h"
+#include "platform/render/mesh_shape.h"
 
 namespace sw {
 namespace {
+
+// Every key a level item may hold: anything else is most likely a misspelt one.
+constexpr const char* kItemKeys[] = {
+    "name",    "path",   "at",        "offset",     "yaw",        "zone",      "size",
+    "station", "slider", "call",      "calls",      "clip",       "camera",    "prefab",
+    "args",    "shape",  "look_size", "look_color", "look_style", "look_seed", "components",
+    "active",  "tag",    "children",  "refs"};
+constexpr const char* kCameraKeys[] = {"look", "fov", "depth"};
+
+template <size_t N>
+std::string listed(const char* const (&names)[N]) {
+  std::string out;
+  for (const char* n : names) out += (out.empty() ? "" : ", ") + std::string(n);
+  return out;
+}
+template <size_t N>
+bool among(const std::string& key, const char* const (&names)[N]) {
+  for (const char* n : names)
+    if (key == n) return true;
+  return false;
+}
+
+// Reads one value of a level file with the scene loader's own field reader: a wrong type is an
+// error naming the level file, the item and the field, never a JSON library exception.
+template <class T>
+bool readAs(LoadContext& ctx, const SourceSpot& at, const json& j, T& out) {
+  LoadContext probe;
+  probe.mapSource("", at);
+  Codec<T>::load(out, j, probe, "");
+  for (auto& e : probe.errors) ctx.errors.push_back(std::move(e));
+  return probe.errors.empty();
+}
 
 const char* kGm = "/GameManager";
 // What scene cameras aim at: the middle of the player's train.
@@ -86,6 +119,10 @@ bool zoneComponents(const std::string& kind, const json& item, json& obj, json& 
   } else if (kind == "trigger") {
     // Just the volume: the item's own "components" say what reacts to it.
   } else if (kind == "checkpoint") {
+    if (item.contains("clip") && !item["clip"].is_string()) {
+      fail("a checkpoint's \"clip\" is the name of a clip (\"horn\")");
+      return false;
+    }
     comps.push_back({{"type", "AudioSource"}});
     comps.push_back({{"type", "CheckPoint"}, {"audioClip", item.value("clip", "horn")}});
   } else {
@@ -134,7 +171,9 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
     ctx.errorIn(spot(""), "expected an object with an \"items\" array");
     return nullptr;
   }
-  const std::string defaultPath = level.value("track", std::string());
+  std::string defaultPath;
+  if (level.contains("track") && !readAs(ctx, spot("/track"), level["track"], defaultPath))
+    return nullptr;
   json children = out.contains("children") ? out["children"] : json::array();
   // The level controller's per-level references are filled by the items they name, so the scene
   // lists none of them: an item named like a reference field of GameManger fills it, and "refs"
@@ -161,6 +200,59 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
       fail("", "every item needs a \"name\"");
       continue;
     }
+    bool sound = true;
+    for (const auto& entry : item.items())
+      if (!among(entry.key(), kItemKeys)) {
+        fail("/" + entry.key(),
+             "unknown key '" + entry.key() + "' in a level item (" + listed(kItemKeys) + ")");
+        sound = false;
+      }
+    // Every typed field read as the scene loader reads it, each fault named where it was written.
+    auto typed = [&]<class T>(const char* key, T& to) {
+      if (item.contains(key) && !readAs(ctx, spot(ip + "/" + key), item[key], to)) sound = false;
+    };
+    std::string path = defaultPath, zoneKind, shapeName, tag;
+    double distance = 0, yaw = 0;
+    Vec3 offset{0, 0, 0}, size{8, 6, 10}, lookSize{1, 1, 1};
+    Color lookColor{1, 1, 1, 1};
+    int station = 0, lookStyle = 0, lookSeed = 0;
+    bool active = true;
+    typed("path", path);
+    typed("at", distance);
+    typed("yaw", yaw);
+    typed("offset", offset);
+    typed("size", size);
+    typed("zone", zoneKind);
+    typed("station", station);
+    typed("shape", shapeName);
+    typed("look_size", lookSize);
+    typed("look_color", lookColor);
+    typed("look_style", lookStyle);
+    typed("look_seed", lookSeed);
+    typed("active", active);
+    typed("tag", tag);
+    if (item.contains("shape") && !shapeName.empty() && !MeshShape::knownShape(shapeName)) {
+      fail("/shape", "unknown shape '" + shapeName + "'");
+      sound = false;
+    }
+    if (item.contains("camera") && item["camera"].is_object()) {
+      const json& cam = item["camera"];
+      for (const auto& entry : cam.items())
+        if (!among(entry.key(), kCameraKeys)) {
+          fail("/camera/" + entry.key(),
+               "unknown key '" + entry.key() + "' in a camera (" + listed(kCameraKeys) + ")");
+          sound = false;
+        }
+      float fov = 0, depth = 0;
+      std::string look;
+      if (cam.contains("look") && !readAs(ctx, spot(ip + "/camera/look"), cam["look"], look))
+        sound = false;
+      if (cam.contains("fov") && !readAs(ctx, spot(ip + "/camera/fov"), cam["fov"], fov))
+        sound = false;
+      if (cam.contains("depth") && !readAs(ctx, spot(ip + "/camera/depth"), cam["depth"], depth))
+        sound = false;
+    }
+    if (!sound) continue;
     const std::string name = item["name"].get<std::string>();
     if (const FieldInfo* f = controller ? controller->field(name) : nullptr;
         f && f->typeName == "ref") {
@@ -195,12 +287,11 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
                          {"value", "./" + name + (inside == "." ? "" : inside.substr(1))}});
       }
     }
-    const std::string path = item.value("path", defaultPath);
     if (path.empty()) {
       fail("", "no \"path\" given and the level names no \"track\"");
       continue;
     }
-    if (!item.contains("at") || !item["at"].is_number()) {
+    if (!item.contains("at")) {
       fail("", "needs \"at\": the distance along the path");
       continue;
     }
@@ -209,17 +300,16 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
     ctx.mapSource(built, spot(ip));
     ctx.mapSource(built + "/components/0/path",
                   spot(item.contains("path") ? ip + "/path" : "/track"));
-    const json offset = item.value("offset", json::array({0, 0, 0}));
     json obj = {{"name", item["name"]}};
     json comps = json::array();
-    comps.push_back(anchor(path, item["at"].get<double>(), offset, item.value("yaw", 0.0)));
+    comps.push_back(anchor(path, distance, json::array({offset.x, offset.y, offset.z}), yaw));
     if (item.contains("zone")) {
       if (!item["zone"].is_string()) {
         fail("/zone", "\"zone\" must be a zone kind name");
         continue;
       }
-      const std::string kind = item["zone"].get<std::string>();
-      json zone = json::array({trigger(item.value("size", json::array({8, 6, 10})))});
+      const std::string& kind = zoneKind;
+      json zone = json::array({trigger(json::array({size.x, size.y, size.z}))});
       if (!zoneComponents(kind, item, obj, zone,
                           [&](const std::string& msg) { fail("/zone", msg); }))
         continue;

@@ -359,7 +359,10 @@ void AdsManager::OnRewardedVideoComplete() {
   }
   if (revive) {
     revive = false;
-    gm->Revive();
+    if (gm->reviveOfferOpen())
+      gm->Revive();
+    else
+      log::warn("AdsManager: the revive offer had closed before its video ended; no revive");
   }
 }
 

@@ -15,8 +15,10 @@
 
 #include "../platform/engine/engine_test_util.h"
 #include "../platform/store/lock_holder.h"
+#include "../platform/store/tiny_disk.h"
 #include "core/settings_keys.h"
 #include "platform/engine/content.h"
+#include "platform/engine/json_read.h"
 #include "platform/engine/log.h"
 #include "platform/store/settings_store.h"
 #include "run_steelway.h"
@@ -218,23 +220,158 @@ store TotalScore 6000
      }},
     {"LockHeldWhenTheGameStarts",
      [](Hostile& h) {
-       h.seedStore({{keys::TotalScore, 5000}, {keys::CurrentLevel, 3}});
+       // Today's reward already taken on day 3, quiet volumes: a session that could not read the
+       // file used to show level 1 and no coins, pay today's reward again and, once the lock
+       // went, write its defaults over all of it.
+       h.seedStore({{keys::TotalScore, 2100},
+                    {keys::CurrentLevel, 2},
+                    {keys::Day, 3},
+                    {keys::LastLogIn, 5},
+                    {keys::LastLogInDate, 20270305}});
+       {
+         SettingsStore s(h.data / "settings.db");
+         s.setFloat(keys::Music, 0.3f);
+         s.setFloat(keys::Sound, 0.2f);
+       }
        test::LockHolder lock(h.data / "settings.db");
        ASSERT_TRUE(lock.locked());
-       // The script earns a reward while the file is locked, then waits for the lock to go and
-       // finds the old progress and the new reward together.
-       test::Child game(STEELWAY_BINARY,
-                        h.args(std::string(kCompleteClassic0) + "print store TotalScore\nwait 60\n"
-                                                                "expect-result 5000 3\n"));
-       ASSERT_TRUE(game.waitFor("TotalScore = ")) << game.output();
+       test::Child game(STEELWAY_BINARY, h.args(R"(clock 2027-03-05 10:00:00
+print store TotalScore
+expect store CurrentLevel 2
+load "MainMenu"
+frames 3
+expect store Music 0.3
+expect store Sound 0.2
+expect field MainMenu.isRewardActive false
+)" + std::string(kCompleteClassic0) + "print store TotalScore\nwait 60\n"));
+       ASSERT_TRUE(game.waitFor("GameManger.levelScore = ")) << game.output();
        lock.letGoAndWait();
        const auto r = game.finish();
        EXPECT_EQ(r.exit, 0) << r.output;
        EXPECT_NE(r.output.find("locked by another program"), std::string::npos) << r.output;
+       EXPECT_NE(r.output.find("starts with what it holds"), std::string::npos) << r.output;
        const int reward = printedInt(r.output, "GameManger.levelScore");
-       EXPECT_EQ(printedInt(r.output, "TotalScore"), reward) << "the locked progress reads 0";
-       EXPECT_EQ(h.stored(keys::TotalScore), 5000 + reward);
-       EXPECT_EQ(h.stored(keys::CurrentLevel), 3);
+       EXPECT_EQ(printedInt(r.output, "TotalScore"), 2100) << "the locked progress shows";
+       EXPECT_EQ(printedInt(r.output, "TotalScore", 1), 2100 + reward);
+       EXPECT_EQ(h.stored(keys::TotalScore), 2100 + reward);
+       EXPECT_EQ(h.stored(keys::CurrentLevel), 2);
+       EXPECT_EQ(h.stored(keys::Day), 3);
+       log::Capture quiet;
+       SettingsStore after(h.data / "settings.db");
+       EXPECT_EQ(after.getFloat(keys::Music), 0.3f);
+       EXPECT_EQ(after.getFloat(keys::Sound), 0.2f);
+     }},
+    {"DataFolderOnAFullDisk",
+     [](Hostile& h) {
+       test::TinyDisk disk;
+       if (!disk.mounted()) GTEST_SKIP() << disk.why();
+       const fs::path data = disk.path / "data";
+       auto args = [&](const std::string& script) {
+         auto a = h.args(script);
+         a[2] = data.string();  // --data-dir on the tiny disk
+         return a;
+       };
+       // A fresh save on the 64 KiB disk: the game's own files leave room to save.
+       auto r = test::runSteelway(args(std::string(kCompleteClassic0)));
+       ASSERT_EQ(r.exit, 0) << r.output;
+       EXPECT_EQ(r.output.find("full"), std::string::npos) << r.output;
+       const int first = printedInt(r.output, "GameManger.levelScore");
+       {
+         log::Capture quiet;
+         EXPECT_EQ(SettingsStore(data / "settings.db").getInt(keys::TotalScore), first);
+       }
+       // The disk fills up: the reward waits, the player is told in words, and it is saved as
+       // soon as there is room again mid-session.
+       disk.fill();
+       test::Child game(STEELWAY_BINARY,
+                        args("expect store TotalScore " + std::to_string(first) + "\n" +
+                             kCompleteClassic0 + "wait 60\nprint store TotalScore\n"));
+       ASSERT_TRUE(game.waitFor("GameManger.levelScore = ")) << game.output();
+       disk.makeRoom();
+       r = game.finish();
+       EXPECT_EQ(r.exit, 0) << r.output;
+       EXPECT_NE(r.output.find("is full"), std::string::npos) << r.output;
+       EXPECT_EQ(r.output.find("disk I/O error"), std::string::npos) << r.output;
+       EXPECT_EQ(r.output.find("could not be saved"), std::string::npos) << r.output;
+       const int second = printedInt(r.output, "GameManger.levelScore");
+       {
+         log::Capture quiet;
+         EXPECT_EQ(SettingsStore(data / "settings.db").getInt(keys::TotalScore), first + second);
+       }
+       // Still full when the game closes: it says what could not be saved.
+       disk.fill();
+       r = test::runSteelway(args(std::string(kCompleteClassic0)));
+       EXPECT_EQ(r.exit, 0) << r.output;
+       EXPECT_NE(r.output.find("could not be saved"), std::string::npos) << r.output;
+       EXPECT_NE(r.output.find("TotalScore = "), std::string::npos) << r.output;
+       disk.makeRoom();
+       log::Capture quiet;
+       EXPECT_EQ(SettingsStore(data / "settings.db").getInt(keys::TotalScore), first + second)
+           << "nothing saved before is lost";
+     }},
+    {"ClockSetBackADayAndForwardAgain",
+     [](Hostile& h) {
+       const std::string claim =
+           "load \"MainMenu\"\nframes 2\nclick /Canvas/Menu/DailyReward\n"
+           "click /Canvas/DailyRewardPanel/Card/Tiles/Day1\n"
+           "click /Canvas/DailyRewardPanel/Card/Okay\nwait 3.5\n";
+       auto r = h.play("clock 2027-03-05 10:00:00\n" + claim + "expect store Day 1\n");
+       ASSERT_EQ(r.exit, 0) << r.output;
+       for (const char* day : {"2027-03-04", "2027-03-05"}) {
+         r = h.play(
+             std::string("clock ") + day +
+             " 10:00:00\nload \"MainMenu\"\nframes 2\nclick /Canvas/Menu/DailyReward\n"
+             "expect /Canvas/Menu/NotReady active\nexpect /Canvas/DailyRewardPanel inactive\n");
+         EXPECT_EQ(r.exit, 0) << day << ": " << r.output;
+       }
+       EXPECT_EQ(h.stored(keys::Day), 1);
+       EXPECT_EQ(h.stored(keys::TotalScore), 1000) << "the same date paid once";
+       EXPECT_EQ(h.stored(keys::LastLogInDate), 20270305);
+       r = h.play("clock 2027-03-06 10:00:00\n" + claim + "expect store Day 2\n");
+       EXPECT_EQ(r.exit, 0) << r.output;
+     }},
+    {"MenuLeftOpenAcrossMidnight",
+     [](Hostile& h) {
+       const auto r = h.play(R"(clock 2027-03-05 23:59:50
+load "MainMenu"
+frames 2
+click /Canvas/Menu/DailyReward
+click /Canvas/DailyRewardPanel/Card/Tiles/Day1
+click /Canvas/DailyRewardPanel/Card/Okay
+wait 30
+expect store LastLogInDate 20270305
+expect field MainMenu.isRewardActive true
+click /Canvas/Menu/DailyReward
+click /Canvas/DailyRewardPanel/Card/Tiles/Day2
+expect store Day 2
+expect store UnlockedTrain1 1
+)");
+       EXPECT_EQ(r.exit, 0) << r.output;
+       EXPECT_EQ(h.stored(keys::TotalScore), 1000);
+     }},
+    {"AbsurdYearsThroughTheClock",
+     [](Hostile& h) {
+       for (const char* when : {"2147483647-01-01 00:00:00", "-2147483648-01-01 00:00:00",
+                                "10000-01-01 00:00:00", "1969-12-31 23:59:59"}) {
+         const auto r = h.play(std::string("clock ") + when + "\nload \"MainMenu\"\nframes 2\n");
+         EXPECT_EQ(r.signal, 0) << when;
+         EXPECT_EQ(r.exit, 1) << when << ": " << r.output;
+         EXPECT_NE(r.output.find("years 1970 to 9999), got '" + std::string(when) + "'"),
+                   std::string::npos)
+             << r.output;
+       }
+     }},
+    {"NegativeStoredBalance",
+     [](Hostile& h) {
+       h.seedStore({{keys::TotalScore, INT32_MIN}});
+       const auto r = h.play(R"(load "MainMenu"
+frames 2
+expect text /Canvas/Menu/Coins/Value 0
+)");
+       EXPECT_EQ(r.exit, 0) << r.output;
+       EXPECT_NE(r.output.find("stored coin balance -2147483648 is below 0 and is read as 0"),
+                 std::string::npos)
+           << r.output;
      }},
     {"TwoCopiesOnOneDataFolder",
      [](Hostile& h) {
@@ -366,6 +503,97 @@ expect store Sound 0.2
        r = test::runSteelway({"--headless", "--screenshot", (h.dir.path / "x.png").string()});
        EXPECT_EQ(r.exit, 2);
        EXPECT_NE(r.output.find("--screenshot needs a window"), std::string::npos) << r.output;
+     }},
+    {"SceneListNamingAFileOutsideContent",
+     [](Hostile&) {
+       for (const char* file : {"/etc/passwd", "../../../../etc/passwd"}) {
+         Hostile h;
+         h.mirrorContent({{"scenes/list.json", std::string(R"({"scenes": [{"name": "Splash", )") +
+                                                   R"("file": ")" + file + R"("}]})"}});
+         const auto r = h.play("load \"Splash\"\n");
+         EXPECT_EQ(r.exit, 1) << r.output;
+         EXPECT_NE(r.output.find("list.json: /scenes/0/file: '" + std::string(file) +
+                                 "' must be a path inside content/"),
+                   std::string::npos)
+             << r.output;
+         EXPECT_EQ(r.output.find("root:"), std::string::npos) << "the file was read";
+       }
+     }},
+    {"LevelFileFieldsOfTheWrongType",
+     [](Hostile&) {
+       // Each fault alone in an otherwise shipped level file: the checker and the game's own load
+       // both name the level file, the item and the field (a wrong type used to be a raw JSON
+       // library error naming the gameplay scene; an unknown key or shape passed unseen).
+       struct Fault {
+         int item;
+         const char* key;
+         json value;
+         const char* message;
+       };
+       const Fault faults[] = {
+           {4, "yaw", "north", "classic_0.json: /items/4/yaw: expected a number"},
+           {2, "clip", 5, "classic_0.json: /items/2/zone: a checkpoint's \"clip\" is the name"},
+           {4, "shape", "blob", "classic_0.json: /items/4/shape: unknown shape 'blob'"},
+           {4, "yaww", 90, "classic_0.json: /items/4/yaww: unknown key 'yaww' in a level item"},
+           {4, "offset", json::array({1, 2}),
+            "classic_0.json: /items/4/offset: expected [x, y, z]"},
+           {-1, "track", 7, "classic_0.json: /track: expected"},
+       };
+       const fs::path shipped = contentDir() / "levels" / "classic_0.json";
+       for (const Fault& f : faults) {
+         SCOPED_TRACE(f.key);
+         Hostile h;
+         json level = readJsonFile(shipped);
+         (f.item < 0 ? level : level["items"][static_cast<size_t>(f.item)])[f.key] = f.value;
+         h.mirrorContent({{"levels/classic_0.json", level.dump(1)}});
+         auto r = test::runSteelway({"--check-content", "--content", h.content.string()});
+         EXPECT_EQ(r.exit, 1) << r.output;
+         EXPECT_NE(r.output.find(f.message), std::string::npos) << r.output;
+         EXPECT_EQ(r.output.find("type_error"), std::string::npos) << r.output;
+         r = h.play("select classic 0\nload \"Train simulation\"\n");
+         EXPECT_EQ(r.exit, 1) << r.output;
+         EXPECT_NE(r.output.find(f.message), std::string::npos) << r.output;
+       }
+     }},
+    {"ScriptRefsThatNameNothing",
+     [](Hostile& h) {
+       // A misspelt path or field used to pass (or wait out its whole time): each now fails at
+       // once.
+       const std::pair<const char*, const char*> lines[] = {
+           {"expect /Missing inactive", "no object at '/Missing'"},
+           {"wait-until /Missing inactive 5", "no object at '/Missing'"},
+           {"wait-until GameManger.NoSuchPanel active 175",
+            "GameManger has no field 'NoSuchPanel'"},
+       };
+       for (const auto& [line, message] : lines) {
+         const auto r =
+             h.play("select classic 0\nload \"Train simulation\"\n" + std::string(line) + "\n");
+         EXPECT_EQ(r.exit, 1) << line << ": " << r.output;
+         EXPECT_NE(r.output.find(".script:3: " + std::string(message)), std::string::npos)
+             << r.output;
+       }
+       // Type.field means the same in wait-until as in expect; one object's component is named
+       // with /Path:Type.field and its transform read, so a turning rotor can be watched.
+       const auto r = h.play(R"(select classic 0
+load "Train simulation"
+call GameManger.Complete
+wait-until GameManger.CompletePanel active 175
+expect GameManger.CompletePanel active
+load "Train Selection"
+expect field /WindTurbine1/Rotor:SimpleRotator.rotationSpeed 10
+print field /WindTurbine1/Rotor:Transform.localRotation
+frames 30
+print field /WindTurbine1/Rotor:Transform.localRotation
+expect-missing /WindTurbine4
+)");
+       EXPECT_EQ(r.exit, 0) << r.output;
+       const std::regex rotation("localRotation = (\\[[^\\]]*\\])");
+       std::vector<std::string> seen;
+       for (std::sregex_iterator it(r.output.begin(), r.output.end(), rotation), end; it != end;
+            ++it)
+         seen.push_back((*it)[1]);
+       ASSERT_EQ(seen.size(), 2u) << r.output;
+       EXPECT_NE(seen[0], seen[1]) << "the rotor turned";
      }},
     {"PrefabPathThatIsAFolder",
      [](Hostile& h) {

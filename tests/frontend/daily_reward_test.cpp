@@ -49,6 +49,9 @@ TEST(DailyRewardRules, CountdownPrizesAndReadiness) {
   EXPECT_TRUE(reward::ready(march5, 5, 20240205));
   EXPECT_FALSE(reward::ready(march5, 5, 0)) << "a save with the day alone";
   EXPECT_FALSE(reward::ready(march5, 5, 20240201)) << "a date the day alone overwrote since";
+  EXPECT_FALSE(reward::ready(march5, 6, 20240306)) << "the clock set back a day";
+  EXPECT_FALSE(reward::ready(march5, 5, 20250305)) << "the clock set back a year";
+  EXPECT_EQ(reward::dateKey({2147483647, 12, 31, 0, 0, 0}), 99991231) << "no overflow";
 }
 
 // One row: what the store holds, the local time the menu opens at, and what the player sees and
@@ -278,7 +281,9 @@ TEST_F(DailyRewardTest, LeavingTheMenuRightAfterAnOpeningStillSavesTheDay) {
   EXPECT_EQ(store().getInt(keys::Day), 1);
 }
 
-TEST_F(DailyRewardTest, LeftOpenAcrossMidnightTheRunningSequenceTakesTheNewDay) {
+// The self-renewing save of the opening's date used to write the new day about 3 s after midnight
+// and take that day's reward before it was ever offered: it writes the opening's date now.
+TEST_F(DailyRewardTest, LeftOpenAcrossMidnightTheNewDaysRewardWaitsToBeClaimedOnce) {
   load("MainMenu");
   clock("2024-03-05 23:59:40");
   frames(1);
@@ -287,24 +292,45 @@ TEST_F(DailyRewardTest, LeftOpenAcrossMidnightTheRunningSequenceTakesTheNewDay) 
   comp<Button>("/Canvas/DailyRewardPanel/Card/Okay").click();
   seconds(5);
   EXPECT_EQ(label(), "00:00:15");
-  // The label turns at midnight; within 3 s the sequence that renews itself while the menu is
-  // open writes the new day, and the count starts again with that day's reward gone.
-  double readyFor = 0;
-  bool sawReady = false;
-  for (int i = 0; i < 60 * 20; ++i) {
-    engine().frame();
-    if (label() == kReady) {
-      sawReady = true;
-      readyFor += 1.0 / 60;
-    }
-  }
-  EXPECT_TRUE(sawReady);
-  EXPECT_GT(readyFor, 0);
-  EXPECT_LE(readyFor, 3.0 + 1e-6);
-  EXPECT_EQ(store().getInt(keys::LastLogIn), 6);
+  seconds(20);
+  EXPECT_EQ(label(), kReady) << "still offered 5 s past midnight";
+  EXPECT_EQ(store().getInt(keys::LastLogIn), 5);
+  EXPECT_EQ(store().getInt(keys::LastLogInDate), 20240305);
+  const int coins = store().getInt(keys::TotalScore);
+  comp<Button>("/Canvas/Menu/DailyReward").click();
+  EXPECT_EQ(store().getInt(keys::Day), 2);
+  EXPECT_TRUE(tile(2).click());
+  EXPECT_FALSE(tile(2).click()) << "one claim per opening";
+  EXPECT_EQ(owned(1), 1) << "day 2's train";
+  EXPECT_EQ(store().getInt(keys::TotalScore), coins);
+  comp<Button>("/Canvas/DailyRewardPanel/Card/Okay").click();
+  seconds(3.1);
   EXPECT_EQ(store().getInt(keys::LastLogInDate), 20240306);
-  EXPECT_EQ(label().substr(0, 5), "23:59");
-  EXPECT_EQ(store().getInt(keys::Day), 1);
+  EXPECT_NE(label(), kReady);
+}
+
+// The clock set back a day and forward again used to pay the same date twice.
+TEST_F(DailyRewardTest, TheClockSetBackNeverPaysADateTwice) {
+  load("MainMenu");
+  clock("2024-03-05 10:00:00");
+  frames(1);
+  comp<Button>("/Canvas/Menu/DailyReward").click();
+  EXPECT_TRUE(tile(1).click());
+  comp<Button>("/Canvas/DailyRewardPanel/Card/Okay").click();
+  seconds(3.1);
+  for (const char* back : {"2024-03-04 10:00:00", "2023-03-05 10:00:00", "2024-03-05 11:00:00"}) {
+    SCOPED_TRACE(back);
+    clock(back);
+    seconds(4);  // the renewing save runs under the clock set back
+    EXPECT_NE(label(), kReady);
+    comp<Button>("/Canvas/Menu/DailyReward").click();
+    EXPECT_TRUE(shown("/Canvas/Menu/NotReady"));
+    EXPECT_EQ(store().getInt(keys::Day), 1);
+    EXPECT_EQ(store().getInt(keys::LastLogInDate), 20240305) << "the last date paid stays";
+  }
+  clock("2024-03-06 00:00:01");
+  frames(2);
+  EXPECT_EQ(label(), kReady) << "the next day pays as usual";
 }
 
 TEST_F(DailyRewardTest, ThePanelTilesShowTheTablesPrizes) {

@@ -2,6 +2,7 @@
 // skips that pay nothing, and offers whose video never played.
 #include "ads_fixture.h"
 #include "core/settings_keys.h"
+#include "driving/custom_train_controller.h"
 #include "driving/on_pointer_downscript.h"
 #include "driving/timer.h"
 #include "platform/ui/controls.h"
@@ -204,6 +205,46 @@ TEST_F(AdsRewards, AClosedCompletePanelForgetsItsUnplayedBonus) {
   watchVideo();
   EXPECT_EQ(store().getInt(keys::TotalScore), balance);
 }
+
+// A revive video skipped while the offer stayed open used to leave the revive pending: a later
+// bonus video on the complete panel paid 500 and revived the train there too. However the offer
+// closes, the pending revive goes with it.
+class SkippedRevive : public AdsRewards, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(SkippedRevive, NeverRevivesOnceItsOfferCloses) {
+  const std::string how = GetParam();
+  toLevel();
+  engine().findObject("/Canvas/ReviveOffer")->setActive(true);
+  script(
+      "click /Canvas/ReviveOffer/Box/WatchVideo\nframes 2\n"
+      "click /AdsManager/HouseAds/Video/Skip\nframes 2\n");
+  seconds(0.5);
+  EXPECT_TRUE(visible("/Canvas/ReviveOffer")) << "the offer stays after a skip";
+  EXPECT_FALSE(gm().rewardcheck);
+  if (how == "hidden by the scene") {
+    engine().findObject("/Canvas/ReviveOffer")->setActive(false);
+    seconds(0.1);
+    EXPECT_FALSE(ads().revive);
+  }
+  gm().Complete();
+  seconds(2.2);
+  ASSERT_TRUE(visible("/Canvas/CompletePanel"));
+  EXPECT_FALSE(visible("/Canvas/ReviveOffer")) << "a won level offers no revive";
+  EXPECT_FALSE(ads().revive);
+  closeAnyAd();
+  const int balance = store().getInt(keys::TotalScore);
+  script("click /Canvas/CompletePanel/Box/DoubleReward");
+  watchVideo();
+  EXPECT_EQ(store().getInt(keys::TotalScore), balance + 500);
+  EXPECT_FALSE(gm().rewardcheck) << "the complete panel's bonus revived the train";
+  EXPECT_FALSE(CustomTrainController::instance->revive);
+}
+
+INSTANTIATE_TEST_SUITE_P(AdsRewards, SkippedRevive,
+                         ::testing::Values("open until the level is won", "hidden by the scene"),
+                         [](const auto& info) {
+                           return std::string(info.index == 0 ? "OpenUntilWon" : "HiddenFirst");
+                         });
 
 // Leaving the level with an unplayed revive pending forgets it as well.
 TEST_F(AdsRewards, LeavingTheLevelForgetsAPendingRevive) {

@@ -204,61 +204,187 @@ std::optional<ScriptFailure> ScriptRunner::runText(const std::string& text,
   return std::nullopt;
 }
 
-std::optional<json> ScriptRunner::readField(const std::string& spec, std::string& error) {
-  const std::optional<FieldSpec> s = parseFieldSpec(spec, error);
-  if (!s) return std::nullopt;
-  const int index = s->index;
-  json value;
-  if (s->isStatic) {
-    value = s->field->save(nullptr);
-  } else {
-    Behaviour* b = engine_.findFirst(*s->type);
-    if (!b) {
-      error = "no live " + s->type->name + " in the loaded scenes";
-      return std::nullopt;
-    }
-    value = s->field->save(b);
+namespace {
+// A REF split into its parts: "/Path", "Type.field[i]" or "/Path:Type.field[i]".
+struct RefParts {
+  std::string path;   // the object, for "/Path" and "/Path:..."
+  std::string type;   // the component type, for a field
+  std::string field;  // the field
+  int index = -1;     // the element of a list field
+};
+
+std::optional<RefParts> splitRef(const std::string& ref, std::string& error) {
+  RefParts r;
+  std::string spec = ref;
+  if (!ref.empty() && ref[0] == '/') {
+    const size_t colon = ref.find(':');
+    r.path = ref.substr(0, colon);
+    if (colon == std::string::npos) return r;
+    spec = ref.substr(colon + 1);
   }
-  if (index >= 0) {
-    if (!value.is_array() || index >= static_cast<int>(value.size())) {
-      error = spec + " is out of range";
+  const size_t dot = spec.find('.');
+  if (dot == std::string::npos || dot == 0 || dot + 1 == spec.size()) {
+    error = "expected an object path, Type.field or /Path:Type.field, got '" + ref + "'";
+    return std::nullopt;
+  }
+  r.type = spec.substr(0, dot);
+  r.field = spec.substr(dot + 1);
+  if (auto lb = r.field.find('['); lb != std::string::npos && r.field.back() == ']') {
+    try {
+      r.index =
+          static_cast<int>(scriptInt(r.field.substr(lb + 1, r.field.size() - lb - 2),
+                                     "the index of " + ref, 0, std::numeric_limits<int>::max()));
+    } catch (const std::invalid_argument& e) {
+      error = e.what();
       return std::nullopt;
     }
-    return value[index];
+    r.field = r.field.substr(0, lb);
+  }
+  return r;
+}
+
+// The transform of an object as fields of a component named Transform: positions in metres,
+// rotations as Euler angles in degrees, the local scale.
+constexpr const char* kTransformFields = "position, localPosition, rotation, localRotation, scale";
+
+std::optional<Vec3> transformField(const SceneObject& o, const std::string& field) {
+  if (field == "position") return o.position();
+  if (field == "localPosition") return o.localPosition();
+  if (field == "rotation") return o.eulerAngles();
+  if (field == "localRotation") return o.localEulerAngles();
+  if (field == "scale") return o.localScale();
+  return std::nullopt;
+}
+
+bool setTransformField(SceneObject& o, const std::string& field, const Vec3& v) {
+  if (field == "position")
+    o.setPosition(v);
+  else if (field == "localPosition")
+    o.setLocalPosition(v);
+  else if (field == "rotation")
+    o.setEulerAngles(v);
+  else if (field == "localRotation")
+    o.setLocalEulerAngles(v);
+  else if (field == "scale")
+    o.setLocalScale(v);
+  else
+    return false;
+  return true;
+}
+
+Behaviour* componentOf(SceneObject& o, const TypeDesc& d) {
+  for (auto& c : o.components())
+    if (c->type() == &d) return c.get();
+  return nullptr;
+}
+}  // namespace
+
+std::optional<json> ScriptRunner::readField(const std::string& ref, std::string& error) {
+  const std::optional<RefParts> r = splitRef(ref, error);
+  if (!r) return std::nullopt;
+  if (r->type.empty()) {
+    error = "'" + ref + "' names an object; a field is named Type.field or " + ref + ":Type.field";
+    return std::nullopt;
+  }
+  SceneObject* owner = nullptr;
+  if (!r->path.empty() && !(owner = engine_.findObject(r->path))) {
+    error = "no object at '" + r->path + "'";
+    return std::nullopt;
+  }
+  json value;
+  if (owner && r->type == "Transform") {
+    const std::optional<Vec3> v = transformField(*owner, r->field);
+    if (!v) {
+      error = "Transform has no field '" + r->field + "' (" + kTransformFields + ")";
+      return std::nullopt;
+    }
+    value = Codec<Vec3>::save(*v);
+  } else {
+    const TypeDesc* d = registry().find(r->type);
+    if (!d) {
+      error = "unknown component type '" + r->type + "'";
+      return std::nullopt;
+    }
+    if (const FieldInfo* sf = d->staticField(r->field); sf && !owner) {
+      value = sf->save(nullptr);
+    } else if (const FieldInfo* f = d->field(r->field)) {
+      Behaviour* b = owner ? componentOf(*owner, *d) : engine_.findFirst(*d);
+      if (!b) {
+        error = owner ? "'" + r->path + "' has no " + r->type
+                      : "no live " + r->type + " in the loaded scenes";
+        return std::nullopt;
+      }
+      value = f->save(b);
+    } else {
+      error = r->type + " has no field '" + r->field + "'";
+      return std::nullopt;
+    }
+  }
+  if (r->index >= 0) {
+    if (!value.is_array() || r->index >= static_cast<int>(value.size())) {
+      error = ref + " is out of range";
+      return std::nullopt;
+    }
+    return value[r->index];
   }
   return value;
 }
 
-std::string ScriptRunner::writeField(const std::string& spec, const std::string& text) {
-  std::string why;
-  const std::optional<FieldSpec> s = parseFieldSpec(spec, why);
-  if (!s) return why;
-  if (s->index >= 0) return "'" + spec + "': set writes a whole field, not one element";
+std::string ScriptRunner::writeField(const std::string& ref, const std::string& text) {
+  std::string error;
+  const std::optional<RefParts> r = splitRef(ref, error);
+  if (!r) return error;
+  if (r->type.empty())
+    return "'" + ref + "' names an object; set a field: Type.field or " + ref + ":Type.field";
+  if (r->index >= 0) return "set takes a whole field, not one element of it: '" + ref + "'";
+  SceneObject* owner = nullptr;
+  if (!r->path.empty() && !(owner = engine_.findObject(r->path)))
+    return "no object at '" + r->path + "'";
+  if (owner && r->type == "Transform") {
+    Vec3 v;
+    LoadContext ctx;
+    ctx.file = "(automation)";
+    Codec<Vec3>::load(v, parseValue(text), ctx, "");
+    if (!ctx.errors.empty()) return ref + ": " + ctx.errors.front();
+    if (!setTransformField(*owner, r->field, v))
+      return "Transform has no field '" + r->field + "' (" + kTransformFields + ")";
+    return {};
+  }
+  const TypeDesc* d = registry().find(r->type);
+  if (!d) return "unknown component type '" + r->type + "'";
+  const std::string& field = r->field;
   // A string field takes the word as written, so `set Text.text 42` does not need quotes in quotes.
-  const json value = s->field->typeName == "string" ? json(text) : parseValue(text);
-  if (s->isStatic) {
+  const FieldInfo* named =
+      !owner && d->staticField(field) ? d->staticField(field) : d->field(field);
+  const json value =
+      named && named->typeName == std::string("string") ? json(text) : parseValue(text);
+  if (const FieldInfo* sf = d->staticField(field); sf && !owner) {
     LoadContext ctx;
     ctx.file = "(automation)";
     ctx.resolve = [this](std::string_view p) { return engine_.findObject(p); };
-    s->field->load(nullptr, value, ctx, "/" + s->field->name);
+    sf->load(nullptr, value, ctx, "/" + field);
     return ctx.errors.empty() ? std::string() : ctx.errors.front();
   }
-  Behaviour* b = engine_.findFirst(*s->type);
-  if (!b) return "no live " + s->type->name + " in the loaded scenes";
-  setFieldFromJson(*b, *s->field, value);
+  const FieldInfo* f = d->field(field);
+  if (!f) return r->type + " has no field '" + field + "'";
+  Behaviour* b = owner ? componentOf(*owner, *d) : engine_.findFirst(*d);
+  if (!b)
+    return owner ? "'" + r->path + "' has no " + r->type
+                 : "no live " + r->type + " in the loaded scenes";
+  setFieldFromJson(*b, *f, value);
   return {};
 }
 
 SceneObject* ScriptRunner::resolveRef(const std::string& ref, std::string& error) {
-  if (!ref.empty() && ref[0] == '/') {
+  if (!ref.empty() && ref[0] == '/' && ref.find(':') == std::string::npos) {
     SceneObject* o = engine_.findObject(ref);
     if (!o) error = "no object at '" + ref + "'";
     return o;
   }
   auto v = readField(ref, error);
   if (!v) return nullptr;
-  if (!v->is_string()) {
-    error = ref + " is not set (" + v->dump() + ")";
+  if (!v->is_string() || v->get<std::string>().empty() || v->get<std::string>()[0] != '/') {
+    error = ref + " names no object (" + v->dump() + ")";
     return nullptr;
   }
   SceneObject* o = engine_.findObject(v->get<std::string>());
@@ -330,7 +456,10 @@ std::string ScriptRunner::runCommand(const std::vector<std::string>& w) {
   if (cmd == "clock") {
     need(2);
     auto t = LocalClock::parse(w[1] + " " + w[2]);
-    if (!t) return "expected clock YYYY-MM-DD HH:MM:SS";
+    if (!t)
+      return "expected clock YYYY-MM-DD HH:MM:SS (a real date, years " +
+             std::to_string(LocalClock::kMinYear) + " to " + std::to_string(LocalClock::kMaxYear) +
+             "), got '" + w[1] + " " + w[2] + "'";
     LocalClock::set(*t, engine_.clock().realTime);
     return {};
   }
@@ -442,18 +571,25 @@ std::string ScriptRunner::runCommand(const std::vector<std::string>& w) {
         return "expected " + what + " " + w[2] + ", got " + showNumber(got);
       return {};
     }
-    // expect REF active|inactive
+    // expect REF active|inactive: a REF that names nothing fails, whichever state is expected
+    // (a misspelt path used to pass as inactive); expect-missing says something is gone.
     need(2);
     std::string err;
     SceneObject* o = resolveRef(what, err);
-    if (!o) {
-      if (w[2] == "inactive" && err.rfind("no object at", 0) == 0) return {};
-      return err;
-    }
+    if (!o) return err;
     const bool active = o->activeInHierarchy();
     if (w[2] != "active" && w[2] != "inactive") return "expected 'active' or 'inactive'";
     if (active != (w[2] == "active"))
       return "expected " + what + " " + w[2] + ", got " + (active ? "active" : "inactive");
+    return {};
+  }
+  if (cmd == "expect-missing") {
+    need(1);
+    if (w[1].empty() || w[1][0] != '/' || w[1].find(':') != std::string::npos)
+      return "expected expect-missing /Path, got '" + w[1] + "'";
+    if (SceneObject* o = engine_.findObject(w[1]))
+      return "expected no object at '" + w[1] + "', found one (" +
+             (o->activeInHierarchy() ? "active" : "inactive") + ")";
     return {};
   }
   if (cmd == "print") {

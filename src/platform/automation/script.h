@@ -34,6 +34,12 @@ struct ScriptFailure {
   std::string message;
 };
 
+/// Plays automation scripts, one command a line. A REF names one thing the same way in every
+/// command (below); a REF that names nothing fails its line at once.
+///   print field REF | expect field REF VALUE | set REF VALUE   a field's value
+///   expect REF active|inactive | wait-until REF active|inactive SECONDS   an object's state
+///   expect-missing /Path                                     no object there (the one way)
+///   click|press|release REF, slider REF V, expect text REF T, expect-color REF RRGGBB
 class ScriptRunner {
  public:
   /// A game-level command; returns an error message, or empty on success.
@@ -64,11 +70,14 @@ class ScriptRunner {
   static int framesOf(const std::vector<std::string>& words);
   /// What this script may do; the fuzzer narrows it.
   ScriptLimits limits;
-  /// Resolves a REF (object path or Type.field[index]) to an object, or explains why not.
+  /// A REF means the same in every command: "/Path" (an object), "Type.field[index]" (a field of
+  /// the first live Type, or a static) or "/Path:Type.field[index]" (a field of that object's Type;
+  /// "Transform" gives position, localPosition, rotation, localRotation and scale).
+  /// Resolves a REF to an object (a field must name one), or explains why not.
   SceneObject* resolveRef(const std::string& ref, std::string& error);
-  /// Reads Type.field (a live component's field or a static) as JSON.
+  /// Reads the field a REF names as JSON.
   std::optional<json> readField(const std::string& spec, std::string& error);
-  /// Writes Type.field from JSON text.
+  /// Writes the field a REF names from JSON text.
   std::string writeField(const std::string& spec, const std::string& value);
   /// The JSON dump of the loaded scenes.
   json dump();

@@ -50,9 +50,14 @@ std::string waitUntil(ScriptRunner& r, const std::vector<std::string>& w) {
   const bool want = w[2] == "active";
   const int limit = static_cast<int>(
       std::lround(scriptNumber(w[3], "wait-until", 0, kMaxScriptWaitSeconds) / Clock::kFrame));
+  // The REF means what it means everywhere, and one naming nothing fails at once instead of
+  // waiting out its time.
+  std::string err;
+  if (!r.resolveRef(w[1], err)) return err;
   for (int i = 0;; ++i) {
-    // Objects come and go with scene loads, so the path is looked up afresh each frame.
-    SceneObject* o = r.engine().findObject(w[1]);
+    // Objects come and go with scene loads, so the REF is looked up afresh each frame; one gone
+    // with its scene is inactive.
+    SceneObject* o = r.resolveRef(w[1], err);
     if ((o && o->activeInHierarchy()) == want) return {};
     if (i >= limit || r.engine().quitRequested()) break;
     r.frames(1);

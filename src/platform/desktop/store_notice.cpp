@@ -35,7 +35,16 @@ void StoreNotice::draw(const OverlayFrame& f) {
       show("Saved progress is free again: what was earned meanwhile has been added to it.", now);
     mode_ = s->mode();
   }
-  const double age = now - shownAt_;
+  // A full or failing disk is said for as long as it lasts, not only at start.
+  const std::string& problem = s ? s->saveProblem() : std::string();
+  if (problem != problem_) {
+    if (!problem.empty())
+      show(problem, now);
+    else if (!problem_.empty())
+      show("Progress is saved again.", now);
+    problem_ = problem;
+  }
+  const double age = problem_.empty() ? now - shownAt_ : 0;
   if (text_.empty() || age > kShowSeconds) return;
   const float fade = static_cast<float>(std::clamp(kShowSeconds - age, 0.0, 1.0));
   ImFont* font = fonts_.regular ? fonts_.regular : ImGui::GetFont();

@@ -10,7 +10,8 @@ namespace sw {
 
 /// Shows the store's open message (a damaged save moved aside, a read-only or locked file, a
 /// second copy of the game) for a few seconds at the top of the window, and again when a locked
-/// file comes free; the player sees what the log says.
+/// file comes free; a full or failing disk stays said while it lasts. The player sees what the
+/// log says.
 class StoreNotice : public DesktopOverlay {
  public:
   explicit StoreNotice(UiFonts fonts) : fonts_(fonts) {}
@@ -27,6 +28,7 @@ class StoreNotice : public DesktopOverlay {
   UiFonts fonts_;
   const SettingsStore* store_ = nullptr;
   StoreMode mode_ = StoreMode::Saving;
+  std::string problem_;  // the store's save problem when last drawn
   std::string text_;
   double shownAt_ = 0;
 };

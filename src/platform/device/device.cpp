@@ -64,6 +64,8 @@ std::optional<LocalDateTime> LocalClock::parse(const std::string& s) {
   if (d1 != '-' || d2 != '-' || c1 != ':' || c2 != ':') return std::nullopt;
   in >> std::ws;
   if (!in.eof()) return std::nullopt;  // trailing words are a typo, not a time
+  // The clock's own range: years the date keys (YYYYMMDD in an int) and mktime both hold.
+  if (t.year < LocalClock::kMinYear || t.year > LocalClock::kMaxYear) return std::nullopt;
   if (t.month < 1 || t.month > 12 || t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 ||
       t.second < 0 || t.second > 59)
     return std::nullopt;

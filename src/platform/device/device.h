@@ -16,6 +16,8 @@ struct LocalDateTime {
 /// The local clock; automation can set it, after which it runs on from the set moment.
 class LocalClock {
  public:
+  /// The years the clock can be set to.
+  static constexpr int kMinYear = 1970, kMaxYear = 9999;
   /// The current local date and time (set value plus elapsed real time, or the system's).
   static LocalDateTime now();
   /// Pins the clock to a moment; it advances with the engine's real time from there.
@@ -23,7 +25,8 @@ class LocalClock {
   /// Feeds the engine's real time so a set clock runs on.
   static void tick(double engineRealTime);
   static void reset();
-  /// Parses "YYYY-MM-DD HH:MM:SS"; nullopt when malformed or out of range.
+  /// Parses "YYYY-MM-DD HH:MM:SS"; nullopt when malformed or out of range (years kMinYear to
+  /// kMaxYear).
   static std::optional<LocalDateTime> parse(const std::string& s);
 };
 

@@ -118,8 +118,13 @@ void Engine::loadSceneList(const std::filesystem::path& listFile) {
         !e["file"].is_string())
       throw std::runtime_error(listFile.string() + ": /scenes/" + std::to_string(i) +
                                ": expected {\"name\": ..., \"file\": ...}");
-    list.push_back(
-        {e["name"].get<std::string>(), listFile.parent_path() / e["file"].get<std::string>()});
+    // Held inside the content folder like every other path content names: a list saying
+    // "/etc/passwd" or "../../x" must not make the game open and parse that file.
+    const std::string file = e["file"].get<std::string>();
+    if (file.empty() || file[0] == '/' || file.find("..") != std::string::npos)
+      throw std::runtime_error(listFile.string() + ": /scenes/" + std::to_string(i) + "/file: '" +
+                               file + "' must be a path inside content/");
+    list.push_back({e["name"].get<std::string>(), listFile.parent_path() / file});
   }
   sceneList_ = std::move(list);
 }

@@ -60,6 +60,7 @@ struct Entry {
   Value value;
   std::optional<Value> base;  // what the file held when this session last read or wrote the key
   bool dirty = false;
+  bool blind = false;  // set while nothing of the file could be read: it may be a default
 };
 
 struct KeyHash {
@@ -81,15 +82,26 @@ using Stmt = std::unique_ptr<sqlite3_stmt, StmtFinalizer>;
 
 class SqlFailure : public std::runtime_error {
  public:
-  SqlFailure(int code, const std::string& what) : std::runtime_error(what), code_(code) {}
+  SqlFailure(int code, const std::string& what, bool diskFull = false)
+      : std::runtime_error(what),
+        code_(code),
+        diskFull_(diskFull || (code & 0xff) == SQLITE_FULL) {}
   int code() const { return code_ & 0xff; }
+  /// The disk (or the player's quota on it) has no room: SQLite says "disk I/O error" for the
+  /// files it cannot grow, which tells the player nothing.
+  bool diskFull() const { return diskFull_; }
 
  private:
   int code_;
+  bool diskFull_;
 };
 
 [[noreturn]] void fail(sqlite3* db, int rc, std::string_view doing) {
-  throw SqlFailure(rc, std::string(doing) + ": " + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+  const int sysErr = db ? sqlite3_system_errno(db) : 0;
+  const bool full = (rc & 0xff) == SQLITE_FULL || sysErr == ENOSPC || sysErr == EDQUOT;
+  std::string what = std::string(doing) + ": ";
+  what += full ? std::string("the disk is full") : (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
+  throw SqlFailure(rc, what, full);
 }
 
 void exec(sqlite3* db, const char* sql) {
@@ -304,7 +316,12 @@ Opened openFile(const std::string& name, int busyMs) {
   // exactly as it was found.
   sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   checkReadable(db);
+  // A fresh store's few dozen values fit in two small pages, and with the write-ahead log kept
+  // short (its space is reused from its start after each checkpoint) the store fits on a nearly
+  // full disk and goes on saving there without asking it for new room.
+  exec(db, "PRAGMA page_size=1024");
   useWal(db, name);
+  exec(db, "PRAGMA wal_autocheckpoint=8");
   // WAL with NORMAL syncs only at checkpoints, yet every commit is in the OS before commit()
   // returns, so a killed game keeps it; only a power cut can drop the last few frames' values,
   // and that costs less than an fsync on every frame that changes a setting.
@@ -383,6 +400,60 @@ fs::path withSuffix(const fs::path& p, std::string_view suffix) {
   return out;
 }
 
+// The game's rows of a file that may not have the table yet.
+Rows rowsIfAny(sqlite3* db) {
+  Stmt hasTable = prepare(db, "SELECT 1 FROM sqlite_schema WHERE name = 'settings'");
+  if (sqlite3_step(hasTable.get()) != SQLITE_ROW) return {};
+  Stmt select = prepare(db, kSelectAll);
+  return loadRows(db, select.get());
+}
+
+// The values the file holds now, read without touching it or waiting for its lock: another
+// program's lock (or a full disk) must not make the game show level 1 and no coins, nor later
+// save those defaults over the real values. The file and its journals are copied aside and the
+// copy opened, which replays what was committed; where no copy can be made the file is read as it
+// lies. nullopt when neither works.
+std::optional<Rows> readSnapshot(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::exists(fs::symlink_status(file, ec))) return Rows{};
+  std::string tmpl = (fs::temp_directory_path(ec) / "steelway-save-XXXXXX").string();
+  if (ec) tmpl = "/tmp/steelway-save-XXXXXX";
+  if (char* made = mkdtemp(tmpl.data())) {
+    const fs::path dir = made;
+    const fs::path copy = dir / "settings.db";
+    bool copied = fs::copy_file(file, copy, ec) && !ec;
+    for (std::string_view side : {"-wal", "-journal"}) {
+      const fs::path from = withSuffix(file, side);
+      if (copied && fs::exists(from, ec)) copied = fs::copy_file(from, withSuffix(copy, side), ec);
+    }
+    std::optional<Rows> rows;
+    if (copied) {
+      try {
+        Connection c;
+        sqlite3* db = openRaw(c, copy.string(), SQLITE_OPEN_READWRITE, 0);
+        checkReadable(db);
+        rows = rowsIfAny(db);
+      } catch (const SqlFailure& e) {
+        log::warn(std::string("settings: a copy of the saved progress cannot be read (") +
+                  e.what() + ")");
+      }
+    }
+    fs::remove_all(dir, ec);
+    if (rows) return rows;
+  }
+  try {
+    Connection c;
+    sqlite3* db = openRaw(c, fileUri(fs::absolute(file).string(), "immutable=1"),
+                          SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, 0);
+    checkReadable(db);
+    return rowsIfAny(db);
+  } catch (const SqlFailure& e) {
+    log::warn(std::string("settings: the saved progress cannot be read meanwhile (") + e.what() +
+              ")");
+  }
+  return std::nullopt;
+}
+
 // Renames file (and the journal files SQLite keeps beside it) to an unused ".damaged-" name.
 fs::path moveAside(const fs::path& file, std::error_code& ec) {
   const std::string base = ".damaged-" + timestamp();
@@ -438,6 +509,9 @@ Value merged(std::string_view key, const Entry& e, const std::optional<Value>& i
   if (inFile == e.base || !inFile) return e.value;  // nobody else wrote it: ours stands
   const StoreMerge rule =
       SettingsStore::mergeRule ? SettingsStore::mergeRule(key) : StoreMerge::Latest;
+  // A choice made while the saved one could not be read was most likely the default the game
+  // showed for it: the saved choice stands.
+  if (e.blind && rule == StoreMerge::Latest) return *inFile;
   const Value& mine = e.value;
   if (rule == StoreMerge::Latest || mine.type != inFile->type) return mine;
   if (mine.type == ValueType::Float) {
@@ -466,6 +540,9 @@ struct SettingsStore::Impl {
   int commitsSinceTry = 0;
   int framesSinceLook = 0;
   int64_t dataVersion = -1;
+  bool readSaved = false;  // the file's values (or a copy's) have been read
+  bool failing = false;    // the last commit (or retry of the file) failed
+  std::string problem;     // what the player is told while values wait to be saved
 
   // Takes the rows as the file holds them: every key this session has not changed reads as the
   // file says; a changed one keeps its value and merges with the row at its next commit.
@@ -477,6 +554,7 @@ struct SettingsStore::Impl {
       } else if (!it->second.dirty) {
         it->second.value = v;
         it->second.base = v;
+        it->second.blind = false;
       }
     }
   }
@@ -485,7 +563,20 @@ struct SettingsStore::Impl {
     conn = std::move(o.conn);
     mode = m;
     takeRows(o.rows);
+    readSaved = true;
     dataVersion = readDataVersion();
+  }
+
+  // The keys and values still to be saved, for the player and the log.
+  std::string pendingList() const {
+    std::string out;
+    for (const Cache::value_type* node : dirtyList) {
+      const Value& v = node->second.value;
+      out += (out.empty() ? "" : ", ") + node->first + " = " +
+             (v.type == ValueType::Int ? std::to_string(std::bit_cast<int32_t>(v.bits))
+                                       : std::to_string(std::bit_cast<float>(v.bits)));
+    }
+    return out;
   }
 
   int64_t readDataVersion() {
@@ -513,7 +604,7 @@ struct SettingsStore::Impl {
     const Value v{type, bits};
     auto it = cache.find(key);
     if (it == cache.end()) {
-      it = cache.emplace(std::string(key), Entry{v, std::nullopt}).first;
+      it = cache.emplace(std::string(key), Entry{v, std::nullopt, false, !readSaved}).first;
     } else if (it->second.value == v) {
       return;
     } else {
@@ -592,10 +683,27 @@ SettingsStore::SettingsStore(const fs::path& file) : file_(file), impl_(std::mak
     im.mode = StoreMode::Memory;
     say("Progress cannot be saved this session: " + name + " " + why + ".");
   };
-  auto waiting = [&](const std::string& why) {
+  // A lock or a full disk: the session shows what the file holds, keeps what is earned in memory
+  // and saves it, merged, once the file can be written.
+  auto waiting = [&](const std::string& why, bool diskFull) {
     im.mode = StoreMode::Waiting;
-    say("Saved progress in " + name + " is locked by another program (" + why +
-        "): the game keeps trying, shows it once it is free and saves what is earned meanwhile.");
+    const std::optional<Rows> rows = readSnapshot(file_);
+    if (rows) {
+      im.takeRows(*rows);
+      im.readSaved = true;
+    }
+    const std::string shown =
+        rows ? "the game starts with what it holds, " : "it cannot even be read now, so the game ";
+    if (diskFull) {
+      im.failing = true;
+      im.problem = "The disk holding " + name +
+                   " is full: nothing can be saved until there is room; the game keeps trying.";
+      say("The disk holding saved progress in " + name + " is full (" + why + "): " + shown +
+          "keeps what is earned and saves it as soon as there is room.");
+    } else {
+      say("Saved progress in " + name + " is locked by another program (" + why + "): " + shown +
+          "keeps trying and saves what is earned meanwhile once it is free.");
+    }
   };
   // True when the session is settled; false, with `why` saying what is wrong with the contents,
   // when the file must be moved aside.
@@ -606,8 +714,8 @@ SettingsStore::SettingsStore(const fs::path& file) : file_(file), impl_(std::mak
           "): the game starts with it, and nothing earned now will be saved.");
       return true;
     } catch (const SqlFailure& e) {
-      if (isLock(e.code())) {
-        waiting(e.what());
+      if (isLock(e.code()) || e.diskFull()) {
+        waiting(e.what(), e.diskFull());
         return true;
       }
       if (isTransient(e.code())) {
@@ -629,7 +737,7 @@ SettingsStore::SettingsStore(const fs::path& file) : file_(file), impl_(std::mak
     } catch (const SqlFailure& e) {
       why = e.what();
       const bool exists = fs::exists(fs::symlink_status(file_, ec));
-      if (isLock(e.code())) return waiting(why);
+      if (isLock(e.code()) || e.diskFull()) return waiting(why, e.diskFull());
       if (!exists) return notSaved("cannot be created (" + why + ")");
       if (mayBeReadOnly(e.code())) {
         if (readOnly(why)) return;
@@ -655,16 +763,24 @@ SettingsStore::SettingsStore(const fs::path& file) : file_(file), impl_(std::mak
 
 SettingsStore::~SettingsStore() {
   Impl& im = *impl_;
+  std::string why;
   if (im.mode == StoreMode::Waiting && !im.dirtyList.empty()) {
     try {
       im.adopt(openFile(file_.string(), kLastTryBusyTimeoutMs), StoreMode::Saving);
     } catch (const SqlFailure& e) {
-      log::error("settings: " + std::to_string(im.dirtyList.size()) +
-                 " values of this session could not be saved: " + file_.string() +
-                 " is still locked (" + e.what() + ")");
+      why =
+          e.diskFull() ? "the disk is full" : "it is still locked (" + std::string(e.what()) + ")";
     }
   }
   commit();
+  if (im.mode == StoreMode::Saving && !im.dirtyList.empty() && why.empty())
+    why = im.lastCommitError;
+  // Whatever kept them out of the file, the player learns which values were lost, and their
+  // values, rather than finding them gone at the next start.
+  if (!why.empty() && !im.dirtyList.empty())
+    log::error("settings: " + std::to_string(im.dirtyList.size()) +
+               " values of this session could not be saved to " + file_.string() + " (" + why +
+               "): " + im.pendingList());
   SettingsStore* self = this;
   gCurrent.compare_exchange_strong(self, nullptr);
 }
@@ -713,6 +829,10 @@ void SettingsStore::commitFrame() {
   if (im.mode == StoreMode::Saving && im.dirtyList.empty() &&
       ++im.framesSinceLook < kLookEveryFrames)
     return;
+  // A full or failing disk is tried again every few frames, not on every one.
+  if (im.mode == StoreMode::Saving && im.failing && ++im.commitsSinceTry < kRetryEveryCommits)
+    return;
+  im.commitsSinceTry = 0;
   commit();
 }
 
@@ -723,6 +843,8 @@ void SettingsStore::commit() {
     im.commitsSinceTry = 0;
     try {
       im.adopt(openFile(file_.string(), 0), StoreMode::Saving);
+      im.failing = false;
+      im.problem.clear();
       log::info("settings: " + file_.string() +
                 " is free again; this session's values are merged into it");
     } catch (const SqlFailure& e) {
@@ -740,31 +862,57 @@ void SettingsStore::commit() {
   }
   if (im.dirtyList.empty()) return;
   std::vector<Value> written;
-  try {
-    written = im.writeDirty();
-  } catch (const SqlFailure& e) {
+  auto rollBack = [&] {
     if (sqlite3* db = im.conn.db.get(); db && !sqlite3_get_autocommit(db)) {
       sqlite3_step(im.conn.rollback.get());
       sqlite3_reset(im.conn.rollback.get());
     }
+  };
+  try {
+    try {
+      written = im.writeDirty();
+    } catch (const SqlFailure& e) {
+      if (!e.diskFull()) throw;
+      // The log may have grown into the last free space: copying it into the file lets the
+      // next transaction reuse it from its start, needing no new room.
+      rollBack();
+      sqlite3_wal_checkpoint_v2(im.conn.db.get(), nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr,
+                                nullptr);
+      written = im.writeDirty();
+    }
+  } catch (const SqlFailure& e) {
+    rollBack();
+    im.failing = true;
+    const std::string n = std::to_string(im.dirtyList.size());
+    im.problem = e.diskFull() ? "The disk holding " + file_.string() + " is full: " + n +
+                                    " values are not saved yet; the game keeps trying."
+                              : "Progress cannot be saved to " + file_.string() + " (" + e.what() +
+                                    "): " + n + " values wait; the game keeps trying.";
     // A failing disk fails every frame; one line per distinct failure keeps the log readable.
     if (e.what() != im.lastCommitError) {
       im.lastCommitError = e.what();
-      log::error("settings: commit to " + file_.string() + " failed (" + im.lastCommitError +
-                 "); " + std::to_string(im.dirtyList.size()) + " values kept for the next commit");
+      log::error("settings: " + im.problem + " (" + im.pendingList() + ")");
     }
     return;
   }
+  if (im.failing) log::info("settings: " + file_.string() + " saves again");
+  im.failing = false;
+  im.problem.clear();
   for (size_t i = 0; i < im.dirtyList.size(); ++i) {
     Entry& e = im.dirtyList[i]->second;
     e.value = written[i];
     e.base = written[i];
     e.dirty = false;
+    e.blind = false;
   }
   im.dirtyList.clear();
   im.lastCommitError.clear();
   // Our own commit leaves data_version alone; only other writers move it.
   if (afterCommit) afterCommit();
+}
+
+const std::string& SettingsStore::saveProblem() const {
+  return impl_->problem;
 }
 
 bool SettingsStore::dirty() const {

@@ -73,6 +73,9 @@ class SettingsStore {
   /// Empty when the session saves normally; otherwise one line for the player on what happened
   /// at open (file moved aside, read-only, locked, shared with another copy, not saved).
   const std::string& openMessage() const;
+  /// Empty while values reach the file; otherwise one line for the player on why they do not
+  /// (the disk is full, it fails) while the store keeps them and keeps trying.
+  const std::string& saveProblem() const;
   /// The store file given at construction.
   const std::filesystem::path& file() const;
   /// One value as values() lists it.

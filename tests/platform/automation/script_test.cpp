@@ -59,6 +59,7 @@ int ScrProbe::level = 0;
 
 const char* kPanel = R"({"objects": [
   {"name": "Probe", "components": [{"type": "ScrProbe", "label": "/Canvas/Label", "cam": ["/Cams/A", "/Cams/B"]}]},
+  {"name": "Probe2", "components": [{"type": "ScrProbe", "cam": ["/Cams/B"]}]},
   {"name": "Cams", "children": [{"name": "A"}, {"name": "B", "active": false}]},
   {"name": "Canvas", "children": [
     {"name": "Label", "components": [{"type": "Text", "text": "Ready"}]},
@@ -199,6 +200,67 @@ print scene
   EXPECT_EQ(runner->output(),
             (std::vector<std::string>{"ScrProbe.speed = 0.3", "Sound = 0.75", "TotalScore = 0",
                                       "ScrProbe.label = Ready", "scene = Panel"}));
+}
+
+// One REF grammar for every command: an object path, Type.field, or /Path:Type.field for the
+// component of one object (two probes here, so the first live one is not the one meant); the
+// transform and colours read as fields.
+TEST_F(ScriptTest, OneRefGrammarNamesOneObjectsComponentInEveryCommand) {
+  pass(R"(load "Panel"
+set /Probe2:ScrProbe.count 7
+expect field /Probe2:ScrProbe.count 7
+expect field ScrProbe.count 0
+expect field /Probe:ScrProbe.count 0
+print field /Probe2:ScrProbe.count
+expect /Probe2:ScrProbe.cam[0] inactive
+wait-until /Probe2:ScrProbe.cam[0] inactive 1
+wait-until ScrProbe.cam[1] inactive 1
+set /Cams/A:Transform.position [1,2,3]
+set /Cams/A:Transform.rotation [0,90,0]
+set /Cams/A:Transform.scale [2,2,2]
+expect field /Cams/A:Transform.position [1,2,3]
+expect field /Cams/A:Transform.localPosition [1,2,3]
+expect field /Cams/A:Transform.rotation [0,90,0]
+expect field /Cams/A:Transform.scale [2,2,2]
+set /Canvas/Label:Text.color [1,0,0,1]
+expect field /Canvas/Label:Text.color [1,0,0,1]
+print field /Cams/A:Transform.position
+expect-missing /Cams/C
+)");
+  EXPECT_EQ(runner->output(), (std::vector<std::string>{"/Probe2:ScrProbe.count = 7",
+                                                        "/Cams/A:Transform.position = [1, 2, 3]"}));
+  EXPECT_EQ(engine().findObject("/Probe2")->get<ScrProbe>()->count, 7);
+  EXPECT_EQ(engine().findObject("/Probe")->get<ScrProbe>()->count, 0);
+}
+
+// A REF that names nothing fails at once, in every command and whatever state is expected: a
+// misspelt path used to pass as inactive, and wait-until waited out its whole time.
+TEST_F(ScriptTest, ARefThatNamesNothingFailsAtOnce) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"expect /Missing inactive", "no object at '/Missing'"},
+      {"expect /Missing active", "no object at '/Missing'"},
+      {"wait-until /Missing inactive 50", "no object at '/Missing'"},
+      {"wait-until ScrProbe.nothing active 50", "ScrProbe has no field 'nothing'"},
+      {"wait-until Nobody.field active 50", "unknown component type 'Nobody'"},
+      {"wait-until ScrProbe.count active 50", "ScrProbe.count names no object (0)"},
+      {"expect field /Missing:ScrProbe.count 0", "no object at '/Missing'"},
+      {"expect field /Cams/A:ScrProbe.count 0", "'/Cams/A' has no ScrProbe"},
+      {"print field /Cams/A:Transform.spin", "Transform has no field 'spin'"},
+      {"print field /Cams/A", "'/Cams/A' names an object"},
+      {"set /Missing:Transform.position [0,0,0]", "no object at '/Missing'"},
+      {"set /Cams/A:Transform.position north", "expected [x, y, z]"},
+      {"expect-missing /Cams/B", "expected no object at '/Cams/B', found one (inactive)"},
+      {"expect-missing ScrProbe.cam", "expected expect-missing /Path"},
+  };
+  for (const auto& [line, message] : cases) {
+    SCOPED_TRACE(line);
+    pass("load \"Panel\"");
+    const uint64_t before = engine().clock().frameCount;
+    auto f = runner->runText(line);
+    ASSERT_TRUE(f) << "passed";
+    EXPECT_NE(f->message.find(message), std::string::npos) << f->message;
+    EXPECT_EQ(engine().clock().frameCount, before) << "failed at once, without waiting";
+  }
 }
 
 TEST_F(ScriptTest, DumpWritesTheLoadedObjectsAsJson) {

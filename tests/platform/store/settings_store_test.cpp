@@ -26,6 +26,7 @@
 #include "../../app/run_steelway.h"
 #include "lock_holder.h"
 #include "platform/engine/log.h"
+#include "tiny_disk.h"
 
 namespace sw {
 namespace {
@@ -533,7 +534,9 @@ class MergeRules {
   ~MergeRules() { SettingsStore::mergeRule = nullptr; }
 };
 
-TEST_F(SettingsStoreTest, ALockAtStartIsRetriedAndWhatWasEarnedMeanwhileIsMerged) {
+// Another program's lock at start used to show no coins and level 1, and once it went the session's
+// defaults overwrote the saved volumes: the locked file's committed state is read from a copy.
+TEST_F(SettingsStoreTest, ALockAtStartShowsTheSavedProgressAndMergesWhatWasEarnedMeanwhile) {
   MergeRules rules;
   {
     SettingsStore s(file_);
@@ -547,10 +550,13 @@ TEST_F(SettingsStoreTest, ALockAtStartIsRetriedAndWhatWasEarnedMeanwhileIsMerged
   SettingsStore s(file_);
   EXPECT_EQ(s.mode(), StoreMode::Waiting);
   EXPECT_NE(s.openMessage().find("is locked by another program"), std::string::npos);
-  EXPECT_EQ(s.getInt("coins"), 0) << "nothing could be read yet";
-  s.setInt("coins", 1100);  // a reward on top of what the game could see
-  s.setInt("level", 1);
-  s.setFloat("music", 0.25f);
+  EXPECT_NE(s.openMessage().find("starts with what it holds"), std::string::npos);
+  EXPECT_EQ(s.getInt("coins"), 5000);
+  EXPECT_EQ(s.getInt("level"), 3);
+  EXPECT_EQ(s.getFloat("music"), 0.5f);
+  s.setInt("coins", s.getInt("coins") + 1050);  // a reward earned meanwhile
+  s.setFloat("music", 0.5f);                    // the menu writing back what it shows
+  s.setFloat("sound", 0.25f);
   for (int i = 0; i < 100; ++i) s.commit();
   EXPECT_EQ(s.mode(), StoreMode::Waiting);
   EXPECT_TRUE(s.dirty());
@@ -559,12 +565,14 @@ TEST_F(SettingsStoreTest, ALockAtStartIsRetriedAndWhatWasEarnedMeanwhileIsMerged
   for (int i = 0; i < 100 && s.mode() == StoreMode::Waiting; ++i) s.commit();
   EXPECT_EQ(s.mode(), StoreMode::Saving);
   EXPECT_FALSE(s.dirty());
-  EXPECT_EQ(s.getInt("coins"), 6100);
+  EXPECT_EQ(s.getInt("coins"), 6050);
   EXPECT_EQ(s.getInt("level"), 3);
-  EXPECT_EQ(s.getFloat("music"), 0.25f);
   EXPECT_EQ(logged.count("is free again"), 1);
   SettingsStore again(dir_ / "unrelated.db");  // the file is written, not only the cache
-  EXPECT_EQ(RawDb(file_).firstText("SELECT value FROM settings WHERE key = 'coins'"), "6100");
+  RawDb raw(file_);
+  EXPECT_EQ(raw.firstText("SELECT value FROM settings WHERE key = 'coins'"), "6050");
+  EXPECT_EQ(raw.firstText("SELECT value FROM settings WHERE key = 'music'"), "0.5");
+  EXPECT_EQ(raw.firstText("SELECT value FROM settings WHERE key = 'sound'"), "0.25");
   EXPECT_TRUE(movedFiles().empty());
 }
 
@@ -579,11 +587,13 @@ TEST_F(SettingsStoreTest, ALockStillHeldAtCloseIsWaitedForOnceMore) {
     {
       SettingsStore s(file_);
       ASSERT_EQ(s.mode(), StoreMode::Waiting);
-      s.setInt("coins", 2);
+      s.setInt("coins", s.getInt("coins") + 2);
       if (letsGo) other.letGo(300);
     }
     other.letGoAndWait();
     EXPECT_EQ(logged.count("could not be saved"), letsGo ? 0 : 1);
+    EXPECT_EQ(logged.count("still locked"), letsGo ? 0 : 1);
+    EXPECT_EQ(logged.count("coins = 42"), letsGo ? 0 : 1) << "the lost values are named";
     EXPECT_EQ(SettingsStore(file_).getInt("coins"), letsGo ? 42 : 40);
   }
   EXPECT_TRUE(movedFiles().empty());
@@ -731,6 +741,76 @@ TEST_F(SettingsStoreTest, TwoCopiesOnOneFileMergeByEachKeysRule) {
   EXPECT_EQ(b.getFloat("music"), lastMusic);
   EXPECT_EQ(RawDb(file_).firstText("SELECT value FROM settings WHERE key = 'coins'"),
             std::to_string(1000 + earned));
+}
+
+// On a 64 KiB filesystem the store's own journal files used to fill the disk and nothing was ever
+// saved; a full disk read "disk I/O error", dropped the waiting values at exit without a word and
+// was never tried again once there was room.
+TEST(SettingsStoreFullDisk, SavesOnATinyDiskWaitsWhileItIsFullAndSaysWhatItCouldNotSave) {
+  test::TinyDisk disk;
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  const fs::path file = disk.path / "settings.db";
+  {
+    // A fresh store on the tiny disk: every commit of a session's worth of changes lands.
+    log::Capture logged;
+    SettingsStore s(file);
+    ASSERT_EQ(s.mode(), StoreMode::Saving) << s.openMessage();
+    for (int i = 0; i < 400; ++i) {
+      s.setInt("key" + std::to_string(i % 30), i);
+      s.commit();
+      ASSERT_FALSE(s.dirty()) << "commit " << i << ": " << s.saveProblem();
+    }
+    EXPECT_EQ(logged.count("failed"), 0);
+    // The disk fills up with something else: the store reuses the room it already has.
+    ASSERT_GT(disk.fill(), 0u);
+    for (int i = 0; i < 100; ++i) {
+      s.setInt("coins", 1000 + i);
+      s.commit();
+      ASSERT_FALSE(s.dirty()) << "commit " << i << " on the full disk: " << s.saveProblem();
+    }
+  }
+  EXPECT_EQ(SettingsStore(file).getInt("coins"), 1099);
+
+  // Started on the full disk: the saved values show, what is earned waits and is said to wait.
+  {
+    log::Capture logged;
+    SettingsStore s(file);
+    EXPECT_EQ(s.getInt("coins"), 1099);
+    EXPECT_EQ(s.getInt("key29"), 389);
+    s.setInt("coins", 2149);
+    for (int i = 0; i < 40; ++i) s.commitFrame();
+    if (s.dirty()) {
+      EXPECT_NE(s.saveProblem().find("is full"), std::string::npos) << s.saveProblem();
+      EXPECT_GE(logged.count("is full"), 1);
+      EXPECT_EQ(logged.count("disk I/O error"), 0);
+      disk.makeRoom();  // space comes back mid-session
+      for (int i = 0; i < 100 && s.dirty(); ++i) s.commitFrame();
+    }
+    EXPECT_FALSE(s.dirty()) << s.saveProblem();
+    EXPECT_EQ(s.saveProblem(), "");
+  }
+  EXPECT_EQ(SettingsStore(file).getInt("coins"), 2149);
+
+  // Still full when the game closes: the log names what was lost.
+  {
+    disk.fill();
+    log::Capture logged;
+    {
+      SettingsStore s(file);
+      // Whatever the store holds already on the disk, a value it has no room for waits.
+      for (int i = 0; i < 64; ++i) s.setInt("new" + std::to_string(i), i);
+      s.commit();
+      ASSERT_TRUE(s.dirty()) << "the disk had room after all";
+      EXPECT_NE(s.saveProblem().find("is full"), std::string::npos) << s.saveProblem();
+    }
+    ASSERT_EQ(logged.count("could not be saved"), 1);
+    const std::string& atExit = logged.lines().back();
+    EXPECT_NE(atExit.find("could not be saved"), std::string::npos) << atExit;
+    EXPECT_NE(atExit.find("(the disk is full)"), std::string::npos) << atExit;
+    EXPECT_NE(atExit.find("new63 = 63"), std::string::npos) << atExit;
+    disk.makeRoom();
+  }
+  EXPECT_EQ(SettingsStore(file).getInt("coins"), 2149) << "nothing saved before is lost";
 }
 
 TEST_F(SettingsStoreTest, NoUsableFileRunsInMemoryAndSaysSo) {
