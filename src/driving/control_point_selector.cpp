@@ -36,6 +36,9 @@ void ControlPointSelector::ResetControl() {
   CustomTrainController& drive = *CustomTrainController::instance;
   drive.rightimg->setActive(false);
   drive.leftimg->setActive(false);
+  // The branch slider would still show the spent choice, and the next small nudge of it would
+  // pick that branch again at a junction it was never meant for.
+  if (Slider* s = drive.leftRightSlider.get()) s->setValueWithoutNotify(0.5f);
 }
 
 ControlPoint* ControlPointSelector::getPathOfHead() {

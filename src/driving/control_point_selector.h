@@ -17,7 +17,8 @@ class ControlPointSelector : public Behaviour, public JunctionSelector {
   ControlPoint* SelectConnectedControlPoint(PathFollower& follower,
                                             const std::vector<Ref<ControlPoint>>& connection,
                                             ControlPoint& current) override;
-  /// selectedBranch back to straight on, both branch indicators of the drive control hidden.
+  /// selectedBranch back to straight on, both branch indicators of the drive control hidden and
+  /// its branch slider back in the middle.
   void ResetControl() override;
   /// The first control point of the path the head car's front axle runs on, or nullptr.
   ControlPoint* getPathOfHead();

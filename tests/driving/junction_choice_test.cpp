@@ -66,6 +66,18 @@ TEST_F(DrivingTest, ResetControlClearsTheChoiceAndIndicators) {
   EXPECT_FALSE(drive->rightimg->activeSelf());
 }
 
+TEST_F(DrivingTest, ASpentSliderChoiceDoesNotCarryToTheNextJunction) {
+  Slider& slider = *drive->leftRightSlider;
+  slider.setValue(0.1f);  // left, for the junction ahead
+  ASSERT_EQ(selector->selectedBranch, 0);
+  rig->step(23);  // the head takes it
+  EXPECT_EQ(rig->headPath(), path("/Track/Left1"));
+  EXPECT_EQ(selector->selectedBranch, 1);
+  EXPECT_FLOAT_EQ(slider.value, 0.5f) << "the slider still showed the spent choice";
+  slider.setValue(0.51f);  // a nudge no longer picks left again
+  EXPECT_EQ(selector->selectedBranch, 1);
+}
+
 TEST_F(DrivingTest, EveryJunctionAnswerIsFollowedByAReset) {
   // Head front axle 22 short of the junction.
   drive->goRightTrue();
