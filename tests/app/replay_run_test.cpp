@@ -30,11 +30,19 @@ void pause(double s) {
 TEST(ReplayRun, ADriveByRealKeyPressesInAWindowReplaysHeadlessToTheSameResults) {
   // Xvfb and xdotool come from Debian (scripts/setup installs both).
   TempDir dir;
-  const std::string display = ":" + std::to_string(200 + getpid() % 500);
+  // A killed X server leaves its lock and socket behind: a number that still has either would
+  // pass the socket check below while this test's own server refuses to start.
+  struct stat st {};
+  int n = 200 + getpid() % 500;
+  for (int tries = 0; tries < 500; ++tries, n = 200 + (n - 199) % 500) {
+    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+    const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
+    if (stat(lock.c_str(), &st) != 0 && stat(sock.c_str(), &st) != 0) break;
+  }
+  const std::string display = ":" + std::to_string(n);
   Child xvfb("/usr/bin/Xvfb", {display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"},
              {.timeoutSeconds = 300});
   const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-  struct stat st {};
   for (int i = 0; i < 100 && stat(socket.c_str(), &st) != 0; ++i) pause(0.1);
   ASSERT_EQ(stat(socket.c_str(), &st), 0) << "no X server on " << display;
   const char* before = std::getenv("DISPLAY");
