@@ -573,8 +573,8 @@ struct SettingsStore::Impl {
     for (const Cache::value_type* node : dirtyList) {
       const Value& v = node->second.value;
       out += (out.empty() ? "" : ", ") + node->first + " = " +
-             (v.type == ValueType::Int ? std::to_string(std::bit_cast<int32_t>(v.bits))
-                                       : std::to_string(std::bit_cast<float>(v.bits)));
+             (v.type == ValueType::Int ? std::to_string(bitCast<int32_t>(v.bits))
+                                       : std::to_string(bitCast<float>(v.bits)));
     }
     return out;
   }
