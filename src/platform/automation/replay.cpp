@@ -71,7 +71,7 @@ std::string contentIdentityOf(const std::filesystem::path& dir) {
   std::vector<fs::path> files;
   std::error_code ec;
   for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), dir, ec));
+    if (it->is_regular_file(ec)) files.push_back(it->path().lexically_relative(dir));
   std::sort(files.begin(), files.end());
   uint64_t h = 1469598103934665603ull;
   auto mix = [&](const char* p, size_t n) {
