@@ -3,6 +3,7 @@
 #include "level/content_check.h"
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include "core/level_record.h"
@@ -14,6 +15,7 @@
 #include "driving/trigger_detector.h"
 #include "level/autopilot.h"
 #include "level/game_manger.h"
+#include "level/level_expander.h"
 #include "platform/engine/content.h"
 #include "platform/engine/content_cache.h"
 #include "platform/engine/json_read.h"
@@ -22,6 +24,7 @@
 #include "platform/render/mesh_shape.h"
 #include "platform/track/spline_path.h"
 #include "platform/track/track_anchor.h"
+#include "platform/ui/input_map.h"
 
 namespace sw {
 namespace {
@@ -143,11 +146,45 @@ class Checker {
       if (clean_) checkRouteEnds(*root, routePaths, label, at);
     }
     checkStations(*root, row, label, at);
+    checkFills(*root, rel, *read.value, label, placedAt);
     if (!startPath) return;
     const std::vector<SceneObject*> reachable = reachablePaths(*startPath);
     placeAnchors(*root);
     checkBranchEnds(*root, reachable, label);
     checkZones(*root, routePaths, reachable, label);
+  }
+
+  // Two items filling one field of GameManger leave it to whichever is built last: each field is
+  // filled by one item of the level, in its record or in its events file.
+  void checkFills(SceneObject& root, const std::string& rel, const json& record,
+                  const std::string& label, const std::string& placedAt) {
+    std::map<std::string, SourceSpot> filled;
+    auto scan = [&](const std::string& fileRel, const json& level, const std::string& placed) {
+      if (!level.is_object() || !level.contains("items") || !level["items"].is_array()) return;
+      const std::string fileName = LoadContext::contentFileName(fileRel);
+      const json& items = level["items"];
+      for (size_t i = 0; i < items.size(); ++i)
+        for (const auto& [field, pointer] : levelItemFills(items[i])) {
+          const SourceSpot here{fileName, "/items/" + std::to_string(i) + pointer, placed};
+          auto [first, fresh] = filled.try_emplace(field, here);
+          if (!fresh)
+            problem(here, "a second item of " + label + " fills GameManger." + field + ", which " +
+                              first->second.text() + " fills already");
+        }
+    };
+    scan(rel, record, placedAt);
+    // The events file is placed under the root's "Events"; its items name where that is.
+    const std::string events = "levels/events/" + std::filesystem::path(rel).filename().string();
+    ContentCache::Result read = ContentCache::read(contentDir() / events);
+    if (!read.value) return;
+    std::string eventsPlacedAt;
+    if (SceneObject* holder = root.find("Events"))
+      for (const auto& c : holder->children())
+        if (const SourceSpot s = spotOf(c.get()); s.file == LoadContext::contentFileName(events)) {
+          eventsPlacedAt = s.placedAt;
+          break;
+        }
+    scan(events, *read.value, eventsPlacedAt);
   }
 
   // A route runs from path to path along links or continuations and ends on the goal's path.
@@ -349,43 +386,17 @@ class Checker {
   bool clean_;
 };
 
-// The operations the key and pad map calls by name ("~Type.Op" targets and "op" of a call).
+// The key and pad table, read as the game reads it: keys, actions and the operations it calls by
+// name ("~Type.Op" targets and "op" of a call).
 void checkInputMap(ContentReport& report) {
   const auto file = contentDir() / "input_map.json";
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return;  // a build without a window has no use for it
-  json map;
   try {
-    map = readJsonFile(file);
+    for (auto& p : InputMap::problems(readJsonFile(file), file.string()))
+      report.problems.push_back(std::move(p));
   } catch (const JsonReadError& e) {
     report.problems.push_back(e.what());
-    return;
-  }
-  if (!map.contains("bindings") || !map["bindings"].is_array()) return;
-  auto check = [&](const std::string& spec, const std::string& pointer) {
-    const size_t dot = spec.find('.');
-    const TypeDesc* type = registry().find(spec.substr(0, dot));
-    std::string why;
-    if (dot == std::string::npos)
-      why = "expected \"Type.Op\"";
-    else if (!type)
-      why = "unknown component type '" + spec.substr(0, dot) + "'";
-    else if (!type->op(spec.substr(dot + 1)))
-      why = type->name + " has no operation '" + spec.substr(dot + 1) + "'";
-    if (!why.empty()) report.problems.push_back(file.string() + ": " + pointer + ": " + why);
-  };
-  const json& bindings = map["bindings"];
-  for (size_t i = 0; i < bindings.size(); ++i) {
-    const json& b = bindings[i];
-    const std::string bp = "/bindings/" + std::to_string(i);
-    if (!b.is_object()) continue;
-    if (b.contains("op") && b["op"].is_string()) check(b["op"].get<std::string>(), bp + "/op");
-    if (!b.contains("target") || !b["target"].is_array()) continue;
-    for (size_t k = 0; k < b["target"].size(); ++k) {
-      const json& t = b["target"][k];
-      if (t.is_string() && t.get<std::string>().rfind("~", 0) == 0)
-        check(t.get<std::string>().substr(1), bp + "/target/" + std::to_string(k));
-    }
   }
 }
 
