@@ -338,8 +338,11 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
     engine.service<AudioSystem>().setBackend(std::move(backend));
   g_pageLoop = new DesktopLoop(engine, *window, opt);
   g_pageEngine = &engine;
-  // No ASYNCIFY: main() ends here (its objects stay, unwound by no one) and the page runs on.
-  emscripten_set_main_loop_arg(pageFrame, nullptr, 0, true);
+  // No ASYNCIFY: main() returns after this and the page runs on. Not by the simulated infinite
+  // loop: it unwinds main() with a JavaScript exception, which WebAssembly's exception handling
+  // catches in every frame to run its destructors, so the engine would go with it. What the frames
+  // use was made on the heap for the life of the page instead.
+  emscripten_set_main_loop_arg(pageFrame, nullptr, 0, false);
   return 0;
 }
 
