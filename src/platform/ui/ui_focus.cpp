@@ -18,9 +18,11 @@ float cy(const UiRect& r) {
   return r.y + r.h / 2;
 }
 
+// The nearest scope decides: a panel that opens inside a HUD the keys drive directly (a hint's
+// OK, the doors at a platform) takes focus although the HUD around it does not.
 bool inClosedScope(const SceneObject& o) {
   for (const SceneObject* p = &o; p; p = p->parent())
-    if (const FocusScope* s = p->get<FocusScope>(); s && s->enabled() && !s->navigable) return true;
+    if (const FocusScope* s = p->get<FocusScope>(); s && s->enabled()) return !s->navigable;
   return false;
 }
 
