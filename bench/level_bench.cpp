@@ -1,15 +1,12 @@
 // What the game's own simulation costs: a minute of a level under the autopilot, and the load of
 // the gameplay scene.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 
-#include "app/register_all.h"
-#include "core/level_selection.h"
-#include "driving/timer.h"
+#include "bench_session.h"
 #include "level/autopilot.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/automation/automation.h"
@@ -17,33 +14,7 @@
 namespace sw {
 namespace {
 
-// A throwaway data folder so a run never touches the player's progress.
-struct Session {
-  std::filesystem::path dir;
-  std::unique_ptr<GameSession> game;
-  Session() {
-    dir = std::filesystem::temp_directory_path() / ("steelway-bench-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    log::setMinLevel(log::Level::Warn);
-    game = std::make_unique<GameSession>(dir);
-    game->store->setFloat("TrainSpeed", 20);
-  }
-  ~Session() {
-    game.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  Engine& engine() { return *game->engine; }
-  void startLevel(int mode, int index) {
-    LevelSelection::reset();
-    if (mode == 1) LevelSelection::selectClassic(index);
-    if (mode == 2) LevelSelection::selectCargo(index);
-    Timer::timeRemaining = Timer::levelTime = 0;
-    Timer::timerIsRunning = false;
-    engine().loadSceneNow("Train simulation");
-    engine().frame();
-  }
-};
+using bench::Session;
 
 // One simulated minute of a level driven by the autopilot (the level restarts when it ends, as the
 // autopilot's road does). The ratio counter is simulated seconds per wall second.

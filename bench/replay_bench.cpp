@@ -1,14 +1,11 @@
 // What recording costs a frame, and how fast a record plays back headless.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <memory>
 
-#include "app/register_all.h"
-#include "core/level_selection.h"
-#include "driving/timer.h"
+#include "bench_session.h"
 #include "level/autopilot.h"
 #include "level/drive_records.h"
 #include "platform/automation/automation.h"
@@ -19,25 +16,7 @@
 namespace sw {
 namespace {
 
-struct Session {
-  std::filesystem::path dir;
-  std::unique_ptr<GameSession> game;
-  explicit Session(const std::string& name) {
-    dir = std::filesystem::temp_directory_path() /
-          ("steelway-replay-bench-" + name + "-" + std::to_string(::getpid()));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    log::setMinLevel(log::Level::Warn);
-    game = std::make_unique<GameSession>(dir);
-    game->store->setFloat("TrainSpeed", 20);
-  }
-  ~Session() {
-    game.reset();
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
-  }
-  Engine& engine() { return *game->engine; }
-};
+using bench::Session;
 
 // A level driven by a player's hands: the throttle moved every 10th frame (a dragging finger
 // moves it every frame for a second or two, a key ten times a second), the brake pressed and let
@@ -52,9 +31,7 @@ void BM_DriveFrame(benchmark::State& state) {
   uint64_t inputs = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    LevelSelection::reset();
-    LevelSelection::selectClassic(2);
-    Timer::timeRemaining = Timer::levelTime = 0;
+    bench::selectLevel(1, 2);
     s.engine().loadSceneNow("Train simulation");
     SceneObject* throttle = s.engine().findObject("/Canvas/HUD/Throttle");
     SceneObject* brake = s.engine().findObject("/Canvas/HUD/BrakeButton");

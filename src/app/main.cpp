@@ -1,7 +1,10 @@
 // steelway: reads the command line, then runs the desktop or the headless front end.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -19,12 +22,32 @@
 #include "platform/engine/content.h"
 #include "platform/engine/log.h"
 #include "platform/headless/frame_loop.h"
-#ifdef STEELWAY_HAS_DESKTOP
+// A build with the desktop front end makes two binaries: `steelway` itself, which runs headless
+// and links no window, GL or sound library (loading those cost every headless process more than
+// a level's load), and the window front end beside it, which a run that wants a window becomes.
+#if defined(STEELWAY_HAS_DESKTOP) && !defined(STEELWAY_WINDOW_BINARY)
+#define SW_WINDOW 1
 #include "app/desktop_settings.h"
 #include "platform/desktop/desktop.h"
 #endif
 
 namespace {
+
+#ifdef STEELWAY_WINDOW_BINARY
+// A display the window could open on; the window front end itself finds out whether it can.
+bool displayNamed() {
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"})
+    if (const char* v = std::getenv(name); v && *v) return true;
+  return false;
+}
+
+// The window front end, installed beside this binary.
+std::filesystem::path windowBinary() {
+  std::error_code ec;
+  const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return (ec ? std::filesystem::path(".") : self.parent_path()) / STEELWAY_WINDOW_BINARY;
+}
+#endif
 
 // A command-line mistake: the message names the option, the exit code says it was refused.
 constexpr int kRefused = 2;
@@ -70,7 +93,7 @@ int replay(sw::LaunchOptions& o) {
     GameSession session(dir, o.houseAds);
     Engine& engine = *session.engine;
     ReplayOutcome out;
-#ifdef STEELWAY_HAS_DESKTOP
+#ifdef SW_WINDOW
     if (!o.headless && desktopAvailable()) {
       Replayer replayer(engine, record);
       replayer.start();
@@ -166,8 +189,13 @@ int play(sw::LaunchOptions& o) {
     recorder.reset();
   };
 
-#ifdef STEELWAY_HAS_DESKTOP
+#if defined(SW_WINDOW) || defined(STEELWAY_WINDOW_BINARY)
+#ifdef SW_WINDOW
   if (!o.headless && !desktopAvailable()) {
+#else
+  // Here only when no display is named, or the window front end could not be started.
+  if (!o.headless) {
+#endif
     // Options that only a window can honour are refused rather than quietly dropped.
     for (const auto& spec : commandLineOptions())
       if (spec.window && o.has(spec.name)) {
@@ -188,7 +216,7 @@ int play(sw::LaunchOptions& o) {
   const std::string first = !o.scene.empty()             ? o.scene
                             : engine.sceneList().empty() ? std::string()
                                                          : engine.sceneList().front().name;
-#ifdef STEELWAY_HAS_DESKTOP
+#ifdef SW_WINDOW
   if (!o.headless) {
     o.desktop.script = o.script;
     // A player's window never waits for the ad network; offline runs keep it in step.
@@ -250,6 +278,14 @@ int main(int argc, char** argv) {
   }
   sw::LaunchOptions& o = parsed.options;
   if (o.instead) return o.instead(o);
+#ifdef STEELWAY_WINDOW_BINARY
+  if (!o.headless && displayNamed()) {
+    const std::filesystem::path window = windowBinary();
+    ::execv(window.c_str(), argv);
+    std::fprintf(stderr, "steelway: the window front end %s did not start: %s\n", window.c_str(),
+                 std::strerror(errno));
+  }
+#endif
   try {
     return play(o);
   } catch (const std::exception& e) {

@@ -19,6 +19,7 @@
 #include "platform/store/store_commit.h"
 #include "platform/track/track.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/input_map.h"
 #include "platform/ui/key_bindings.h"
 #include "scripting/scripting.h"
 #include "services/services.h"
@@ -66,11 +67,11 @@ GameSession::GameSession(const std::filesystem::path& dataDir, const std::string
   pump.ads = houseAds.get();
   pump.analytics = analytics.get();
   engine->loadSceneList(contentDir() / "scenes" / "list.json");
-  // The player's key choices hold in every front end: the settings panel shows and saves them.
+  // One key table for every front end and script; the player's key choices hold in all of them
+  // (the settings panel shows and saves them).
   try {
-    auto& bindings = engine->service<KeyBindings>();
-    bindings.loadFile(contentDir() / "input_map.json");
-    restoreKeyBindings(bindings);
+    engine->service<InputMap>().loadFile(contentDir() / "input_map.json");
+    restoreKeyBindings(engine->service<KeyBindings>());
   } catch (const std::exception& e) {
     log::error(std::string("keys: ") + e.what());
   }

@@ -87,9 +87,11 @@ void CustomTrainController::goReverse(bool reverse) {
 
 void CustomTrainController::trainReverseCheckForUpdate() {
   TrackTrain& rig = *trackTrain;
+  SceneObject& reverse = *reverseButton;
+  bool showReverse = reverse.activeSelf();
   if (rig.Speed <= 0) {
     if (!Follower::reverseLock) {
-      reverseButton->setActive(true);
+      showReverse = true;
       speedSlider->object().setActive(true);
       changeDirection(true);
     } else if (!speedSlider->object().activeSelf()) {
@@ -98,7 +100,10 @@ void CustomTrainController::trainReverseCheckForUpdate() {
       speedSlider->object().setActive(true);
     }
   }
-  if (speedSlider->value > 0) reverseButton->setActive(false);
+  // Standing with the throttle open the button stays hidden, rather than showing and hiding
+  // again within the frame (each of which woke or put to sleep all of its components).
+  if (speedSlider->value > 0) showReverse = false;
+  reverse.setActive(showReverse);
 }
 
 void CustomTrainController::trainReverseCheckForRevive() {

@@ -137,7 +137,7 @@ void StationStop::update() {
   } else if (!standing) {
     atRest = false;
   }
-  if (doorsOpen()) boarding();
+  if (openedAt_ >= 0 && doorsOpen()) boarding();
 }
 
 void StationStop::DoorsOpened() {

@@ -22,6 +22,7 @@
 #include "platform/render/mesh_shape.h"
 #include "platform/track/spline_path.h"
 #include "platform/track/track_anchor.h"
+#include "platform/ui/input_map.h"
 
 namespace sw {
 namespace {
@@ -349,43 +350,17 @@ class Checker {
   bool clean_;
 };
 
-// The operations the key and pad map calls by name ("~Type.Op" targets and "op" of a call).
+// The key and pad table, read as the game reads it: keys, actions and the operations it calls by
+// name ("~Type.Op" targets and "op" of a call).
 void checkInputMap(ContentReport& report) {
   const auto file = contentDir() / "input_map.json";
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return;  // a build without a window has no use for it
-  json map;
   try {
-    map = readJsonFile(file);
+    for (auto& p : InputMap::problems(readJsonFile(file), file.string()))
+      report.problems.push_back(std::move(p));
   } catch (const JsonReadError& e) {
     report.problems.push_back(e.what());
-    return;
-  }
-  if (!map.contains("bindings") || !map["bindings"].is_array()) return;
-  auto check = [&](const std::string& spec, const std::string& pointer) {
-    const size_t dot = spec.find('.');
-    const TypeDesc* type = registry().find(spec.substr(0, dot));
-    std::string why;
-    if (dot == std::string::npos)
-      why = "expected \"Type.Op\"";
-    else if (!type)
-      why = "unknown component type '" + spec.substr(0, dot) + "'";
-    else if (!type->op(spec.substr(dot + 1)))
-      why = type->name + " has no operation '" + spec.substr(dot + 1) + "'";
-    if (!why.empty()) report.problems.push_back(file.string() + ": " + pointer + ": " + why);
-  };
-  const json& bindings = map["bindings"];
-  for (size_t i = 0; i < bindings.size(); ++i) {
-    const json& b = bindings[i];
-    const std::string bp = "/bindings/" + std::to_string(i);
-    if (!b.is_object()) continue;
-    if (b.contains("op") && b["op"].is_string()) check(b["op"].get<std::string>(), bp + "/op");
-    if (!b.contains("target") || !b["target"].is_array()) continue;
-    for (size_t k = 0; k < b["target"].size(); ++k) {
-      const json& t = b["target"][k];
-      if (t.is_string() && t.get<std::string>().rfind("~", 0) == 0)
-        check(t.get<std::string>().substr(1), bp + "/target/" + std::to_string(k));
-    }
   }
 }
 

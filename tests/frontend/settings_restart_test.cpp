@@ -1,7 +1,7 @@
 // Every setting of the settings pages, set as a player sets it, is there again after a restart;
 // a key rebound on the controls page drives the train.
 #ifdef STEELWAY_HAS_DESKTOP
-#include "../platform/desktop/key_player.h"
+#include "../platform/ui/key_player.h"
 #include "app/desktop_settings.h"
 #include "core/settings_keys.h"
 #include "core/stored.h"

@@ -13,13 +13,20 @@ struct Heard {
   double at = 0;
 };
 
-/// Plays nothing (through a SilentBackend, so voices end on time) and records each start.
+/// Plays nothing (through a SilentBackend, so voices end on time) and records each start. One
+/// that `decodes` treats samples as the real output does: it decodes a prepared clip ahead, and
+/// takes a clip's samples (waiting for them, or else making them there) when a voice starts.
 class ListeningBackend final : public AudioBackend {
  public:
-  explicit ListeningBackend(Engine& e, std::vector<Heard>& heard) : engine_(e), heard_(heard) {}
+  explicit ListeningBackend(Engine& e, std::vector<Heard>& heard, bool decodes = false)
+      : engine_(e), heard_(heard), decodes_(decodes) {}
   std::string name() const override { return "listening"; }
+  void prepare(const AudioClip& clip) override {
+    if (decodes_ && !clip.streamed) clip.decodeSoon();
+  }
   VoiceId start(const AudioClip& clip, const VoiceParams& p, double delay = 0) override {
     heard_.push_back({clip.name, engine_.clock().time + delay});
+    if (decodes_ && !clip.streamed) clip.pcm();
     return silent_.start(clip, p, delay);
   }
   void update(VoiceId v, const VoiceParams& p) override { silent_.update(v, p); }
@@ -34,6 +41,7 @@ class ListeningBackend final : public AudioBackend {
  private:
   Engine& engine_;
   std::vector<Heard>& heard_;
+  bool decodes_;
   SilentBackend silent_;
 };
 

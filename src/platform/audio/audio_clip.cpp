@@ -22,6 +22,10 @@ namespace sw {
 
 namespace {
 std::atomic<int> g_decodes{0};
+thread_local int t_decodes = 0;
+// Main thread only: scenes are read there.
+std::vector<const AudioClip*> g_sceneClips;
+std::function<void(const AudioClip&)> g_prepareSceneClip;
 }  // namespace
 
 // A clip's samples as they are being made: whoever claims the work first (a clip job, or the
@@ -38,6 +42,7 @@ struct AudioClip::Decode {
   void runUnlessClaimed() {
     if (!claimed.exchange(true)) {
       ++g_decodes;
+      ++t_decodes;
       task();
     }
   }
@@ -107,6 +112,23 @@ ClipJobRunner setClipJobRunner(ClipJobRunner runner) {
 
 int clipDecodeCount() {
   return g_decodes.load();
+}
+
+int clipDecodeCountOnThisThread() {
+  return t_decodes;
+}
+
+void noteSceneClip(const AudioClip* clip) {
+  if (!clip || std::find(g_sceneClips.begin(), g_sceneClips.end(), clip) != g_sceneClips.end())
+    return;
+  g_sceneClips.push_back(clip);
+  if (g_prepareSceneClip) g_prepareSceneClip(*clip);
+}
+
+void decodeSceneClipsWith(std::function<void(const AudioClip&)> prepare) {
+  g_prepareSceneClip = std::move(prepare);
+  if (g_prepareSceneClip)
+    for (const AudioClip* c : g_sceneClips) g_prepareSceneClip(*c);
 }
 
 void AudioClip::readInfo() const {
@@ -264,6 +286,7 @@ void Codec<Ref<AudioClip>>::load(Ref<AudioClip>& v, const json& j, LoadContext& 
   const std::string n = j.get<std::string>();
   AudioClip* clip = clipLibrary().find(n);
   if (!clip) c.error(jp, "unknown audio clip '" + n + "'");
+  noteSceneClip(clip);
   v = clip;
 }
 

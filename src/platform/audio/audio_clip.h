@@ -55,6 +55,16 @@ ClipJobRunner setClipJobRunner(ClipJobRunner runner);
 /// How many clips have been decoded (or made) in this process so far (tests: a silent run
 /// decodes none).
 int clipDecodeCount();
+/// How many of those decodes ran on the calling thread (tests: the frame's thread makes none).
+int clipDecodeCountOnThisThread();
+
+/// Scene data named this clip (a clip field, or a source's clip): a real output decodes every
+/// such clip on the clip jobs as soon as the scene is read, so none is decoded on the frame's
+/// thread at its first play, however soon after its object wakes that is.
+void noteSceneClip(const AudioClip* clip);
+/// Whoever decodes named clips ahead (the sound system with a real output): called now for every
+/// clip named so far, and then for each newly named one; nullptr stops the calls.
+void decodeSceneClipsWith(std::function<void(const AudioClip&)> prepare);
 
 /// Every clip the game can play, by name: the Ogg Vorbis files of one folder and its subfolders
 /// (a file's name without ".ogg" is the clip's name; those under music/ are streamed). The folder

@@ -7,10 +7,19 @@
 
 namespace sw {
 
+namespace {
+// The system whose output decodes the clips scenes name (the last one given a backend).
+AudioSystem* g_decodingAhead = nullptr;
+}  // namespace
+
 AudioSystem::AudioSystem(Engine& engine)
     : engine_(engine), backend_(std::make_unique<SilentBackend>()) {}
 
 AudioSystem::~AudioSystem() {
+  if (g_decodingAhead == this) {
+    decodeSceneClipsWith(nullptr);
+    g_decodingAhead = nullptr;
+  }
   // Sources outliving the system (never in a normal shutdown) must not reach a dead backend.
   for (AudioSource* s : sources_) s->dropVoices();
 }
@@ -22,6 +31,10 @@ void AudioSystem::setBackend(std::unique_ptr<AudioBackend> backend) {
   for (AudioSource* s : sources_)
     if (!s->clip.empty())
       if (AudioClip* c = clipLibrary().find(s->clip)) backend_->prepare(*c);
+  // Every clip a scene names (thunder, a crossing's bell) is decoded ahead, whether or not its
+  // source is awake yet.
+  g_decodingAhead = this;
+  decodeSceneClipsWith([b = backend_.get()](const AudioClip& c) { b->prepare(c); });
   log::info("sound: " + backend_->name() + " output");
 }
 
@@ -48,8 +61,10 @@ void registerAudioTypes(Registry& r) {
     auto plain = f.load;
     f.load = [plain](void* self, const json& j, LoadContext& ctx, const std::string& jp) {
       plain(self, j, ctx, jp);
-      if (j.is_string() && !j.get<std::string>().empty() &&
-          !clipLibrary().has(j.get<std::string>()))
+      if (!j.is_string() || j.get<std::string>().empty()) return;
+      if (AudioClip* clip = clipLibrary().find(j.get<std::string>()))
+        noteSceneClip(clip);
+      else
         ctx.error(jp, "unknown audio clip '" + j.get<std::string>() + "'");
     };
   }

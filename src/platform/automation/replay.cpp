@@ -1,9 +1,13 @@
 // Recording inputs through the input tap, and applying them again frame by frame.
 #include "platform/automation/replay.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 
 #include "platform/automation/automation.h"
@@ -68,24 +72,38 @@ std::string& gameVersion() {
 
 std::string contentIdentityOf(const std::filesystem::path& dir) {
   namespace fs = std::filesystem;
-  std::vector<fs::path> files;
+  // Names relative to the folder, in one order on every machine.
+  const std::string root = dir.generic_string();
+  const size_t skip = root.size() + (root.empty() || root.back() == '/' ? 0 : 1);
+  std::vector<std::string> files;
   std::error_code ec;
   for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec)) files.push_back(fs::relative(it->path(), dir, ec));
+    if (it->is_regular_file(ec)) files.push_back(it->path().generic_string().substr(skip));
   std::sort(files.begin(), files.end());
   uint64_t h = 1469598103934665603ull;
+  // Eight bytes a step: every drive's record takes the identity, over all of the content.
   auto mix = [&](const char* p, size_t n) {
-    for (size_t i = 0; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
-  };
-  std::vector<char> buf(1 << 16);
-  for (const auto& rel : files) {
-    const std::string name = rel.generic_string();
-    mix(name.c_str(), name.size() + 1);
-    std::ifstream in(dir / rel, std::ios::binary);
-    while (in) {
-      in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-      mix(buf.data(), static_cast<size_t>(in.gcount()));
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+      uint64_t w;
+      std::memcpy(&w, p + i, 8);
+      h = (h ^ w) * 1099511628211ull;
+      h ^= h >> 29;
     }
+    for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+  };
+  std::string bytes;
+  char buf[1 << 16];
+  for (const std::string& name : files) {
+    mix(name.c_str(), name.size() + 1);
+    bytes.clear();
+    const int fd = ::open((dir / name).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) continue;
+    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+      bytes.append(buf, static_cast<size_t>(n));
+    ::close(fd);
+    // Whole files, so the identity never depends on how the reads came in.
+    mix(bytes.data(), bytes.size());
   }
   char out[17];
   std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));

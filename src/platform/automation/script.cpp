@@ -18,6 +18,7 @@
 #include "platform/engine/scene_loader.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/input_map.h"
 #include "platform/ui/input_tap.h"
 #include "platform/ui/pointer_router.h"
 #include "platform/ui/ui_focus.h"
@@ -187,6 +188,8 @@ void ScriptRunner::frames(int n) {
       throw std::runtime_error("the script ran out of its " + std::to_string(limits.maxFrames) +
                                " frames");
     ++framesRun_;
+    // Held keys step their sliders before the frame, as the window does.
+    if (InputMap* keys = engine_.findService<InputMap>()) keys->frame(Clock::kFrame);
     engine_.frame();
     Automation::afterFrame(engine_);
   }

@@ -1,4 +1,5 @@
-// The general script commands beside the core ones: colours of images and waiting for objects.
+// The general script commands beside the core ones: colours of images, waiting for objects, pointer
+// axes and keys.
 #include "platform/automation/script_commands.h"
 
 #include <cmath>
@@ -6,6 +7,10 @@
 #include "platform/engine/json_read.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/input.h"
+#include "platform/ui/input_map.h"
+#include "platform/ui/key_names.h"
+#include "platform/ui/ui_focus.h"
+#include "platform/ui/ui_layout.h"
 
 namespace sw {
 namespace {
@@ -83,11 +88,42 @@ std::string axis(ScriptRunner&, const std::vector<std::string>& w) {
   return {};
 }
 
+// ---- `key NAME [down|up]`: a key or pad button through the engine's key table ----
+
+// Keys see the screen as a window of the game's first size lays it out, and the focus as such a
+// window keeps it; a window's own script types into the window instead (window_script.cpp).
+constexpr float kKeyScreenW = 1280, kKeyScreenH = 720;
+
+std::string key(ScriptRunner& r, const std::vector<std::string>& w) {
+  if (w.size() < 2 || w.size() > 3 || (w.size() == 3 && w[2] != "down" && w[2] != "up"))
+    return "expected key NAME [down|up]";
+  const std::string name = keyNameOf(keyCode(w[1]));
+  if (name.empty())
+    return "unknown key '" + w[1] + "' (the names are those of src/platform/ui/key_names.cpp)";
+  Engine& e = r.engine();
+  InputMap& keys = e.service<InputMap>();
+  if (!keys.loaded()) return "no key table is loaded";
+  UiLayout layout;
+  layout.build(e, kKeyScreenW, kKeyScreenH);
+  e.service<UiFocus>().refresh(layout);
+  const UiLayout* before = keys.layout();
+  keys.setLayout(&layout);
+  const bool down = w.size() == 2 || w[2] == "down", up = w.size() == 2 || w[2] == "up";
+  // A stick or trigger goes to full travel and back to rest.
+  bool known = true;
+  if (down) known = isPadAxis(name) ? keys.moveAxis(name, 1) : keys.press(name);
+  if (up) known = (isPadAxis(name) ? keys.moveAxis(name, 0) : keys.release(name)) && known;
+  keys.setLayout(before);
+  if (!known) return "no row of the key table answers to '" + name + "'";
+  return {};
+}
+
 }  // namespace
 
 void addGeneralScriptCommands(std::map<std::string, ScriptRunner::Command>& commands) {
   commands.emplace("axis", axis);
   commands.emplace("expect-color", expectColor);
+  commands.emplace("key", key);
   commands.emplace("wait-until", waitUntil);
 }
 

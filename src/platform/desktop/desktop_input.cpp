@@ -1,4 +1,5 @@
-// Window input: routes SDL events to the UI pointer router, the key table and the pointer axes.
+// Window input: routes SDL events to the UI pointer router, the key table (as names) and the
+// pointer axes.
 #include "platform/desktop/desktop_input.h"
 
 #include <SDL.h>
@@ -8,19 +9,39 @@
 #include "platform/desktop/overlay.h"
 #include "platform/engine/content.h"
 #include "platform/ui/input.h"
-#include "platform/ui/key_bindings.h"
 #include "platform/ui/ui_focus.h"
 
 namespace sw {
 
-DesktopInput::DesktopInput(Engine& engine) : engine_(engine) {
+std::string inputKeyName(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      // Shift+Tab walks the focus backwards; it is the one chord the table knows.
+      if (e.key.keysym.sym == SDLK_TAB && (e.key.keysym.mod & KMOD_SHIFT)) return "Shift+Tab";
+      return SDL_GetKeyName(e.key.keysym.sym);
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const char* n = SDL_GameControllerGetStringForButton(
+          static_cast<SDL_GameControllerButton>(e.cbutton.button));
+      return n ? std::string("pad:") + n : std::string();
+    }
+    case SDL_CONTROLLERAXISMOTION: {
+      const char* n =
+          SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
+      return n ? std::string("pad:") + n : std::string();
+    }
+    default:
+      return {};
+  }
+}
+
+DesktopInput::DesktopInput(Engine& engine) : engine_(engine), keys_(engine.service<InputMap>()) {
+  // The session reads the table once for every front end; a bare engine (a tool, a test) reads it
+  // here.
+  if (keys_.loaded()) return;
   try {
-    // The session has read the table for the rebindable actions already; one parse serves both.
-    const KeyBindings* bindings = engine.findService<KeyBindings>();
-    if (bindings && bindings->table())
-      keys_.load(*bindings->table(), bindings->tableFile());
-    else
-      keys_.loadFile(contentDir() / "input_map.json");
+    keys_.loadFile(contentDir() / "input_map.json");
   } catch (const std::exception& e) {
     log::error(std::string("keys: ") + e.what());
   }
@@ -28,12 +49,13 @@ DesktopInput::DesktopInput(Engine& engine) : engine_(engine) {
 
 DesktopInput::~DesktopInput() {
   releaseAll();
+  keys_.setLayout(nullptr);  // the table outlives the window's layout
   for (auto& [id, c] : pads_) SDL_GameControllerClose(static_cast<SDL_GameController*>(c));
 }
 
 void DesktopInput::releaseAll() {
   router_.cancelAll();
-  keys_.releaseAll(engine_);
+  keys_.releaseAll();
 }
 
 bool DesktopInput::pump(DesktopWindow& window, const UiLayout& layout, OverlayStack& overlays) {
@@ -58,10 +80,10 @@ bool DesktopInput::pump(DesktopWindow& window, const UiLayout& layout, OverlaySt
         if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
           window.toggleFullscreen();
         else if (!overlays.handleEvent(e))
-          keys_.handle(e, engine_);
+          e.key.repeat ? keys_.repeat(inputKeyName(e)) : keys_.press(inputKeyName(e));
         break;
       case SDL_KEYUP:
-        keys_.handle(e, engine_);
+        keys_.release(inputKeyName(e));
         break;
       case SDL_CONTROLLERDEVICEADDED:
         if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
@@ -74,9 +96,13 @@ bool DesktopInput::pump(DesktopWindow& window, const UiLayout& layout, OverlaySt
         }
         break;
       case SDL_CONTROLLERBUTTONDOWN:
+        keys_.press(inputKeyName(e));
+        break;
       case SDL_CONTROLLERBUTTONUP:
+        keys_.release(inputKeyName(e));
+        break;
       case SDL_CONTROLLERAXISMOTION:
-        keys_.handle(e, engine_);
+        keys_.moveAxis(inputKeyName(e), e.caxis.value / 32767.0f);
         break;
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.button == SDL_BUTTON_LEFT && e.button.which != SDL_TOUCH_MOUSEID &&
@@ -131,7 +157,7 @@ bool DesktopInput::pump(DesktopWindow& window, const UiLayout& layout, OverlaySt
 void DesktopInput::beforeGameFrame(int i) {
   Input::setDeviceAxis("Mouse X", i == 0 ? dragX_ * Input::kPixelsToAxis : 0.0f);
   Input::setDeviceAxis("Mouse Y", i == 0 ? -dragY_ * Input::kPixelsToAxis : 0.0f);
-  keys_.frame(engine_, Clock::kFrame);
+  keys_.frame(Clock::kFrame);
 }
 
 void DesktopInput::afterGameFrames(int n) {

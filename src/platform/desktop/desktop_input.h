@@ -1,10 +1,13 @@
-// Window input for the game: mouse, touch, keys and gamepads onto the laid-out UI and the key
-// table.
+// Window input for the game: mouse and touch onto the laid-out UI, keys and gamepads by name onto
+// the key table.
 #pragma once
-#include <map>
+#include <SDL.h>
 
-#include "platform/desktop/input_map.h"
+#include <map>
+#include <string>
+
 #include "platform/engine/engine.h"
+#include "platform/ui/input_map.h"
 #include "platform/ui/pointer_router.h"
 #include "platform/ui/ui_layout.h"
 
@@ -13,7 +16,8 @@ namespace sw {
 class DesktopWindow;
 class OverlayStack;
 
-/// Turns the window's events into presses on UI controls, key-table actions and pointer axes.
+/// Turns the window's events into presses on UI controls, key and pad names for the engine's key
+/// table, and pointer axes.
 class DesktopInput {
  public:
   explicit DesktopInput(Engine& engine);
@@ -31,15 +35,18 @@ class DesktopInput {
   void releaseAll();
 
   PointerRouter& router() { return router_; }
-  const InputMap& keys() const { return keys_; }
   InputMap& keys() { return keys_; }
 
  private:
   Engine& engine_;
   PointerRouter router_;
-  InputMap keys_;
+  InputMap& keys_;
   std::map<int, void*> pads_;  // joystick instance id -> SDL_GameController
   float dragX_ = 0, dragY_ = 0;
 };
+
+/// The name the key table knows a key or controller event by ("W", "Shift+Tab", "pad:a",
+/// "pad:lefttrigger"), empty for other events.
+std::string inputKeyName(const SDL_Event& e);
 
 }  // namespace sw

@@ -4,7 +4,7 @@
 #include <SDL.h>
 #include <imgui.h>
 
-#include "platform/desktop/input_map.h"
+#include "platform/ui/input_map.h"
 
 namespace sw {
 

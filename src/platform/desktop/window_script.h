@@ -26,7 +26,9 @@ class WindowScript {
   int waitFrames_ = 0;
 };
 
-/// Adds `screenshot FILE` and `key NAME [down|up]` to the script player (window only).
+/// Adds `screenshot FILE` and `expect-window-size WxH` to the script player, and puts a `key NAME
+/// [down|up]` that types into the window (the overlays first, then the key table) in place of the
+/// one that goes straight to the key table.
 void registerWindowScriptCommands();
 /// Asks the window to save its next frame to a file (what a `screenshot` line does).
 void requestScreenshot(const std::string& file);

@@ -58,7 +58,8 @@ struct Cache {
 };
 
 Cache& cache() {
-  static Cache c;
+  // Never destroyed: taking apart every parsed file at exit cost a process more than reading one.
+  static Cache& c = *new Cache;
   return c;
 }
 

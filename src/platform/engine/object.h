@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/engine/handle.h"
@@ -111,14 +112,14 @@ class SceneObject final : public Entity {
   template <class T>
   T* get() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !isDying(*c)) return t;
+      if (auto* t = as<T>(c.get()); t && !isDying(*c)) return t;
     return nullptr;
   }
   template <class T>
   std::vector<T*> getAll() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !isDying(*c)) out.push_back(t);
+      if (auto* t = as<T>(c.get()); t && !isDying(*c)) out.push_back(t);
     return out;
   }
   /// First component of type T on this object or its descendants (inactive ones too if asked).
@@ -155,6 +156,12 @@ class SceneObject final : public Entity {
   friend class SceneLoader;
   SceneObject() = default;
   static bool isDying(const Behaviour& b);
+  // Most lookups name a component's own type: comparing types finds those without walking the
+  // class tree as a cast does.
+  template <class T, class B>
+  static T* as(B* b) {
+    return typeid(*b) == typeid(T) ? static_cast<T*>(b) : dynamic_cast<T*>(b);
+  }
   void collectBehaviours(std::vector<Behaviour*>& out, bool onlyEnabled);
 
   void posed() {

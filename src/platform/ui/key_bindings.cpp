@@ -3,60 +3,13 @@
 
 #include <algorithm>
 
-#include "platform/engine/json_read.h"
 #include "platform/ui/key_names.h"
 
 namespace sw {
 
-void KeyBindings::load(const json& data, const std::string& file) {
-  auto fail = [&](const std::string& where, const std::string& msg) {
-    throw std::runtime_error(file + ": " + where + ": " + msg);
-  };
-  if (!data.is_object() || !data.contains("bindings") || !data["bindings"].is_array())
-    fail("/", "expected an object with a \"bindings\" array");
-  std::vector<KeyAction> out;
-  const json& rows = data["bindings"];
-  for (size_t i = 0; i < rows.size(); ++i) {
-    const std::string jp = "/bindings/" + std::to_string(i);
-    const json& r = rows[i];
-    if (!r.is_object() || !r.contains("id")) continue;  // rows without an id are not rebindable
-    if (!r["id"].is_string() || r["id"].get<std::string>().empty())
-      fail(jp + "/id", "expected the action's name");
-    KeyAction a;
-    a.id = r["id"].get<std::string>();
-    if (std::any_of(out.begin(), out.end(), [&](const KeyAction& o) { return o.id == a.id; }))
-      fail(jp + "/id", "a second action named '" + a.id + "'");
-    a.group = r.value("group", std::string("drive"));
-    a.label = r.value("label", r.value("help", a.id));
-    const std::string action = r.value("action", std::string());
-    a.axis = action == "slider_axis" || action == "hold_axis";
-    if (r.contains("keys") && r["keys"].is_array())
-      for (const auto& k : r["keys"])
-        if (k.is_string()) {
-          const std::string name = keyNameOf(keyCode(k.get<std::string>()));
-          if (name.empty()) fail(jp + "/keys", "'" + k.get<std::string>() + "' cannot be bound");
-          (isPadKey(name) ? a.defaultPads : a.defaultKeys).push_back(name);
-        }
-    for (const KeyAction& o : out) {
-      if (o.group != a.group) continue;
-      for (const auto* list : {&a.defaultKeys, &a.defaultPads})
-        for (const auto& k : *list)
-          if (std::find(o.defaultKeys.begin(), o.defaultKeys.end(), k) != o.defaultKeys.end() ||
-              std::find(o.defaultPads.begin(), o.defaultPads.end(), k) != o.defaultPads.end())
-            fail(jp + "/keys",
-                 "'" + k + "' already serves '" + o.id + "' in the " + a.group + " group");
-    }
-    out.push_back(std::move(a));
-  }
-  actions_ = std::move(out);
-  table_ = data;
-  tableFile_ = file;
+void KeyBindings::setActions(std::vector<KeyAction> actions) {
+  actions_ = std::move(actions);
   ++version_;
-}
-
-void KeyBindings::loadFile(const std::filesystem::path& file) {
-  // JsonReadError names the file and says why it could not be read.
-  load(readJsonFile(file), file.string());
 }
 
 const KeyAction* KeyBindings::find(const std::string& id) const {

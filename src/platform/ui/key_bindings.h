@@ -1,8 +1,6 @@
 // The player's key bindings: the key table's actions with their default and chosen keys.
 #pragma once
-#include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,22 +21,17 @@ struct KeyAction {
 /// The choice of an action that gave its only key away and got none back.
 inline constexpr const char* kUnbound = "none";
 
-/// The rebindable actions of one engine (a service), read from the key table's rows that carry an
-/// "id". A chosen key (or pad button) takes the place of the table's first one, the rest stay;
-/// a key taken from
-/// another action of the same group is swapped, so that action gets the old key and nothing is
-/// left unbound. The front end applies the effective keys whenever version() changes.
+/// The rebindable actions of one engine (a service): the key table's rows that carry an "id". A
+/// chosen key (or pad button) takes the place of the table's first one, the rest stay; a key taken
+/// from another action of the same group is swapped, so that action gets the old key and nothing
+/// is left unbound. The key table applies the effective keys whenever version() changes.
 class KeyBindings {
  public:
   explicit KeyBindings(Engine&) {}
-  /// Reads the actions of a key table; throws std::runtime_error naming the file and the row.
-  void load(const json& table, const std::string& fileForErrors);
-  void loadFile(const std::filesystem::path& file);
+  /// Takes the rebindable actions as the key table (InputMap) read them; every choice is
+  /// forgotten.
+  void setActions(std::vector<KeyAction> actions);
   const std::vector<KeyAction>& actions() const { return actions_; }
-  /// The whole table as last loaded, so the key table of a front end is read from the same
-  /// parse (null before a load); with the file it came from.
-  const json* table() const { return table_ ? &*table_ : nullptr; }
-  const std::string& tableFile() const { return tableFile_; }
   const KeyAction* find(const std::string& id) const;
   /// Keyboard keys and pad buttons an action answers to now.
   std::vector<std::string> keysOf(const std::string& id) const;
@@ -67,8 +60,6 @@ class KeyBindings {
   KeyAction* findMutable(const std::string& id);
   std::vector<std::string> effective(const KeyAction& a, bool pad) const;
   std::vector<KeyAction> actions_;
-  std::optional<json> table_;
-  std::string tableFile_;
   std::function<void(const std::string&)> capture_;
   int version_ = 0;
 };

@@ -1,6 +1,7 @@
 // The sound files: the tool still writes the checked-in bytes, each decoded file sounds like the
 // synthesis it was made from, the silent output decodes nothing, and a replaced file is played.
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,8 +13,10 @@
 #include <future>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "../../scripting/listening_backend.h"
 #include "platform/audio/audio.h"
 #include "platform/audio/clip_file.h"
 #include "platform/engine/content.h"
@@ -249,6 +252,104 @@ TEST(SoundFilesTest, DecodesRunOnTheClipJobsAndFindingWaitsForNothing) {
   EXPECT_EQ(clipDecodeCount(), before + 1);
   EXPECT_EQ(p->pcm().size(), static_cast<size_t>(ClipLibrary::kSampleRate / 20));
   EXPECT_EQ(clipDecodeCount(), before + 1);
+  setClipJobRunner(worker);
+}
+
+// Music streams: played a block at a time (the real output's blocks) it gives exactly the whole
+// decode's samples, looping goes back to the first, and played on and on it holds no more heap
+// than in its first play-through, well under what one play-through decoded whole takes.
+TEST(SoundFilesTest, MusicStreamsTheWholeDecodeABlockAtATimeInBoundedMemory) {
+  constexpr int kBlock = 8192;
+  AudioClip* music = clipLibrary().find(clips::CutSceneMusic);
+  ASSERT_NE(music, nullptr);
+  ASSERT_TRUE(music->streamed);
+  std::vector<int16_t> whole;
+  int rate = 0;
+  std::string error;
+  ASSERT_TRUE(decodeClipFile(music->file, whole, rate, error)) << error;
+  ASSERT_GT(whole.size(), static_cast<size_t>(kBlock) * 4);
+  const int decodes = clipDecodeCount();
+  const size_t heapBefore = mallinfo2().uordblks;
+  std::unique_ptr<ClipStream> stream = ClipStream::open(music->file, error);
+  ASSERT_NE(stream, nullptr) << error;
+  std::vector<int16_t> block(kBlock);
+  size_t heldFirst = 0, heldMost = 0;  // the most held in the first play-through, and in any
+  for (int pass = 0; pass < 3; ++pass) {
+    SCOPED_TRACE("play-through " + std::to_string(pass + 1));
+    // Compared block by block, so the test itself keeps nothing on the heap it measures.
+    size_t at = 0, differ = 0;
+    for (int n; (n = stream->read(block.data(), kBlock)) > 0; at += static_cast<size_t>(n)) {
+      for (int i = 0; i < n; ++i)
+        differ += at + i >= whole.size() || block[static_cast<size_t>(i)] != whole[at + i];
+      heldMost = std::max(heldMost, mallinfo2().uordblks - heapBefore);
+    }
+    EXPECT_EQ(at, whole.size());
+    EXPECT_EQ(differ, 0u) << "samples differ from the whole decode";
+    if (pass == 0) heldFirst = heldMost;
+    stream->rewind();
+  }
+  EXPECT_EQ(stream->sampleRate(), rate);
+  EXPECT_EQ(clipDecodeCount(), decodes) << "the music's clip was decoded whole";
+  EXPECT_FLOAT_EQ(music->length(), static_cast<float>(whole.size()) / rate);
+#ifndef __SANITIZE_ADDRESS__  // the sanitizer's heap is not the one mallinfo2 counts
+  EXPECT_EQ(heldMost, heldFirst) << "the stream's memory grew as it played on";
+  EXPECT_LT(heldMost, whole.size() * sizeof(int16_t) / 2);
+#endif
+}
+
+// A component that names a clip in a field, as the storm's thunder and a checkpoint's sound do.
+class ClipField : public Behaviour {
+ public:
+  Ref<AudioClip> sound;
+  void Sound() { object().get<AudioSource>()->playOneShot(sound.get()); }
+  static void describe(TypeInfo<ClipField>& t) {
+    t.field("sound", &ClipField::sound).op("Sound", &ClipField::Sound);
+  }
+};
+
+// The clips a scene names are decoded on the clip jobs while it loads: played at once, or woken
+// later on an object that starts asleep (a crossing's bell), none is decoded on the frame's
+// thread, whether the scene came before the real output or after it.
+TEST(SoundFilesTest, TheClipsAScenesNamesAreDecodedOnTheClipJobsBeforeTheyPlay) {
+  registerAudioTypes(registry());
+  if (!registry().find("ClipField")) registry().add<ClipField>("ClipField");
+  // Each job on a thread of its own, done when handed in: the test need not race the worker.
+  ClipJobRunner worker =
+      setClipJobRunner([](std::function<void()> job) { std::thread(std::move(job)).join(); });
+  auto tone = [](int sr) { return std::vector<float>(static_cast<size_t>(sr / 10), 0.25f); };
+  const char* scene = R"({"objects": [
+    {"name": "Storm", "components": [{"type": "AudioSource"},
+                                     {"type": "ClipField", "sound": "test_named_%1"}]},
+    {"name": "Crossing", "active": false, "components": [
+        {"type": "AudioSource", "clip": "test_asleep_%1", "playOnAwake": true}]}]})";
+  for (const std::string order : {"scene_first", "output_first"}) {
+    SCOPED_TRACE(order);
+    clipLibrary().add("test_named_" + order, tone);
+    clipLibrary().add("test_asleep_" + order, tone);
+    std::string text = scene;
+    for (size_t at; (at = text.find("%1")) != std::string::npos;) text.replace(at, 2, order);
+    const int before = clipDecodeCount(), here = clipDecodeCountOnThisThread();
+    {
+      Engine engine;
+      std::vector<test::Heard> heard;
+      auto output = [&] {
+        engine.service<AudioSystem>().setBackend(
+            std::make_unique<test::ListeningBackend>(engine, heard, true));
+      };
+      if (order == "output_first") output();
+      engine.loadSceneJson(json::parse(text), order, order + ".json");
+      if (order == "scene_first") output();
+      EXPECT_EQ(clipDecodeCount(), before + 2) << "both clips decoded as the scene was read";
+      SceneObject& storm = *engine.findObject("/Storm");
+      callOp(*storm.get<ClipField>(), *findOp(*storm.get<ClipField>(), "Sound"), {});
+      EXPECT_TRUE(storm.get<AudioSource>()->isPlaying());
+      engine.findObject("/Crossing")->setActive(true);
+      EXPECT_TRUE(engine.findObject("/Crossing")->get<AudioSource>()->isPlaying());
+      EXPECT_EQ(heard.size(), 2u);
+    }
+    EXPECT_EQ(clipDecodeCountOnThisThread(), here) << "the frame's thread decoded a clip";
+    EXPECT_EQ(clipDecodeCount(), before + 2);
+  }
   setClipJobRunner(worker);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/ui/input_map.h"
 #include "platform/ui/key_names.h"
 
 namespace sw {
@@ -23,10 +24,11 @@ std::string join(const std::vector<std::string>& v) {
   return s;
 }
 
+// The actions come from the key table's one reading of its file.
 struct KeyBindingsTest : ::testing::Test {
-  void SetUp() override { kb.load(json::parse(kTable), "keys.json"); }
+  void SetUp() override { engine.service<InputMap>().load(json::parse(kTable), "keys.json"); }
   Engine engine;
-  KeyBindings kb{engine};
+  KeyBindings& kb = engine.service<KeyBindings>();
 };
 
 TEST_F(KeyBindingsTest, AChosenKeyReplacesTheTablesAndATakenKeyIsSwapped) {
@@ -87,27 +89,6 @@ TEST(KeyNames, NumbersAreStableAndLabelsRead) {
   EXPECT_EQ(keyCode("Wubble"), 0);
   EXPECT_EQ(keyLabel("pad:rightshoulder"), "Pad RB");
   EXPECT_EQ(keyLabel("Space"), "Space");
-}
-
-TEST(KeyBindingsLoad, BadRowsNameTheFileAndTheRow) {
-  Engine engine;
-  const std::pair<const char*, const char*> cases[] = {
-      {R"({"bindings": [{"id": "a", "keys": ["Wubble"]}]})",
-       "keys.json: /bindings/0/keys: 'Wubble' cannot be bound"},
-      {R"({"bindings": [{"id": "a", "keys": ["A"]}, {"id": "a", "keys": ["B"]}]})",
-       "/bindings/1/id: a second action named 'a'"},
-      {R"({"bindings": [{"id": "a", "keys": ["A"]}, {"id": "b", "keys": ["a"]}]})",
-       "/bindings/1/keys: 'A' already serves 'a' in the drive group"},
-  };
-  for (auto [table, message] : cases) {
-    KeyBindings kb(engine);
-    try {
-      kb.load(json::parse(table), "keys.json");
-      ADD_FAILURE() << "accepted " << table;
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-    }
-  }
 }
 
 }  // namespace

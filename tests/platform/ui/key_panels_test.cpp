@@ -1,5 +1,4 @@
 // Every panel of every scene is reached with keys alone, and left again with Escape.
-#ifdef STEELWAY_HAS_DESKTOP
 #include "key_player.h"
 #include "level/game_manger.h"
 
@@ -104,4 +103,3 @@ TEST(KeyPanels, TheStationAndEveryLevelPanelAreReachedAndLeftWithKeys) {
 
 }  // namespace
 }  // namespace sw
-#endif

@@ -1,6 +1,5 @@
 // The whole road, splash to the next level, played with key events alone through the shipped
 // key table, and again with gamepad buttons alone.
-#ifdef STEELWAY_HAS_DESKTOP
 #include "driving/door_control.h"
 #include "driving/hud_junction_sign.h"
 #include "driving/hud_stop_distance.h"
@@ -97,4 +96,3 @@ INSTANTIATE_TEST_SUITE_P(Devices, KeyRoad, ::testing::Values(&test::kKeyboard, &
 
 }  // namespace
 }  // namespace sw
-#endif

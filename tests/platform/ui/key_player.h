@@ -1,7 +1,6 @@
-// A player with a keyboard or a gamepad and nothing else: synthetic SDL events through the
-// shipped key table, the screen laid out as the window lays it out, focus as the window keeps it.
+// A player with a keyboard or a gamepad and nothing else: key and pad names through the shipped
+// key table, the screen laid out as the window lays it out, focus as the window keeps it.
 #pragma once
-#ifdef STEELWAY_HAS_DESKTOP
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -11,8 +10,8 @@
 #include "app/register_all.h"
 #include "core/level_selection.h"
 #include "driving/follower.h"
-#include "platform/desktop/input_map.h"
 #include "platform/engine/content.h"
+#include "platform/ui/input_map.h"
 #include "platform/ui/ui_focus.h"
 #include "platform/ui/ui_layout.h"
 
@@ -30,32 +29,14 @@ inline const Device kGamepad{
     "gamepad",    "pad:rightshoulder", "pad:a",    "pad:b",      "pad:dpup",         "pad:dpdown",
     "pad:dpleft", "pad:dpright",       "pad:dpup", "pad:dpdown", "pad:rightshoulder"};
 
-inline SDL_Event sdlEvent(const std::string& name, bool down) {
-  SDL_Event e{};
-  if (name.rfind("pad:", 0) == 0) {
-    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
-    e.cbutton.button =
-        static_cast<Uint8>(SDL_GameControllerGetButtonFromString(name.substr(4).c_str()));
-    return e;
-  }
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  if (name == "Shift+Tab") {
-    e.key.keysym.sym = SDLK_TAB;
-    e.key.keysym.mod = KMOD_LSHIFT;
-  } else {
-    e.key.keysym.sym = SDL_GetKeyFromName(name.c_str());
-  }
-  return e;
-}
-
 class KeyPlayer {
  public:
   explicit KeyPlayer(const std::filesystem::path& dataDir) : session(dataDir) {
     Follower::reverseLock = false;
     LevelSelection::reset();
-    map.loadFile(contentDir() / "input_map.json");
     map.setLayout(&layout);
   }
+  ~KeyPlayer() { map.setLayout(nullptr); }
   Engine& engine() { return *session.engine; }
   UiFocus& focus() { return engine().service<UiFocus>(); }
   SceneObject* find(const std::string& p) { return engine().findObject(p); }
@@ -68,7 +49,7 @@ class KeyPlayer {
   void frame() {
     layout.build(engine(), 1280, 720);
     focus().refresh(layout);
-    map.frame(engine(), Clock::kFrame);
+    map.frame(Clock::kFrame);
     engine().frame();
   }
   void frames(int n) {
@@ -78,9 +59,9 @@ class KeyPlayer {
   void press(const std::string& key) {
     layout.build(engine(), 1280, 720);
     focus().refresh(layout);
-    map.handle(sdlEvent(key, true), engine());
+    map.press(key);
     frames(2);
-    map.handle(sdlEvent(key, false), engine());
+    map.release(key);
     frames(2);
   }
   /// Walks the focus with the device's next key to a control, then confirms it; false when it
@@ -107,9 +88,9 @@ class KeyPlayer {
   }
 
   GameSession session;
-  InputMap map;
+  /// The session's table, read from content/input_map.json.
+  InputMap& map = session.engine->service<InputMap>();
   UiLayout layout;
 };
 
 }  // namespace sw::test
-#endif

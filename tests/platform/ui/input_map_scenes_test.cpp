@@ -1,6 +1,5 @@
 // Every key of the shipped table reaches a control in the real scenes where that key means
 // something.
-#ifdef STEELWAY_HAS_DESKTOP
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,8 +8,8 @@
 #include "app/register_all.h"
 #include "driving/follower.h"
 #include "platform/automation/script.h"
-#include "platform/desktop/input_map.h"
 #include "platform/engine/content.h"
+#include "platform/ui/input_map.h"
 #include "platform/ui/ui_focus.h"
 
 namespace sw {
@@ -48,8 +47,7 @@ TEST(InputMapScenes, EveryKeyReachesAControlWhereItMeansSomething) {
     test::TempDir dir;
     GameSession session(dir.path);
     Follower::reverseLock = false;
-    InputMap map;
-    map.loadFile(contentDir() / "input_map.json");
+    InputMap& map = session.engine->service<InputMap>();
     ScriptRunner runner(*session.engine);
     auto fail = runner.runText(c.setup, c.what);
     ASSERT_FALSE(fail) << c.what << ":" << fail->line << ": " << fail->message;
@@ -59,7 +57,8 @@ TEST(InputMapScenes, EveryKeyReachesAControlWhereItMeansSomething) {
     map.setLayout(&layout);
     std::string missing;
     for (const std::string& key : c.keys)
-      if (!map.answering(key, *session.engine)) missing += " " + key;
+      if (!map.answering(key)) missing += " " + key;
+    map.setLayout(nullptr);
     EXPECT_TRUE(missing.empty()) << c.what << ": these keys reach nothing:" << missing;
   }
 }
@@ -69,23 +68,18 @@ TEST(InputMapScenes, EveryKeyReachesAControlWhereItMeansSomething) {
 TEST(InputMapScenes, TheSkipKeyAndTheLeftStickSkipACutScene) {
   registerAllTypes();
   {
-    InputMap map;
+    Engine engine;
+    InputMap& map = engine.service<InputMap>();
     map.loadFile(contentDir() / "input_map.json");
     const std::vector<std::string> help = map.helpLines();
     EXPECT_TRUE(std::any_of(help.begin(), help.end(), [](const std::string& l) {
       return l.rfind("K\t", 0) == 0 && l.find("skip the cut scene") != std::string::npos;
     })) << ::testing::PrintToString(help);
   }
-  SDL_Event key{}, stick{};
-  key.type = SDL_KEYDOWN;
-  key.key.keysym.sym = SDLK_k;
-  stick.type = SDL_CONTROLLERBUTTONDOWN;
-  stick.cbutton.button = SDL_CONTROLLER_BUTTON_LEFTSTICK;
-  for (SDL_Event* press : {&key, &stick}) {
+  for (const char* press : {"K", "pad:leftstick"}) {
     test::TempDir dir;
     GameSession session(dir.path);
-    InputMap map;
-    map.loadFile(contentDir() / "input_map.json");
+    InputMap& map = session.engine->service<InputMap>();
     ScriptRunner runner(*session.engine);
     auto fail = runner.runText(
         "store TrainSpeed 20\nselect classic 0\nload \"Train simulation\"\nframes 2\ncall "
@@ -94,17 +88,16 @@ TEST(InputMapScenes, TheSkipKeyAndTheLeftStickSkipACutScene) {
     ASSERT_FALSE(fail) << fail->line << ": " << fail->message;
     Engine& e = *session.engine;
     SceneObject& hud = *e.findObject("/Canvas/HUD");
-    map.handle(*press, e);  // the skip button is not up yet: nothing happens
+    map.press(press);  // the skip button is not up yet: nothing happens
     EXPECT_FALSE(hud.activeSelf());
-    map.releaseAll(e);
+    map.releaseAll();
     runner.frames(120);
-    map.handle(*press, e);
+    map.press(press);
     EXPECT_TRUE(hud.activeSelf());
     EXPECT_FALSE(e.findObject("/Canvas/SkipBtn")->activeSelf());
-    map.releaseAll(e);
+    map.releaseAll();
   }
 }
 
 }  // namespace
 }  // namespace sw
-#endif

@@ -1,37 +1,32 @@
 // A full-screen ad takes every input for itself: keys, pad buttons, pointers and scripts reach
 // its close and skip buttons and nothing of the game beneath.
-#ifdef STEELWAY_HAS_DESKTOP
 #include "../../services/ads_fixture.h"
-#include "platform/desktop/input_map.h"
 #include "platform/engine/content.h"
+#include "platform/ui/input_map.h"
 #include "platform/ui/pointer_router.h"
 #include "platform/ui/ui_layout.h"
-#include "sdl_test_events.h"
 
 namespace sw::test {
 namespace {
 
 class AdInput : public AdsTest {
  protected:
-  InputMap keys;
-  void tap(const SDL_Event& down) {
-    SDL_Event up = down;
-    up.type = down.type == SDL_KEYDOWN ? SDL_KEYUP : SDL_CONTROLLERBUTTONUP;
-    keys.handle(down, engine());
-    keys.handle(up, engine());
+  void tap(const char* key) {
+    InputMap& keys = engine().service<InputMap>();
+    keys.press(key);
+    keys.release(key);
     engine().frame();
   }
 };
 
 TEST_F(AdInput, EscapeAndStartCloseTheInterstitialOnceOfferedAndNeverReachTheMenuBeneath) {
   toMenu();
-  keys.loadFile(contentDir() / "input_map.json");
   seconds(2.5);
   script(
       "call MainMenu.MenuToModes\ncall MainMenu.ClassicModeSel\ncall MainMenu.LevelSeleced 0\n"
       "frames 1\nexpect /AdsManager/HouseAds/Interstitial active");
   // Before its close button: Escape would have gone back from the level panel.
-  tap(key(SDLK_ESCAPE, true));
+  tap("Escape");
   EXPECT_TRUE(shown().fullscreen.visible);
   script("expect /Canvas/LevelSel active");
   ScriptRunner runner(engine());
@@ -49,20 +44,19 @@ TEST_F(AdInput, EscapeAndStartCloseTheInterstitialOnceOfferedAndNeverReachTheMen
 
   ASSERT_TRUE(until([&] { return shown().fullscreen.closable; }, 2));
   engine().frame();
-  tap(pad(SDL_CONTROLLER_BUTTON_START, true));
+  tap("pad:start");
   EXPECT_FALSE(shown().fullscreen.visible);
   script("expect /Canvas/LevelSel active");
 }
 
 TEST_F(AdInput, EscapeSkipsAVideoAndItPaysNothing) {
   toMenu();
-  keys.loadFile(contentDir() / "input_map.json");
   seconds(2.5);
   chooseLevel(false, 0);
   const int before = store().getInt("TotalScore");
   script("click /Canvas/TopBar/FreeCoins\nframes 1");
   ASSERT_TRUE(shown().fullscreen.video);
-  tap(key(SDLK_ESCAPE, true));
+  tap("Escape");
   EXPECT_FALSE(shown().fullscreen.visible);
   seconds(2);
   EXPECT_EQ(store().getInt("TotalScore"), before);
@@ -71,4 +65,3 @@ TEST_F(AdInput, EscapeSkipsAVideoAndItPaysNothing) {
 
 }  // namespace
 }  // namespace sw::test
-#endif

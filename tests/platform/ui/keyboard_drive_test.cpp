@@ -1,14 +1,13 @@
 // A drive by keyboard moves the train exactly as the same drive by pointer does, frame by frame.
-#ifdef STEELWAY_HAS_DESKTOP
 #include <gtest/gtest.h>
 
 #include "../engine/engine_test_util.h"
 #include "app/register_all.h"
 #include "driving/follower.h"
-#include "platform/desktop/input_map.h"
 #include "platform/engine/content.h"
 #include "platform/track/spline_path.h"
 #include "platform/track/track_train.h"
+#include "platform/ui/input_map.h"
 #include "platform/ui/pointer_router.h"
 
 namespace sw {
@@ -78,47 +77,38 @@ Trace play(Input& input) {
   return t;
 }
 
-SDL_Event keyEvent(SDL_Keycode k, bool down) {
-  SDL_Event e{};
-  e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-  e.key.keysym.sym = k;
-  return e;
-}
-
-// The shipped key table, fed synthetic SDL events as the window would deliver them.
+// The session's key table, fed key names as the window hands them over.
 struct Keys {
-  InputMap map;
-  Keys() { map.loadFile(contentDir() / "input_map.json"); }
-  void tap(SDL_Keycode k, Engine& e) {
-    EXPECT_TRUE(map.handle(keyEvent(k, true), e));
-    map.handle(keyEvent(k, false), e);
+  void tap(const char* key, Engine& e) {
+    EXPECT_TRUE(e.service<InputMap>().press(key));
+    e.service<InputMap>().release(key);
   }
   void apply(Act a, Engine& e) {
     switch (a) {
       case Act::ThrottleUp:
-        tap(SDLK_w, e);
+        tap("W", e);
         break;
       case Act::ThrottleDown:
-        tap(SDLK_DOWN, e);
+        tap("Down", e);
         break;
       case Act::Right:
-        tap(SDLK_d, e);
+        tap("D", e);
         break;
       case Act::Left:
-        tap(SDLK_LEFT, e);
+        tap("Left", e);
         break;
       case Act::BrakeDown:
-        map.handle(keyEvent(SDLK_SPACE, true), e);
+        e.service<InputMap>().press("Space");
         break;
       case Act::BrakeUp:
-        map.handle(keyEvent(SDLK_SPACE, false), e);
+        e.service<InputMap>().release("Space");
         break;
       case Act::Reverse:
-        tap(SDLK_r, e);
+        tap("R", e);
         break;
     }
   }
-  void frame(Engine& e) { map.frame(e, Clock::kFrame); }
+  void frame(Engine& e) { e.service<InputMap>().frame(Clock::kFrame); }
 };
 
 // A mouse on the laid-out HUD of a 1280x720 window: clicks, a held brake and throttle drags.
@@ -216,4 +206,3 @@ TEST(KeyboardDrive, MovesTheTrainExactlyAsTheSameDriveByPointer) {
 
 }  // namespace
 }  // namespace sw
-#endif

@@ -1,6 +1,5 @@
 // The focus rule of every panel of every scene: a panel opens on its main choice, and a control
 // that appears over the screen (an ad's close button, an offer) has the focus at once.
-#ifdef STEELWAY_HAS_DESKTOP
 #include <sstream>
 
 #include "key_player.h"
@@ -138,4 +137,3 @@ TEST(FocusRule, TheInterstitialsCloseButtonTakesTheFocusWhenItAppears) {
 
 }  // namespace
 }  // namespace sw
-#endif
