@@ -76,7 +76,9 @@ void DoorControl::lateUpdate() {
     saidUntil_ = -1;
   shownPrompt = line;
   shownAccuracy = acc;
-  if (keysFocus) keysFocus->navigable = st && (st->atRest || st->doorsOpen());
+  if (const bool reachable = st && (st->atRest || st->doorsOpen());
+      keysFocus && keysFocus->enabled() != reachable)
+    keysFocus->setEnabled(reachable);
   if (prompt) prompt->text = line;
   if (accuracy) accuracy->text = acc;
   const bool show = !line.empty() || !acc.empty();

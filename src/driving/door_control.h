@@ -19,8 +19,9 @@ class DoorControl : public Behaviour {
   Ref<Text> accuracy;      ///< "0.42 m past the mark"
   Ref<Image> openImage;    ///< the doors-open picture every platform's doors show
   Ref<Image> closedImage;  ///< the doors-closed picture
-  /// The DOORS button's focus scope: open (and taking the focus, so Return works the doors)
-  /// while the train stands at a platform, closed while it drives, where Return does nothing.
+  /// The DOORS button's focus scope: on (taking the focus, so Return works the doors) while the
+  /// train stands at a platform; off while it drives, where the HUD's closed scope leaves Return
+  /// nothing to press.
   Ref<FocusScope> keysFocus;
   float sayFor = 2.5f;        ///< real seconds a refusal stays on the panel
   std::string shownPrompt;    ///< the prompt line last shown

@@ -5,6 +5,7 @@
 // to the next stop, the stop panel's prompt, the focus).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -20,6 +21,13 @@ using SteadyClock = std::chrono::steady_clock;
 
 void pause(double s) {
   std::this_thread::sleep_for(std::chrono::duration<double>(s));
+}
+
+// The number a HUD text ends with ("/ 2" is 2); -1 when it ends with none.
+int trailingNumber(const std::string& text) {
+  size_t i = text.size();
+  while (i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1]))) --i;
+  return i == text.size() ? -1 : std::stoi(text.substr(i));
 }
 
 // What the screen says, asked of the running game a batch at a time.
@@ -105,22 +113,29 @@ class KeyboardRoad : public ::testing::Test {
     std::string was;
     for (size_t i = 0; i < watched.size(); ++i)
       was += "\n  " + watched[i] + " -> " + (i < before.size() ? before[i] : "?");
-    ADD_FAILURE() << "the key " << key << " changed nothing:" << was;
+    const std::string& out = game->output();
+    ADD_FAILURE() << "the key " << key << " changed nothing:" << was << "\n"
+                  << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
     return false;
   }
   std::vector<std::string> look() { return reader->ask(kLookLines); }
-  // Return on `path` once the focus is there, closing any interstitial that comes first with
-  // Return on its close button (which takes the focus when it shows).
+  // Return on `path` once the focus has stayed there a moment (an interstitial may come up over
+  // a panel just shown), closing any interstitial that comes first with Return on its close
+  // button (which takes the focus when it shows).
   bool confirm(const std::string& path, double seconds = 90) {
     const std::vector<std::string> menu = {"print scene", "print focus"};
     const auto until = SteadyClock::now() + std::chrono::duration<double>(seconds);
+    std::string was;
     while (SteadyClock::now() < until) {
       const std::string f = reader->one("print focus");
-      if (f == "/AdsManager/HouseAds/Interstitial/Close" || f == path) {
+      const bool settled = f == was;
+      was = f;
+      if (settled && (f == "/AdsManager/HouseAds/Interstitial/Close" || f == path)) {
         if (!press("Return", menu)) return false;
         if (f == path) return true;
+        was.clear();
       }
-      pause(0.1);
+      pause(0.4);
     }
     ADD_FAILURE() << "the focus never came to " << path << "; it is on "
                   << reader->one("print focus");
@@ -135,6 +150,7 @@ class KeyboardRoad : public ::testing::Test {
     }
   }
 
+  Child* game = nullptr;
   std::unique_ptr<Reader> reader;
 };
 
@@ -145,9 +161,11 @@ TEST_F(KeyboardRoad, FromTheSplashThroughClassicLevel1IntoLevel2WithReturnAndThe
   Child game(STEELWAY_BINARY,
              {"--data-dir", (dir.path / "data").string(), "--queries", "--size", "1280x720"},
              {.timeoutSeconds = 600, .input = true});
+  this->game = &game;
   reader = std::make_unique<Reader>(game);
   ASSERT_FALSE(XServer::focusGameWindow().empty()) << game.output();
   ASSERT_TRUE(game.waitFor("scene 'MainMenu' loaded")) << game.output();
+  pause(1.5);  // the window's keyboard focus settles
 
   // The menus: each opens on its main choice, so Return alone walks them.
   ASSERT_TRUE(confirm("/Canvas/Menu/Play"));
@@ -192,16 +210,17 @@ TEST_F(KeyboardRoad, FromTheSplashThroughClassicLevel1IntoLevel2WithReturnAndThe
       continue;
     }
     // Once every station is made the next stop is the goal, which stops the train itself.
-    if (s[NextStop] != "--" && s[Speed] != "0" && "/ " + s[StopsMade] != s[StopsInAll]) {
+    if (s[NextStop] != "--" && s[Speed] != "0" &&
+        trailingNumber(s[StopsMade]) != trailingNumber(s[StopsInAll])) {
       const int metres = std::stoi(s[NextStop]);
       // The mark just left stays the next stop for a few metres.
       if (leavingStop && metres > 10) leavingStop = false;
       if (!leavingStop) {
         if (metres <= 1)
           ASSERT_TRUE(throttleTo(0));
-        else if (metres < 25)
+        else if (metres < 12)
           ASSERT_TRUE(throttleTo(1));
-        else if (metres < 150)
+        else if (metres < 80)
           ASSERT_TRUE(throttleTo(3));
       }
     }
