@@ -1,8 +1,10 @@
 // From starting the game's process to its first frame on the screen: the game is started as a
 // player starts it (the splash, a window, sound), and the clock stops when it reports its first
 // presented frame. Needs a display: run it under xvfb-run -a. Beside the times, the CPU the whole
-// one-frame run costs (user + system of the process, its renderer's threads included). The game
-// binary is the one beside this bench, or $STEELWAY_GAME.
+// one-frame run costs (user + system of the process, its renderer's threads included; the run
+// draws its bench's five warm-up frames besides and exits), and the CPU the game reports it had
+// spent when its first game frame was presented. The game binary is the one beside this bench,
+// or $STEELWAY_GAME.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -29,11 +32,12 @@ std::filesystem::path gameBinary() {
 }
 
 struct Run {
-  double firstFrameMs = -1;  ///< process start (as seen from here) to the reported frame
-  double inGameMs = -1;      ///< the game's own figure, from its statics to the frame
-  double gameFrameMs = -1;   ///< process start to the first frame the game drew (the splash may
-                             ///< show its first look, the black it fades in from, before it)
-  double cpuSeconds = -1;    ///< user + system CPU of the whole one-frame run, start to exit
+  double firstFrameMs = -1;    ///< process start (as seen from here) to the reported frame
+  double inGameMs = -1;        ///< the game's own figure, from its statics to the frame
+  double gameFrameMs = -1;     ///< process start to the first frame the game drew (the splash may
+                               ///< show its first look, the black it fades in from, before it)
+  double cpuSeconds = -1;      ///< user + system CPU of the whole one-frame run, start to exit
+  double cpuToGameFrame = -1;  ///< the game's own figure: its CPU up to the first game frame
 };
 
 // Starts the game, reads its output until it reports the first presented frame, lets it finish.
@@ -70,6 +74,9 @@ Run startGame(const std::filesystem::path& dataDir) {
           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
       run.inGameMs = ms;
     }
+    if (double cpu = 0; std::strstr(line, "CPU-s to the first game frame") &&
+                        std::sscanf(line, "bench: %lf", &cpu) == 1)
+      run.cpuToGameFrame = cpu;
     if (std::sscanf(line, "bench: first game frame presented %lf ms", &ms) == 1 &&
         run.gameFrameMs < 0)
       run.gameFrameMs =
@@ -103,7 +110,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     state.SkipWithError("the game reported no first frame (is the window system there?)");
     return;
   }
-  std::vector<double> outside, inside, game, cpu;
+  std::vector<double> outside, inside, game, cpu, cpuFirst;
   for (auto _ : state) {
     const Run r = startGame(dir);
     if (r.firstFrameMs < 0) {
@@ -114,6 +121,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
     inside.push_back(r.inGameMs);
     game.push_back(r.gameFrameMs);
     cpu.push_back(r.cpuSeconds);
+    cpuFirst.push_back(r.cpuToGameFrame);
     state.SetIterationTime(r.firstFrameMs / 1000);
   }
   std::error_code ec;
@@ -122,6 +130,7 @@ void BM_StartToFirstFrame(benchmark::State& state) {
   state.counters["in_game_median_ms"] = median(inside);
   state.counters["game_frame_median_ms"] = median(game);
   state.counters["cpu_median_s"] = median(cpu);
+  state.counters["cpu_to_game_frame_median_s"] = median(cpuFirst);
 }
 BENCHMARK(BM_StartToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(9);
 

@@ -11,10 +11,12 @@ endif()
 # for where Debian puts it.
 set_property(GLOBAL PROPERTY RULE_LAUNCH_LINK "${CMAKE_COMMAND} -E env NODE_PATH=/usr/share/nodejs")
 
-# Load-time errors are exceptions, so the page needs them; the runtime's prebuilt libraries have
-# the JavaScript-based kind only.
-add_compile_options(-fexceptions)
-add_link_options(-fexceptions)
+# Load-time errors are exceptions, so the page needs them. The WebAssembly kind: with the
+# JavaScript-based kind every call that may unwind goes out to a JavaScript trampoline and back,
+# which cost the headless game about half its time under node. Chromium and node have run them
+# for years; the runtime's prebuilt libraries come in this kind too (the "-except" ones).
+add_compile_options(-fwasm-exceptions)
+add_link_options(-fwasm-exceptions)
 
 add_library(sw_sqlite STATIC ${WEB_DEPS}/sqlite/sqlite3.c)
 target_include_directories(sw_sqlite SYSTEM PUBLIC ${WEB_DEPS}/sqlite)

@@ -17,6 +17,8 @@ struct LaunchOptions {
   bool headless = false;
   bool autopilot = false;
   bool verbose = false;
+  bool oneThread = false;             ///< the browser's one-thread road, on the desktop
+  bool loopTime = false;              ///< headless: print the frame loop's time per frame
   std::string script;                 ///< automation script, known to be a readable file
   std::filesystem::path record;       ///< --record: where this run's inputs go
   std::filesystem::path replay;       ///< --replay: the record to play back

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +22,7 @@
 #include "platform/device/device_facts.h"
 #include "platform/engine/content.h"
 #include "platform/engine/log.h"
+#include "platform/engine/portable.h"
 #include "platform/headless/frame_loop.h"
 // A build with the desktop front end makes two binaries: `steelway` itself, which runs headless
 // and links no window, GL or sound library (loading those cost every headless process more than
@@ -133,6 +135,7 @@ int replay(sw::LaunchOptions& o) {
 int play(sw::LaunchOptions& o) {
   using namespace sw;
   if (o.verbose) log::setMinLevel(log::Level::Debug);
+  if (o.oneThread) setWorkerThreads(false);
 #ifdef STEELWAY_WEB_PAGE
   // The page's content is packed at /content, and its data folder is the one web/pre.js keeps in
   // the browser's IndexedDB.
@@ -166,11 +169,21 @@ int play(sw::LaunchOptions& o) {
       if (!dir.empty()) std::filesystem::remove_all(dir, ec);
     }
   } scratchDir{scratch ? dataDir : std::filesystem::path()};
+#ifdef STEELWAY_WEB_PAGE
+  // The browser drives the frames after main() has returned: the session and its records live as
+  // long as the page.
+  GameSession& session = *new GameSession(dataDir, o.houseAds);
+#else
   GameSession session(dataDir, o.houseAds);
+#endif
   Engine& engine = *session.engine;
   if (o.seed) engine.random().seed(*o.seed);
+#ifdef STEELWAY_WEB_PAGE
+  [[maybe_unused]] DriveRecords& drives = *new DriveRecords(engine, dataDir);
+#else
   // Every drive of the player is kept; --record keeps the whole run besides.
   DriveRecords drives(engine, dataDir);
+#endif
   std::unique_ptr<InputRecorder> recorder;
   auto startRecording = [&] {
     if (o.record.empty()) return;
@@ -252,10 +265,16 @@ int play(sw::LaunchOptions& o) {
   if (!first.empty()) engine.loadSceneNow(first);
   startRecording();
   const double seconds = o.seconds > 0 ? o.seconds : (o.autopilot ? kRoadSeconds : 10);
+  const auto loopStart = std::chrono::steady_clock::now();
   const long frames = runHeadless(engine, seconds);
+  const std::chrono::duration<double, std::micro> loop =
+      std::chrono::steady_clock::now() - loopStart;
   finishRecording();
   std::printf("steelway: ran %ld frames headless; scene '%s'\n", frames,
               engine.activeScene() ? engine.activeScene()->name.c_str() : "");
+  if (o.loopTime && frames > 0)
+    std::printf("steelway: frame loop %.0f ms, %.2f us a frame\n", loop.count() / 1000,
+                loop.count() / static_cast<double>(frames));
   if (!o.autopilot) return 0;
   // The road ends at its last level; anything short of it is said, and is no success.
   const AutopilotRoadOutcome road = autopilotRoadOutcome(engine);

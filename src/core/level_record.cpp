@@ -1,6 +1,7 @@
 // Reading level records: the schema's checks, and the chosen level's record from the content.
 #include "core/level_record.h"
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -20,7 +21,20 @@ constexpr std::pair<Weather, const char*> kWeathers[] = {{Weather::None, "none"}
 
 // Every key a level file may hold; anything else is most likely a misspelt one.
 constexpr const char* kKeys[] = {"version", "stations", "prefix", "start", "countdown",
-                                 "weather", "track",    "route",  "items"};
+                                 "weather", "track",    "route",  "items", "limits"};
+
+// What "limits" may set of the level's speed limits, each with its range: limits in km/h above
+// 0, distances in metres, the tolerance in km/h and the warning's repeat in seconds.
+struct LimitKey {
+  const char* name;
+  int lo, hi;
+  bool aboveLo;  // lo itself is refused
+};
+constexpr LimitKey kLimitKeys[] = {
+    {"platformLimit", 0, 300, true},   {"platformBefore", 0, 5000, false},
+    {"junctionLimit", 0, 300, true},   {"junctionBefore", 0, 5000, false},
+    {"junctionAfter", 0, 5000, false}, {"tolerance", 0, 50, false},
+    {"warnEvery", 0, 600, true}};
 
 // The longest station prefix: it stands before the count in the HUD's small box.
 constexpr size_t kMaxPrefix = 8;
@@ -35,6 +49,11 @@ const char* weatherName(Weather w) {
   for (const auto& [v, name] : kWeathers)
     if (v == w) return name;
   return "none";
+}
+
+bool isLevelLimitKey(std::string_view key) {
+  return std::any_of(std::begin(kLimitKeys), std::end(kLimitKeys),
+                     [&](const LimitKey& l) { return key == l.name; });
 }
 
 std::optional<LevelRecord> readLevelRecord(const json& f, std::vector<LevelRecordProblem>& out) {
@@ -139,6 +158,35 @@ std::optional<LevelRecord> readLevelRecord(const json& f, std::vector<LevelRecor
       if (!r.track.empty() && !r.route.empty() && r.route.front() != r.track)
         fail("/route/0", "the route begins at '" + r.route.front() + "', not on the track '" +
                              r.track + "' the train starts on");
+    }
+  }
+  // The level's own speed limits; left out, the game's (30 km/h before platforms, 40 around
+  // junctions).
+  if (f.contains("limits")) {
+    const json& v = f["limits"];
+    if (!v.is_object()) {
+      fail("/limits", "expected an object of limit settings, found " + typeOf(v));
+    } else {
+      for (const auto& entry : v.items()) {
+        const std::string pointer = "/limits/" + entry.key();
+        const auto* k = std::find_if(std::begin(kLimitKeys), std::end(kLimitKeys),
+                                     [&](const LimitKey& l) { return entry.key() == l.name; });
+        if (k == std::end(kLimitKeys)) {
+          std::string known;
+          for (const LimitKey& l : kLimitKeys)
+            known += (known.empty() ? "" : ", ") + std::string(l.name);
+          fail(pointer, "unknown key '" + entry.key() + "' in the limits (" + known + ")");
+          continue;
+        }
+        const json& n = entry.value();
+        const double d = n.is_number() ? n.get<double>() : 0;
+        if (!n.is_number())
+          fail(pointer, "expected a number, found " + typeOf(n));
+        else if (!std::isfinite(d) || d > k->hi || (k->aboveLo ? d <= k->lo : d < k->lo))
+          fail(pointer, "expected " + std::string(k->aboveLo ? "above " : "from ") +
+                            std::to_string(k->lo) + (k->aboveLo ? " and at most " : " to ") +
+                            std::to_string(k->hi));
+      }
     }
   }
   if (required("items") && !f["items"].is_array())

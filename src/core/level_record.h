@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/json_read.h"
@@ -42,6 +43,11 @@ struct LevelRecordProblem {
 /// is returned only when there is none. Items are the expander's and are not read here.
 std::optional<LevelRecord> readLevelRecord(const json& file,
                                            std::vector<LevelRecordProblem>& problems);
+
+/// True for the settings a record's "limits" may give the level's speed limits ("platformLimit",
+/// "platformBefore", "junctionLimit", "junctionBefore", "junctionAfter", "tolerance",
+/// "warnEvery"); readLevelRecord checks their values.
+bool isLevelLimitKey(std::string_view key);
 
 /// The level file of a mode (1 classic, 2 cargo) and index, under content/:
 /// "levels/classic_0.json".

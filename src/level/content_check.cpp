@@ -3,6 +3,7 @@
 #include "level/content_check.h"
 
 #include <functional>
+#include <map>
 #include <set>
 
 #include "core/level_record.h"
@@ -14,6 +15,7 @@
 #include "driving/trigger_detector.h"
 #include "level/autopilot.h"
 #include "level/game_manger.h"
+#include "level/level_expander.h"
 #include "platform/engine/content.h"
 #include "platform/engine/content_cache.h"
 #include "platform/engine/json_read.h"
@@ -144,11 +146,45 @@ class Checker {
       if (clean_) checkRouteEnds(*root, routePaths, label, at);
     }
     checkStations(*root, row, label, at);
+    checkFills(*root, rel, *read.value, label, placedAt);
     if (!startPath) return;
     const std::vector<SceneObject*> reachable = reachablePaths(*startPath);
     placeAnchors(*root);
     checkBranchEnds(*root, reachable, label);
     checkZones(*root, routePaths, reachable, label);
+  }
+
+  // Two items filling one field of GameManger leave it to whichever is built last: each field is
+  // filled by one item of the level, in its record or in its events file.
+  void checkFills(SceneObject& root, const std::string& rel, const json& record,
+                  const std::string& label, const std::string& placedAt) {
+    std::map<std::string, SourceSpot> filled;
+    auto scan = [&](const std::string& fileRel, const json& level, const std::string& placed) {
+      if (!level.is_object() || !level.contains("items") || !level["items"].is_array()) return;
+      const std::string fileName = LoadContext::contentFileName(fileRel);
+      const json& items = level["items"];
+      for (size_t i = 0; i < items.size(); ++i)
+        for (const auto& [field, pointer] : levelItemFills(items[i])) {
+          const SourceSpot here{fileName, "/items/" + std::to_string(i) + pointer, placed};
+          auto [first, fresh] = filled.try_emplace(field, here);
+          if (!fresh)
+            problem(here, "a second item of " + label + " fills GameManger." + field + ", which " +
+                              first->second.text() + " fills already");
+        }
+    };
+    scan(rel, record, placedAt);
+    // The events file is placed under the root's "Events"; its items name where that is.
+    const std::string events = "levels/events/" + std::filesystem::path(rel).filename().string();
+    ContentCache::Result read = ContentCache::read(contentDir() / events);
+    if (!read.value) return;
+    std::string eventsPlacedAt;
+    if (SceneObject* holder = root.find("Events"))
+      for (const auto& c : holder->children())
+        if (const SourceSpot s = spotOf(c.get()); s.file == LoadContext::contentFileName(events)) {
+          eventsPlacedAt = s.placedAt;
+          break;
+        }
+    scan(events, *read.value, eventsPlacedAt);
   }
 
   // A route runs from path to path along links or continuations and ends on the goal's path.

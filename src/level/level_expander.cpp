@@ -1,6 +1,7 @@
 // Level files: zones, platforms and props placed by distance along a track.
 #include "level/level_expander.h"
 
+#include "core/level_record.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/render/mesh_shape.h"
 
@@ -387,10 +388,16 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
       ctx.mapSource(routeComponent + "/paths", spot("/route"));
       comps.push_back({{"type", "AutopilotRoute"}, {"paths", level["route"]}});
       out["components"] = std::move(comps);
-      // The limits before the route's platforms and junctions, and their warning tone.
+      // The limits before the route's platforms and junctions, and their warning tone. The
+      // record's check tells of a misspelt or mistyped setting; such a one keeps the game's.
       json limits = {{"type", "SpeedLimits"}};
+      const std::string limitsAt = jp + "/children/" + std::to_string(children.size());
       if (level.contains("limits") && level["limits"].is_object())
-        for (const auto& [k, v] : level["limits"].items()) limits[k] = v;
+        for (const auto& [k, v] : level["limits"].items())
+          if (isLevelLimitKey(k) && v.is_number()) {
+            ctx.mapSource(limitsAt + "/components/1/" + k, spot("/limits/" + k));
+            limits[k] = v;
+          }
       children.push_back(
           {{"name", "SpeedLimits"},
            {"components",
@@ -400,6 +407,20 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
   }
   out["children"] = std::move(children);
   if (!fills.empty()) out["fills"] = std::move(fills);
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> levelItemFills(const json& item) {
+  std::vector<std::pair<std::string, std::string>> out;
+  const TypeDesc* controller = registry().find("GameManger");
+  if (!controller || !item.is_object()) return out;
+  if (item.contains("name") && item["name"].is_string())
+    if (const FieldInfo* f = controller->field(item["name"].get<std::string>());
+        f && f->typeName == std::string("ref"))
+      out.emplace_back(f->name, "/name");
+  if (item.contains("refs") && item["refs"].is_object())
+    for (const auto& entry : item["refs"].items())
+      if (controller->field(entry.key())) out.emplace_back(entry.key(), "/refs/" + entry.key());
   return out;
 }
 

@@ -56,7 +56,7 @@ wait 12
 // its output. Empty when the run cannot be compared here (the reason is in `skip`) or the game
 // failed (the test fails then).
 std::string runDrive(const fs::path& dir, const std::string& script, const fs::path& shot,
-                     std::string& skip) {
+                     std::string& skip, const std::vector<std::string>& extra = {}) {
   fs::create_directories(dir / "data");
   { std::ofstream(dir / "drive.txt") << script; }
   std::vector<std::string> args = {"xvfb-run", "-a", "env", "LP_NUM_THREADS=2",
@@ -67,6 +67,7 @@ std::string runDrive(const fs::path& dir, const std::string& script, const fs::p
                                    (dir / "drive.txt").string(), "--size", "640x360",
                                    "--render-scale", "1", "--seed", "7"};
   if (!shot.empty()) args.insert(args.end(), {"--screenshot", shot.string()});
+  args.insert(args.end(), extra.begin(), extra.end());
   const test::RunResult r = test::runProgram("/usr/bin/env", args);
   if (r.exit != 0) {
     const bool noServer = r.exit == 127 || r.output.find("xvfb-run") != std::string::npos ||
@@ -111,11 +112,12 @@ Difference compare(const Image& got, const Image& want) {
           static_cast<double>(far) / static_cast<double>(got.rgb.size() / 3)};
 }
 
-TEST(PictureTest, ARainyDriveAtRenderScaleOneLooksAsTheReference) {
+// The drive's frame against the reference; `extra` are further options for the game.
+void expectTheReferencePicture(const std::vector<std::string>& extra) {
   const fs::path dir = fs::temp_directory_path() / ("steelway-picture-" + std::to_string(getpid()));
   const fs::path shot = dir / "shot.png";
   std::string skip;
-  if (runDrive(dir, kDrive, shot, skip).empty()) {
+  if (runDrive(dir, kDrive, shot, skip, extra).empty()) {
     fs::remove_all(dir);
     if (!skip.empty()) GTEST_SKIP() << skip;
     return;
@@ -125,7 +127,7 @@ TEST(PictureTest, ARainyDriveAtRenderScaleOneLooksAsTheReference) {
   const Image got = readPng(shot);
   ASSERT_EQ(got.w, 640);
   ASSERT_EQ(got.h, 360);
-  if (std::getenv("STEELWAY_UPDATE_PICTURES")) {
+  if (extra.empty() && std::getenv("STEELWAY_UPDATE_PICTURES")) {
     fs::create_directories(referenceDir());
     stbi_write_png_compression_level = 9;
     ASSERT_TRUE(stbi_write_png(reference.c_str(), got.w, got.h, 3, got.rgb.data(), got.w * 3));
@@ -142,6 +144,18 @@ TEST(PictureTest, ARainyDriveAtRenderScaleOneLooksAsTheReference) {
                     << " of 255, " << d.farShare * 100 << " % of pixels off by more than 24 (the "
                     << "frame drawn is kept at " << shot << ")";
   if (same) fs::remove_all(dir);
+}
+
+TEST(PictureTest, ARainyDriveAtRenderScaleOneLooksAsTheReference) {
+  expectTheReferencePicture({});
+}
+
+// The browser's road on the desktop: the glyphs baked, the textures made and the clips decoded
+// on the main thread, the ad network and the analytics writer run by the frames. A step of it
+// that waited for a thread that is not there would hang the drive; one that skipped its work
+// would leave text or surfaces missing from the picture.
+TEST(PictureTest, OnOneThreadTheDriveLooksAsTheReference) {
+  expectTheReferencePicture({"--one-thread"});
 }
 
 // Frames build on what the last one left in the framebuffer (a software rasteriser skips its
@@ -169,6 +183,9 @@ TEST(PictureTest, TwoFramesOfAPausedDriveAreTheSamePicture) {
 }
 #else
 TEST(PictureTest, ARainyDriveAtRenderScaleOneLooksAsTheReference) {
+  GTEST_SKIP() << "built without the desktop front end: no picture to compare";
+}
+TEST(PictureTest, OnOneThreadTheDriveLooksAsTheReference) {
   GTEST_SKIP() << "built without the desktop front end: no picture to compare";
 }
 TEST(PictureTest, TwoFramesOfAPausedDriveAreTheSamePicture) {

@@ -10,6 +10,7 @@
 #include "app/command_line.h"
 #include "app/register_all.h"
 #include "core/level_selection.h"
+#include "driving/speed_limits.h"
 #include "driving/timer.h"
 #include "level/game_manger.h"
 #include "platform/engine/content.h"
@@ -172,6 +173,41 @@ const BreakCase kBreaks[] = {
      "route: no train on /Tracks/Track0/Path, /Tracks/Track0/Left passes through it, placed on "
      "'/Tracks/Track0/Left' (placed at @/levels/classic_0.json: /items/3/prefab, placed at "
      "@/scenes/train_simulation.json: /objects/8/children/0)"},
+    // The level's own speed limits: known settings, numbers, in range.
+    {"a misspelt limit", "levels/classic_0.json",
+     [](json& l) {
+       l["limits"] = {{"platfromLimit", 20}};
+     },
+     "@/levels/classic_0.json: /limits/platfromLimit: unknown key 'platfromLimit' in the limits "
+     "(platformLimit, platformBefore, junctionLimit, junctionBefore, junctionAfter, tolerance, "
+     "warnEvery)"},
+    {"a limit of no speed", "levels/classic_0.json",
+     [](json& l) {
+       l["limits"] = {{"junctionLimit", 0}};
+     },
+     "@/levels/classic_0.json: /limits/junctionLimit: expected above 0 and at most 300"},
+    {"a limit distance given as text", "levels/classic_0.json",
+     [](json& l) {
+       l["limits"] = {{"platformBefore", "150"}};
+     },
+     "@/levels/classic_0.json: /limits/platformBefore: expected a number, found string"},
+    {"limits that are no settings", "levels/classic_0.json", [](json& l) { l["limits"] = 30; },
+     "@/levels/classic_0.json: /limits: expected an object of limit settings, found number"},
+    // Two items filling one field of the level controller: the one built last would win.
+    {"two items filling one reference", "levels/classic_0.json",
+     [](json& l) {
+       item(l, "TreesA")["refs"] = {{"cutCam1Lvl1", "."}};
+     },
+     "@/levels/classic_0.json: /items/20/name: a second item of classic level 1 (index 0) fills "
+     "GameManger.cutCam1Lvl1, which @/levels/classic_0.json: /items/0/refs/cutCam1Lvl1 fills "
+     "already"},
+    {"a record's item and an event's filling one reference", "levels/classic_0.json",
+     [](json& l) {
+       item(l, "TreesB")["refs"] = {{"car1", "."}};
+     },
+     "@/levels/events/classic_0.json: /items/2/refs/car1: a second item of classic level 1 (index "
+     "0) fills GameManger.car1, which @/levels/classic_0.json: /items/1/refs/car1 fills already "
+     "(placed at @/scenes/train_simulation.json: /objects/8/children/0/children/0)"},
     {"a junction to a path the track lacks", "tracks/track0.json",
      [](json& t) {
        t["expand"]["paths"][0]["points"][4]["components"][0]["leftControlPoint"] = "@Lfet:0";
@@ -242,6 +278,7 @@ TEST(ContentCheck, ALevelChangedInItsFileAloneChecksAndPlaysWithTheNewValues) {
     l["countdown"] = 123;
     l["stations"] = 2;
     l["weather"] = "sand";
+    l["limits"] = {{"junctionLimit", 25}, {"platformBefore", 120}};
     removeItems(l, {"Station3"});
   });
   EXPECT_EQ(checkIn(copy.root()).problems, std::vector<std::string>{});
@@ -266,6 +303,10 @@ TEST(ContentCheck, ALevelChangedInItsFileAloneChecksAndPlaysWithTheNewValues) {
   EXPECT_FLOAT_EQ(RenderSettings::current.fogDensity, 0.004f);
   EXPECT_TRUE(session.engine->findObject("/Weather/SandEffect")->activeSelf());
   EXPECT_FALSE(session.engine->findObject("/Weather/SnowFall")->activeSelf());
+  ASSERT_TRUE(SpeedLimits::instance);
+  EXPECT_EQ(SpeedLimits::instance->junctionLimit, 25);
+  EXPECT_EQ(SpeedLimits::instance->platformBefore, 120);
+  EXPECT_EQ(SpeedLimits::instance->platformLimit, 30) << "what the level leaves out is the game's";
 }
 
 // The command line's --check-content lists the problems and says so in its exit code.

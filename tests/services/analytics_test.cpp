@@ -8,6 +8,7 @@
 #include "ads_fixture.h"
 #include "core/settings_keys.h"
 #include "platform/engine/log.h"
+#include "platform/engine/portable.h"
 #include "services/analytics_report.h"
 
 namespace sw::test {
@@ -142,6 +143,24 @@ TEST_F(Analytics, TheServiceRefusesBadNamesAndTheCallerGoesOn) {
   EXPECT_EQ(logs.count("'has space' is no event name"), 1);
 }
 
+// With one thread (the browser) the game's frames write the events: a road through the menus
+// reaches the file with no flush and no writer's thread.
+TEST_F(Analytics, OnOneThreadTheFramesWriteTheEvents) {
+  setWorkerThreads(false);
+  struct Restore {
+    ~Restore() { setWorkerThreads(true); }
+  } restore;
+  toMenu();
+  script("call MainMenu.MenuToModes\ncall MainMenu.SecondModeSel");
+  seconds(0.1);
+  EXPECT_EQ(session->analytics->threadId(), std::thread::id());
+  std::vector<std::string> names;
+  for (const auto& e : sdk::LocalAnalytics::read(dir.path / "analytics.db"))
+    names.push_back(e.name);
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"main_menu", "Mode_Selection", "cargo_mode_selected"}));
+}
+
 // The writer batches on its own thread: a thousand events cost the caller no disk time.
 TEST_F(Analytics, LoggingNeverWaitsForTheDisk) {
   sdk::LocalAnalytics a(dir.path / "many.db");
@@ -207,25 +226,45 @@ TEST_F(Analytics, TheBinaryPrintsTheFunnelOfItsDataFolder) {
 
 namespace sw::test {
 namespace {
-TEST(LocalAnalyticsService, TheDependencyCheckAnswersFromTheServiceThread) {
-  TempDir dir;
-  std::thread::id from;
-  sdk::DependencyStatus got = sdk::DependencyStatus::UnavailableOther;
-  {
-    sdk::LocalAnalytics a(dir.path / "a.db");
-    a.checkDependencies([&](sdk::DependencyStatus s) {
-      got = s;
-      from = std::this_thread::get_id();
-    });
-    a.flush();
-    EXPECT_EQ(from, a.threadId());
+// With the writer's thread the check answers from it; with one thread (the browser) nothing
+// answers or reaches the file until the frame's pump(), which answers on the caller's thread.
+TEST(LocalAnalyticsService, TheDependencyCheckAnswersFromTheWriterOrThePump) {
+  for (const bool threads : {true, false}) {
+    SCOPED_TRACE(threads ? "the writer's thread" : "one thread");
+    setWorkerThreads(threads);
+    TempDir dir;
+    std::thread::id from;
+    sdk::DependencyStatus got = sdk::DependencyStatus::UnavailableOther;
+    bool answered = false;
+    {
+      sdk::LocalAnalytics a(dir.path / "a.db");
+      a.setCollectionEnabled(true);
+      a.checkDependencies([&](sdk::DependencyStatus s) {
+        got = s;
+        answered = true;
+        from = std::this_thread::get_id();
+      });
+      a.logEvent("main_menu");
+      if (!threads) {
+        EXPECT_FALSE(answered) << "answered before the frame's pump";
+        EXPECT_TRUE(sdk::LocalAnalytics::read(dir.path / "a.db").empty());
+        a.pump();
+        EXPECT_TRUE(answered);
+        EXPECT_EQ(sdk::LocalAnalytics::read(dir.path / "a.db").size(), 1u);
+        a.logEvent("Mode_Selection");  // left queued: the service writes it as it goes
+      }
+      a.flush();
+      EXPECT_EQ(from, threads ? a.threadId() : std::this_thread::get_id());
+    }
+    EXPECT_EQ(got, sdk::DependencyStatus::Available);
+    EXPECT_EQ(sdk::LocalAnalytics::read(dir.path / "a.db").size(), threads ? 1u : 2u);
+    // A folder that cannot hold the file: the service says so and drops events.
+    sdk::LocalAnalytics bad("/proc/no/such/place/a.db");
+    bad.checkDependencies([&](sdk::DependencyStatus s) { got = s; });
+    bad.flush();
+    EXPECT_EQ(got, sdk::DependencyStatus::UnavailableOther);
   }
-  EXPECT_EQ(got, sdk::DependencyStatus::Available);
-  // A folder that cannot hold the file: the service says so and drops events.
-  sdk::LocalAnalytics bad("/proc/no/such/place/a.db");
-  bad.checkDependencies([&](sdk::DependencyStatus s) { got = s; });
-  bad.flush();
-  EXPECT_EQ(got, sdk::DependencyStatus::UnavailableOther);
+  setWorkerThreads(true);
 }
 }  // namespace
 }  // namespace sw::test

@@ -237,7 +237,9 @@ class DesktopLoop {
     renderer_.setRenderScale(opt_.renderScale > 0 ? opt_.renderScale
                              : offline_           ? 1.0f
                                                   : picker_.scaleFor(pxW, pxH));
-    renderer_.draw(engine_, pxW, pxH);
+    covered_ =
+        firstLookColour(layout_, static_cast<float>(winW_), static_cast<float>(winH_)).has_value();
+    renderer_.draw(engine_, pxW, pxH, covered_);
     // The UI's draw lists are made while the GL still works on the 3D view (a software
     // rasteriser's threads do), and drawn over it after.
     window_.beginImGuiFrame();
@@ -282,7 +284,8 @@ class DesktopLoop {
     if (rendered_ == 1) web::firstFramePresented();
     t.end = SteadyClock::now();
     if (rendered_ == 1 && opt_.benchFrames > 0) FrameBench::firstGameFramePresented(t.end);
-    if (opt_.renderScale <= 0 && !offline_ && !picker_.decided()) {
+    // A frame under a cover drew no view: it says nothing of what the view costs.
+    if (opt_.renderScale <= 0 && !offline_ && !picker_.decided() && !covered_) {
       picker_.frameDrawn(msBetween(t.gameDone, t.end));
       if (picker_.decided())
         log::info("renderer: the 3D view draws at " +
@@ -314,6 +317,7 @@ class DesktopLoop {
   ScreenshotOverlay* shots_ = nullptr;
   StoreNotice* storeNotice_ = nullptr;
   FrameBench bench_;
+  bool covered_ = false;  // this frame's view lies under an opaque cover and was not drawn
   size_t hook_ = 0;
   bool running_ = true;
   RenderScalePicker picker_{false};
@@ -370,8 +374,11 @@ int runDesktop(Engine& engine, const DesktopOptions& options) {
     engine.service<AudioSystem>().setBackend(std::move(backend));
   g_pageLoop = new DesktopLoop(engine, *window, opt);
   g_pageEngine = &engine;
-  // No ASYNCIFY: main() ends here (its objects stay, unwound by no one) and the page runs on.
-  emscripten_set_main_loop_arg(pageFrame, nullptr, 0, true);
+  // No ASYNCIFY: main() returns after this and the page runs on. Not by the simulated infinite
+  // loop: it unwinds main() with a JavaScript exception, which WebAssembly's exception handling
+  // catches in every frame to run its destructors, so the engine would go with it. What the frames
+  // use was made on the heap for the life of the page instead.
+  emscripten_set_main_loop_arg(pageFrame, nullptr, 0, false);
   return 0;
 }
 

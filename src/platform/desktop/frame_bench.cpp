@@ -1,6 +1,8 @@
 // Frame-time figures for --bench-frames.
 #include "platform/desktop/frame_bench.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <utility>
@@ -35,6 +37,12 @@ void FrameBench::firstGameFramePresented(FrameTimes::Point at) {
   firstFramePresented(at);
   std::printf("bench: first game frame presented %.1f ms after the program started\n",
               msBetween(kProgramStarted, at));
+  // The process's CPU so far, its renderer's threads and what ran before an exec included.
+  rusage use{};
+  getrusage(RUSAGE_SELF, &use);
+  auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  std::printf("bench: %.3f CPU-s to the first game frame\n",
+              seconds(use.ru_utime) + seconds(use.ru_stime));
   std::fflush(stdout);
 }
 

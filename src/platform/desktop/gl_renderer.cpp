@@ -555,11 +555,13 @@ void GlRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, const 
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::draw(Engine& engine, int width, int height) {
+void GlRenderer::draw(Engine& engine, int width, int height, bool covered) {
   drawCalls_ = 0;
   vertices_ = 0;
   Camera* cam = Camera::current();
-  if (!cam) {  // menus without a camera show their UI over the clear colour
+  // Menus without a camera show their UI over the clear colour; under a cover nothing of the
+  // view shows, and a software rasteriser would shade every pixel of it for nothing.
+  if (!cam || covered) {
     viewW_ = width;
     viewH_ = height;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -29,8 +29,10 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  /// Draws one frame into the default framebuffer of the given pixel size.
-  void draw(Engine& engine, int width, int height);
+  /// Draws one frame into the default framebuffer of the given pixel size. A view `covered` by
+  /// an opaque layer of the UI over the whole window (a fader at its darkest) is left undrawn:
+  /// the framebuffer is only cleared for the UI.
+  void draw(Engine& engine, int width, int height, bool covered = false);
   /// The share of each axis the 3D view is drawn at (0.25 to 1). Below 1 the view goes to an
   /// offscreen image that is scaled up into the window; what is drawn after (the UI) stays sharp.
   void setRenderScale(float scale);

@@ -224,9 +224,11 @@ void checkReadable(sqlite3* db) {
 void useWal(sqlite3* db, const std::string& name) {
 #ifdef __EMSCRIPTEN__
   // The page's file system has no shared memory for the WAL index, and the page is the file's
-  // only user: the rollback journal it starts with is the safe choice there.
-  (void)db;
+  // only user: the rollback journal it starts with is the safe choice there. Holding the file's
+  // lock for good spares every transaction (and every look for other writers) the file checks a
+  // shared lock starts with, each of which is a call out of the wasm.
   (void)name;
+  exec(db, "PRAGMA locking_mode=EXCLUSIVE");
   return;
 #endif
   Stmt mode = prepare(db, "PRAGMA journal_mode=WAL");

@@ -20,6 +20,7 @@
 #include "platform/audio/audio.h"
 #include "platform/audio/clip_file.h"
 #include "platform/engine/content.h"
+#include "platform/engine/portable.h"
 #include "sound_synth.h"
 
 namespace sw {
@@ -222,7 +223,7 @@ TEST(SoundFilesTest, ADamagedFileIsNamedAndSilent) {
 
 // Finding a clip (as a scene load does) waits for nothing, and a queued decode runs on the clip
 // jobs: this generator cannot finish until the test lets it, so a find or a decodeSoon that made
-// the samples on the spot would hang here. A build with one thread runs the jobs inline.
+// the samples on the spot would hang here. With one thread the jobs run inline.
 TEST(SoundFilesTest, DecodesRunOnTheClipJobsAndFindingWaitsForNothing) {
   std::promise<void> release;
   std::shared_future<void> gate = release.get_future().share();
@@ -248,11 +249,27 @@ TEST(SoundFilesTest, DecodesRunOnTheClipJobsAndFindingWaitsForNothing) {
   p->decodeSoon();
   ASSERT_EQ(posted.size(), 1u);
   EXPECT_EQ(clipDecodeCount(), before);
-  posted[0]();  // the web build's runner does this at once
+  posted[0]();
   EXPECT_EQ(clipDecodeCount(), before + 1);
   EXPECT_EQ(p->pcm().size(), static_cast<size_t>(ClipLibrary::kSampleRate / 20));
   EXPECT_EQ(clipDecodeCount(), before + 1);
   setClipJobRunner(worker);
+
+  // With one thread (the browser) the game's own runner decodes where it is asked, on the
+  // asking thread, and nothing is left queued.
+  setWorkerThreads(false);
+  std::thread::id decodedOn;
+  clipLibrary().add("test_inline", [&decodedOn](int sr) {
+    decodedOn = std::this_thread::get_id();
+    return std::vector<float>(sr / 20, 0.5f);
+  });
+  AudioClip* in = clipLibrary().find("test_inline");
+  const int inlineBefore = clipDecodeCount();
+  in->decodeSoon();
+  setWorkerThreads(true);
+  EXPECT_EQ(clipDecodeCount(), inlineBefore + 1);
+  EXPECT_EQ(decodedOn, std::this_thread::get_id());
+  EXPECT_EQ(in->pcm().size(), static_cast<size_t>(ClipLibrary::kSampleRate / 20));
 }
 
 // Music streams: played a block at a time (the real output's blocks) it gives exactly the whole

@@ -1,5 +1,6 @@
 // The house-ad network on its own: latency on its clock, fill, failures when told, its thread,
-// its behaviour file, and what its screen offers.
+// its behaviour file, and what its screen offers. Each runs twice: with the network's thread, and
+// with one thread as in the browser, where advance() runs the due jobs itself.
 #include "platform/sdk/house_ads.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include "../engine/engine_test_util.h"
 #include "platform/device/device_facts.h"
 #include "platform/engine/content.h"
+#include "platform/engine/portable.h"
 
 namespace sw::sdk {
 namespace {
@@ -55,10 +57,14 @@ HouseAdConfig config(const std::string& j) {
   return c;
 }
 
-class HouseAdsTest : public ::testing::Test {
+class HouseAdsTest : public ::testing::TestWithParam<bool> {
  protected:
   std::shared_ptr<Recorder> rec = std::make_shared<Recorder>();
-  void TearDown() override { deviceOverrides() = {}; }
+  void SetUp() override { setWorkerThreads(GetParam()); }
+  void TearDown() override {
+    deviceOverrides() = {};
+    setWorkerThreads(true);
+  }
   std::unique_ptr<HouseAds> make(const std::string& j,
                                  std::filesystem::path creatives = contentDir() /
                                                                    "house_ads.json") {
@@ -67,7 +73,7 @@ class HouseAdsTest : public ::testing::Test {
   }
 };
 
-TEST_F(HouseAdsTest, LoadsLandAfterTheirLatencyOnTheNetworkThread) {
+TEST_P(HouseAdsTest, LoadsLandAfterTheirLatencyOnTheNetworksThreadOrInline) {
   auto net = make(R"({"latency": 1.0, "init_latency": 0.5})");
   net->secondary().initialize("game", true, rec);
   net->advance(0.4);
@@ -75,8 +81,12 @@ TEST_F(HouseAdsTest, LoadsLandAfterTheirLatencyOnTheNetworkThread) {
   EXPECT_FALSE(net->secondary().isInitialized());
   net->advance(0.1);
   EXPECT_EQ(rec->take(), std::vector<std::string>{"init"});
-  EXPECT_NE(rec->threads.front(), std::this_thread::get_id());
-  EXPECT_EQ(rec->threads.front(), net->threadId());
+  if (GetParam()) {
+    EXPECT_NE(rec->threads.front(), std::this_thread::get_id());
+    EXPECT_EQ(rec->threads.front(), net->threadId());
+  } else {
+    EXPECT_EQ(rec->threads.front(), std::this_thread::get_id()) << "one thread calls back inline";
+  }
 
   net->secondary().load("Rewarded_Android", rec);
   net->advance(0.99);
@@ -86,7 +96,7 @@ TEST_F(HouseAdsTest, LoadsLandAfterTheirLatencyOnTheNetworkThread) {
 }
 
 // Each way a load or a start can fail, told by the behaviour file or by the device.
-TEST_F(HouseAdsTest, FillFailuresAndTheDeviceDecideWhatLoads) {
+TEST_P(HouseAdsTest, FillFailuresAndTheDeviceDecideWhatLoads) {
   struct Case {
     const char* config;
     bool online;
@@ -120,7 +130,7 @@ TEST_F(HouseAdsTest, FillFailuresAndTheDeviceDecideWhatLoads) {
   }
 }
 
-TEST_F(HouseAdsTest, AFillRateServesAboutThatShareOfLoads) {
+TEST_P(HouseAdsTest, AFillRateServesAboutThatShareOfLoads) {
   auto net = make(R"({"latency": 0, "init_latency": 0, "fill": 0.3, "seed": 11})");
   net->secondary().initialize("game", false, rec);
   net->advance(0.01);
@@ -132,12 +142,12 @@ TEST_F(HouseAdsTest, AFillRateServesAboutThatShareOfLoads) {
   EXPECT_LT(loaded, 150);
 }
 
-TEST_F(HouseAdsTest, APrimaryToldToFailThrowsFromItsInitialisation) {
+TEST_P(HouseAdsTest, APrimaryToldToFailThrowsFromItsInitialisation) {
   auto net = make(R"({"fail": "init"})");
   EXPECT_THROW(net->primary().initialize([] {}), std::runtime_error);
 }
 
-TEST_F(HouseAdsTest, ABrokenCreativesFileFailsTheLoadNamingIt) {
+TEST_P(HouseAdsTest, ABrokenCreativesFileFailsTheLoadNamingIt) {
   test::TempDir dir;
   const auto bad = dir.write("ads.json", R"({"creatives": [{"art": "art:train:1"}]})");
   auto net = make(R"({"latency": 0, "init_latency": 0})", bad);
@@ -155,7 +165,7 @@ TEST_F(HouseAdsTest, ABrokenCreativesFileFailsTheLoadNamingIt) {
 
 // The interstitial offers its close button only after its delay; the video pays only when it
 // runs to the end; a second full-screen ad never covers the first.
-TEST_F(HouseAdsTest, TheScreenOffersCloseAfterItsDelayAndVideosEndCompletedOrSkipped) {
+TEST_P(HouseAdsTest, TheScreenOffersCloseAfterItsDelayAndVideosEndCompletedOrSkipped) {
   auto net = make(R"({"latency": 0, "init_latency": 0, "close_after": 2, "video_seconds": 3})");
   auto ad = net->primary().createInterstitial("unit");
   ad->setListener(rec);
@@ -204,7 +214,7 @@ TEST_F(HouseAdsTest, TheScreenOffersCloseAfterItsDelayAndVideosEndCompletedOrSki
                                       "complete Rewarded_Android skipped"}));
 }
 
-TEST_F(HouseAdsTest, BannersShowOnlyOnceLoadedAndShownAtTheirPosition) {
+TEST_P(HouseAdsTest, BannersShowOnlyOnceLoadedAndShownAtTheirPosition) {
   auto net = make(R"({"latency": 0.5})");
   auto banner = net->primary().createBanner("u", BannerSize::Standard, AdPosition::Bottom);
   banner->loadAd();
@@ -224,7 +234,7 @@ TEST_F(HouseAdsTest, BannersShowOnlyOnceLoadedAndShownAtTheirPosition) {
 }
 
 // The top banner used to advertise the same creative for the whole run, in every scene.
-TEST_F(HouseAdsTest, AShownBannerTakesTheNextAdAfterItsRefreshTime) {
+TEST_P(HouseAdsTest, AShownBannerTakesTheNextAdAfterItsRefreshTime) {
   auto net = make(R"({"latency": 0.1, "banner_refresh": 5})");
   auto banner = net->primary().createBanner("u", BannerSize::Standard, AdPosition::Top);
   banner->loadAd();
@@ -247,6 +257,11 @@ TEST_F(HouseAdsTest, AShownBannerTakesTheNextAdAfterItsRefreshTime) {
   banner->show();
   EXPECT_TRUE(net->display().banner.visible) << "a hidden banner keeps its ad";
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, HouseAdsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& i) {
+                           return i.param ? "NetworkThread" : "OneThread";
+                         });
 
 TEST(HouseAdConfig, BadBehaviourNamesTheSourceAndTheKey) {
   const std::pair<const char*, const char*> cases[] = {
