@@ -330,9 +330,11 @@ class DesktopLoop {
   double accumulator_ = 0;
   SteadyClock::time_point last_ = SteadyClock::now();
   std::string lastStats_;
+#ifndef __EMSCRIPTEN__
   std::string queryText_;
   bool queriesEnded_ = false;
   int answered_ = 0;
+#endif
 };
 
 }  // namespace
