@@ -34,25 +34,39 @@ async function pageOpen(browser, url) {
   console.log(`page open to first frame: median ${median(opens).toFixed(0)} ms of ${opens.map((v) => v.toFixed(0)).join(', ')} (goal 1500 ms)`);
 }
 
+// Three visits to classic level 1, 300 frames each: the median gap between frames (the browser
+// paces them to the display's 60 Hz, so 16.7 ms is a frame kept), the share of gaps of a frame or
+// more missed, and the game's own part of a frame. The machine is shared: the figure is the
+// median of the visits' medians, each printed.
 async function frameTime(browser, url) {
-  const ctx = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
-  const g = await GamePage.open(ctx, url);
-  await intoClassicLevel1(g);
-  await g.page.waitForTimeout(1500);
-  const { gaps, work } = await g.page.evaluate(() => new Promise((done) => {
-    const gaps = [], work = [];
-    let last = 0;
-    const tick = (t) => {
-      if (last) gaps.push(t - last);
-      work.push(Module.steelwayFrameMs);
-      last = t;
-      if (gaps.length < 300) requestAnimationFrame(tick); else done({ gaps, work });
-    };
-    requestAnimationFrame(tick);
-  }));
-  console.log(`frame at 1280x720 in classic level 1 (SwiftShader): median ${median(gaps).toFixed(1)} ms between frames, ` +
-              `${median(work).toFixed(1)} ms of it the game's own (goal 16.7 ms)`);
-  await ctx.close();
+  const visits = [];
+  for (let i = 0; i < 3; ++i) {
+    const ctx = await browser.newContext({ viewport: { width: 1280, height: 720 }, hasTouch: true });
+    const g = await GamePage.open(ctx, url);
+    await intoClassicLevel1(g);
+    await g.page.waitForTimeout(1500);
+    const { gaps, work, attrs } = await g.page.evaluate(() => new Promise((done) => {
+      const gaps = [], work = [];
+      let last = 0;
+      const tick = (t) => {
+        if (last) gaps.push(t - last);
+        work.push(Module.steelwayFrameMs);
+        last = t;
+        if (gaps.length < 300) requestAnimationFrame(tick);
+        else done({ gaps, work, attrs: GLctx.getContextAttributes() });
+      };
+      requestAnimationFrame(tick);
+    }));
+    if (i === 0) {
+      const on = Object.entries(attrs).filter(([, v]) => v === true).map(([k]) => k);
+      console.log(`frame: the WebGL context has ${on.join(', ')}; canvas ${await g.page.evaluate(() => `${Module.canvas.width}x${Module.canvas.height}`)}`);
+    }
+    visits.push({ gap: median(gaps), missed: gaps.filter((v) => v > 25).length / gaps.length, work: median(work) });
+    await ctx.close();
+  }
+  console.log(`frame at 1280x720 in classic level 1 (SwiftShader): median ${median(visits.map((v) => v.gap)).toFixed(1)} ms between frames ` +
+              `(visits ${visits.map((v) => v.gap.toFixed(1)).join(', ')}; frames missed ${visits.map((v) => (v.missed * 100).toFixed(0) + ' %').join(', ')}), ` +
+              `${median(visits.map((v) => v.work)).toFixed(1)} ms of it the game's own (goal 16.7 ms)`);
 }
 
 // The autopilot's whole road (twenty levels, about 197,000 frames) headless, as a player runs it.

@@ -21,8 +21,9 @@ Module.preRun.push(function () {
     busy = true;
     FS.syncfs(false, function (err) {
       busy = false;
+      // A failed copy is said until one gets through (the store keeps every value meanwhile).
       if (err) Module.steelwayStorageError = 'writing it failed: ' + (err.message || err);
-      else Module.steelwaySyncs++;
+      else { Module.steelwayStorageError = ''; Module.steelwaySyncs++; }
       if (again) { again = false; Module.steelwaySync(); }
     });
   };

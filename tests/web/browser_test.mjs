@@ -146,6 +146,24 @@ async function playAndKeep(context, url) {
   await g.query('expect /Canvas/LevelSel/Levels/Level2/Lock inactive');
   await g.query('expect /Canvas/LevelSel/Levels/Level3/Lock active');
   step(`after a reload: ${coins} coins and level 2 open`);
+
+  // The browser's storage full: the page's copy fails, and the player is told as of a full disk,
+  // until a copy gets through again.
+  await g.page.evaluate(() => {
+    window.keptSyncfs = FS.syncfs;
+    FS.syncfs = (populate, done) => done(new DOMException('The quota has been exceeded.', 'QuotaExceededError'));
+    Module._steelway_page_hidden();
+  });
+  await g.waitFor('the storage notice', async () => (await g.call('steelway_notice')).includes(
+    'Progress cannot be saved in this browser (writing it failed: The quota has been exceeded)'), 10);
+  await g.page.waitForTimeout(300);
+  await g.screenshot(path.join(shots, 'phone_storage_full.png'));
+  await g.page.evaluate(() => {
+    FS.syncfs = window.keptSyncfs;
+    Module._steelway_page_hidden();
+  });
+  await g.waitFor('the all-clear', async () => (await g.call('steelway_notice')) === 'Progress is saved again.', 10);
+  step('a full browser storage said on screen, and its end');
   await g.page.close();
 }
 
@@ -163,19 +181,21 @@ async function levelAgainstDesktop(context, url) {
   await g.screenshot(path.join(shots, 'wide_pause_panel.png'));
   await g.page.close();
 
+  // The desktop's picture comes by the same road, through the menus (tests/scripts/
+  // classic0_menu_road.txt), so the house banner over the HUD and the chosen train's top speed
+  // are in both.
   const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'steelway-web-'));
-  const script = path.join(dir, 'level.txt');
-  fs.writeFileSync(script, 'select classic 0\nload "Train simulation"\nwait 2.5\n');
   const desk = path.join(shots, 'desktop_level.png');
-  desktopScreenshot(desktopBinary, script, desk, path.join(dir, 'data'));
+  desktopScreenshot(desktopBinary, path.join(root, 'tests/scripts/classic0_menu_road.txt'), desk,
+                    path.join(dir, 'data'));
   const same = await pictureDifference(context, web, desk);
   const menu = await pictureDifference(context, path.join(shots, 'wide_menu.png'), desk);
   step(`level picture: ${same.toFixed(1)} from the desktop's (the menu is ${menu.toFixed(1)} from it)`);
   fs.rmSync(dir, { recursive: true, force: true });
-  // The browser came through the menus, so the house banner stands over its HUD and its train's
-  // top speed is set; the desktop's picture was loaded straight into the level, without either.
-  assert.ok(same < 25, `the browser's level looks unlike the desktop's (${same.toFixed(1)})`);
-  assert.ok(menu > same * 1.5, 'the comparison cannot tell the menu from the level');
+  // Two rasterisers round edges apart by a little; a missing HUD, sky or train moves it by tens.
+  const bound = 8;
+  assert.ok(same < bound, `the browser's level looks unlike the desktop's (${same.toFixed(1)}, bound ${bound})`);
+  assert.ok(menu > 4 * bound, `the comparison cannot tell the menu from the level (${menu.toFixed(1)})`);
 }
 
 const server = await startServer();

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/engine/content.h"
 #include "platform/engine/json_read.h"
 #include "platform/ui/controls.h"
 #include "platform/ui/input.h"
@@ -102,7 +103,14 @@ std::string key(ScriptRunner& r, const std::vector<std::string>& w) {
     return "unknown key '" + w[1] + "' (the names are those of src/platform/ui/key_names.cpp)";
   Engine& e = r.engine();
   InputMap& keys = e.service<InputMap>();
-  if (!keys.loaded()) return "no key table is loaded";
+  // A session reads the table once; an engine of its own (a tool, a fuzzer) reads it here.
+  if (!keys.loaded()) {
+    try {
+      keys.loadFile(contentDir() / "input_map.json");
+    } catch (const std::exception& x) {
+      return std::string("no key table: ") + x.what();
+    }
+  }
   UiLayout layout;
   layout.build(e, kKeyScreenW, kKeyScreenH);
   e.service<UiFocus>().refresh(layout);

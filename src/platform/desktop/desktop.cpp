@@ -106,7 +106,7 @@ class DesktopLoop {
     stepGame(due);
     applyChangedSettings();
     t.gameDone = SteadyClock::now();
-    if (const std::string e = web::takeStorageError(); !e.empty()) storeNotice_->storageFailed(e);
+    storeNotice_->setStorageProblem(web::storageProblem());
     draw(t);
     finishFrame(t);
     return running_ && !engine_.quitRequested();
@@ -120,6 +120,7 @@ class DesktopLoop {
 
   /// The laid-out UI of the last frame (the page's tests find controls by it).
   const UiLayout& layout() const { return layout_; }
+  const StoreNotice& storeNotice() const { return *storeNotice_; }
 
  private:
   // Live play catches up with real time (at most a few frames, so a stall never snowballs);
@@ -365,6 +366,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* steelway_scene() {
   static std::string out;
   Engine* e = g_pageEngine;
   out = e && e->activeScene() ? e->activeScene()->name : "";
+  return out.c_str();
+}
+
+// The saved-progress banner's line now ("" when none shows).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* steelway_notice() {
+  static std::string out;
+  out = g_pageLoop ? g_pageLoop->storeNotice().showing() : "";
   return out.c_str();
 }
 

@@ -17,14 +17,18 @@ void StoreNotice::show(const std::string& text, double now) {
   shownAt_ = now;
 }
 
-void StoreNotice::storageFailed(const std::string& why) {
-  failed_ = "Progress cannot be saved in this browser (" + why +
-            "): the game goes on, and what is earned now may be lost when the page closes.";
+void StoreNotice::setStorageProblem(const std::string& why) {
+  // Browsers end their reasons with a full stop; inside the brackets it reads as a stray one.
+  const std::string reason =
+      !why.empty() && why.back() == '.' ? why.substr(0, why.size() - 1) : why;
+  storage_ = reason.empty() ? std::string()
+                            : "Progress cannot be saved in this browser (" + reason +
+                                  "): the game goes on and keeps trying; what is earned meanwhile "
+                                  "may be lost when the page closes.";
 }
 
-void StoreNotice::draw(const OverlayFrame& f) {
-  const double now = f.engine.clock().realTime;
-  if (!failed_.empty()) show(std::exchange(failed_, {}), now);
+void StoreNotice::refresh(double now) {
+  now_ = now;
   const SettingsStore* s = SettingsStore::current();
   if (s != store_) {  // a new session: say what its store said at open
     store_ = s;
@@ -35,8 +39,10 @@ void StoreNotice::draw(const OverlayFrame& f) {
       show("Saved progress is free again: what was earned meanwhile has been added to it.", now);
     mode_ = s->mode();
   }
-  // A full or failing disk is said for as long as it lasts, not only at start.
-  const std::string& problem = s ? s->saveProblem() : std::string();
+  // A full or failing disk, or storage that refuses the page's copy, is said for as long as it
+  // lasts, not only at start.
+  const std::string& saving = s ? s->saveProblem() : std::string();
+  const std::string& problem = saving.empty() ? storage_ : saving;
   if (problem != problem_) {
     if (!problem.empty())
       show(problem, now);
@@ -44,6 +50,15 @@ void StoreNotice::draw(const OverlayFrame& f) {
       show("Progress is saved again.", now);
     problem_ = problem;
   }
+}
+
+std::string StoreNotice::showing() const {
+  return problem_.empty() && now_ - shownAt_ > kShowSeconds ? std::string() : text_;
+}
+
+void StoreNotice::draw(const OverlayFrame& f) {
+  const double now = f.engine.clock().realTime;
+  refresh(now);
   const double age = problem_.empty() ? now - shownAt_ : 0;
   if (text_.empty() || age > kShowSeconds) return;
   const float fade = static_cast<float>(std::clamp(kShowSeconds - age, 0.0, 1.0));

@@ -40,21 +40,26 @@ bool portraitNotice() {
   return EM_ASM_INT(return Module.steelwayPortrait ? Module.steelwayPortrait() : 0;) != 0;
 }
 
-std::string takeStorageError() {
+std::string storageProblem() {
+  static std::string last;
   char* text = reinterpret_cast<char*>(static_cast<intptr_t>(EM_ASM_INT({
     const e = Module.steelwayStorageError;
     if (!e) return 0;
-    Module.steelwayStorageError = "";
     const n = lengthBytesUTF8(e) + 1;
     const p = _malloc(n);
     stringToUTF8(e, p, n);
     return p;
   })));
-  if (!text) return {};
-  std::string out = text;
+  std::string now = text ? text : "";
   std::free(text);
-  log::error("settings: the browser could not keep saved progress: " + out);
-  return out;
+  if (now != last) {
+    if (!now.empty())
+      log::error("settings: the browser could not keep saved progress: " + now);
+    else
+      log::info("settings: the browser keeps saved progress again");
+    last = now;
+  }
+  return now;
 }
 
 void firstFramePresented() {
@@ -79,7 +84,7 @@ void startPage() {}
 bool portraitNotice() {
   return false;
 }
-std::string takeStorageError() {
+std::string storageProblem() {
   return {};
 }
 void firstFramePresented() {}

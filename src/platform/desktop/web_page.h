@@ -11,9 +11,9 @@ void startPage();
 /// True while a phone is held upright and the page shows its "turn your phone" notice; the game's
 /// frames wait meanwhile, so no time is lost behind it.
 bool portraitNotice();
-/// What the page reported since the last call when saved progress could not be copied to the
-/// browser's storage, or "".
-std::string takeStorageError();
+/// Why the browser's storage refuses saved progress (the page's last copy into it failed), or ""
+/// while copies reach it.
+std::string storageProblem();
 /// Tells the page its first frame is on screen (the open-to-first-frame figure).
 void firstFramePresented();
 /// Tells the page how long the last frame took, input to present (its frame-time figures).

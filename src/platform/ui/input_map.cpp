@@ -40,14 +40,14 @@ bool hasKey(const InputBinding& b, std::string_view key) {
   return std::any_of(b.keys.begin(), b.keys.end(), [&](const auto& k) { return sameKey(k, key); });
 }
 
-// "~Type.Op": the control whose press, release or click calls that operation.
-bool callsOp(const Event& e, const std::string& spec) {
+// The operations an event of a control calls, as "Type.Op" and as written ("~Type.Op" names them
+// either way).
+void opsCalled(const Event& e, std::vector<std::string>& out) {
   for (const Binding& b : e.calls) {
-    if (b.op == spec) return true;
-    if (Behaviour* c = b.component.get(); c && b.info && c->typeName() + "." + b.info->name == spec)
-      return true;
+    out.push_back(b.op);
+    if (Behaviour* c = b.component.get(); c && b.info)
+      out.push_back(c->typeName() + "." + b.info->name);
   }
-  return false;
 }
 
 bool isLive(const Behaviour& c) {
@@ -327,14 +327,19 @@ void InputMap::resolveAll() {
     }
   }
   if (controls.empty() && components.empty()) return;
+  std::vector<std::string> ops;
   engine_.walk([&](SceneObject& o) {
     if (!controls.empty()) {
-      auto* p = o.get<PointerEvents>();
-      auto* button = o.get<Button>();
-      if (p || button)
+      // A control answers to "~Type.Op" when its press or click calls that operation.
+      ops.clear();
+      if (auto* p = o.get<PointerEvents>()) {
+        opsCalled(p->pointerDown, ops);
+        opsCalled(p->pointerClick, ops);
+      }
+      if (auto* button = o.get<Button>()) opsCalled(button->onClick, ops);
+      if (!ops.empty())
         for (const Wanted& w : controls)
-          if ((p && (callsOp(p->pointerDown, w.op) || callsOp(p->pointerClick, w.op))) ||
-              (button && callsOp(button->onClick, w.op)))
+          if (std::find(ops.begin(), ops.end(), w.op) != ops.end())
             targets_[w.binding][w.target].candidates.push_back({&o, nullptr});
     }
     for (auto& c : o.components()) {
