@@ -22,8 +22,9 @@ import tempfile
 # Functions of the game that hand the driver data to keep (vertex buffers, textures, the scaled
 # view's image); the driver's copies of those are the game's memory.
 UPLOADERS = re.compile(
-    r"makeVertexArray|GlRenderer::GlRenderer|GlRenderer::bindTarget|GlRenderer::drawParticles|"
-    r"UiDrawer::draw|GlQuadPass|gl_quads|uploadMipmaps|DesktopWindow::upload")
+    r"makeVertexArray|GlRenderer::GlRenderer|GlRenderer::bindTarget|uploadParticles|"
+    r"UiDrawer::upload|GlQuadPass::GlQuadPass|GlQuadPass::textureFor|uploadMipmaps|"
+    r"DesktopWindow::upload")
 GAME = re.compile(r"^(sw::|ImGui|main$|nlohmann::|stbi|stbtt|\(anonymous namespace\)::)")
 NEUTRAL = re.compile(r"^(std::|void std::|__gnu_cxx|operator new|malloc|calloc|realloc|"
                      r"posix_memalign|aligned_alloc|__libc|_dl_|<unresolved)")

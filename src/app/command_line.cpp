@@ -198,6 +198,18 @@ const std::vector<OptionSpec>& commandLineOptions() {
          o.desktop.height = v.height;
          o.desktop.sizeGiven = true;
        }},
+      {"--queries",
+       K::None,
+       "",
+       0,
+       0,
+       {},
+       "answer print and expect lines read from standard input while the window plays, one "
+       "\"answer N: ...\" line each on standard output (\"ok\" for an expectation that held; what "
+       "a "
+       "test driving by real keys reads)",
+       true,
+       [](LaunchOptions& o, const OptionValue&) { o.desktop.queries = true; }},
       {"--fullscreen",
        K::None,
        "",

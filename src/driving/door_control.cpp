@@ -76,6 +76,9 @@ void DoorControl::lateUpdate() {
     saidUntil_ = -1;
   shownPrompt = line;
   shownAccuracy = acc;
+  if (const bool reachable = st && (st->atRest || st->doorsOpen());
+      keysFocus && keysFocus->enabled() != reachable)
+    keysFocus->setEnabled(reachable);
   if (prompt) prompt->text = line;
   if (accuracy) accuracy->text = acc;
   const bool show = !line.empty() || !acc.empty();
@@ -88,6 +91,7 @@ void DoorControl::describe(TypeInfo<DoorControl>& t) {
       .field("accuracy", &DoorControl::accuracy)
       .field("openImage", &DoorControl::openImage)
       .field("closedImage", &DoorControl::closedImage)
+      .field("keysFocus", &DoorControl::keysFocus)
       .field("sayFor", &DoorControl::sayFor)
       .field("shownPrompt", &DoorControl::shownPrompt)
       .field("shownAccuracy", &DoorControl::shownAccuracy)

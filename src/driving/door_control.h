@@ -4,6 +4,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/ui/controls.h"
+#include "platform/ui/focus_scope.h"
 
 namespace sw {
 
@@ -13,11 +14,15 @@ namespace sw {
 /// what to do next.
 class DoorControl : public Behaviour {
  public:
-  Ref<SceneObject> panel;     ///< the stop panel, shown while it has something to say
-  Ref<Text> prompt;           ///< what to do now, or why a press was refused
-  Ref<Text> accuracy;         ///< "0.42 m past the mark"
-  Ref<Image> openImage;       ///< the doors-open picture every platform's doors show
-  Ref<Image> closedImage;     ///< the doors-closed picture
+  Ref<SceneObject> panel;  ///< the stop panel, shown while it has something to say
+  Ref<Text> prompt;        ///< what to do now, or why a press was refused
+  Ref<Text> accuracy;      ///< "0.42 m past the mark"
+  Ref<Image> openImage;    ///< the doors-open picture every platform's doors show
+  Ref<Image> closedImage;  ///< the doors-closed picture
+  /// The DOORS button's focus scope: on (taking the focus, so Return works the doors) while the
+  /// train stands at a platform; off while it drives, where the HUD's closed scope leaves Return
+  /// nothing to press.
+  Ref<FocusScope> keysFocus;
   float sayFor = 2.5f;        ///< real seconds a refusal stays on the panel
   std::string shownPrompt;    ///< the prompt line last shown
   std::string shownAccuracy;  ///< the accuracy line last shown

@@ -22,7 +22,8 @@ const char* FirstDriveHints::line(int hint) {
       return "A station ahead: ease the throttle and BRAKE (Space) to stop the cab at the "
              "yellow board.";
     case Doors:
-      return "Stopped at the platform: press DOORS (O) to let the passengers on, again to close.";
+      return "Stopped at the platform: press DOORS (O or Return) to let the passengers on, again "
+             "to close.";
     default:
       return "";
   }

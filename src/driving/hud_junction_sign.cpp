@@ -26,13 +26,18 @@ void HudJunctionSign::lateUpdate() {
   if (!near) return;
   if (label) label->text = branchName(shown);
   if (figure) figure->text = std::to_string(std::lround(j.distance)) + " m";
+  // Off the route (or on a level without one) the sign can only say that a junction comes.
+  int stays = -1;
+  for (const auto& rj : route_.junctions)
+    if (rj.branches == j.branches) stays = rj.routeWay == shown ? 1 : 0;
+  const Color green{0.18f, 0.77f, 0.43f, 1}, amber{1, 0.62f, 0.11f, 1};
+  if (route) {
+    route->text = stays == 1 ? "STAYS ON ROUTE" : stays == 0 ? "LEAVES ROUTE" : "JUNCTION";
+    route->color = stays == 1 ? green : stays == 0 ? amber : Color{0.62f, 0.70f, 0.78f, 1};
+  }
   if (!arrow) return;
   arrow->sprite = shown == 0 ? "icon:left" : shown == 2 ? "icon:right" : "icon:up";
-  arrow->color = Color{1, 1, 1, 1};
-  for (const auto& rj : route_.junctions)
-    if (rj.branches == j.branches)
-      arrow->color =
-          rj.routeWay == shown ? Color{0.18f, 0.77f, 0.43f, 1} : Color{1, 0.62f, 0.11f, 1};
+  arrow->color = stays == 1 ? green : stays == 0 ? amber : Color{1, 1, 1, 1};
 }
 
 void HudJunctionSign::describe(TypeInfo<HudJunctionSign>& t) {
@@ -40,6 +45,7 @@ void HudJunctionSign::describe(TypeInfo<HudJunctionSign>& t) {
       .field("arrow", &HudJunctionSign::arrow)
       .field("label", &HudJunctionSign::label)
       .field("figure", &HudJunctionSign::figure)
+      .field("route", &HudJunctionSign::route)
       .field("showWithin", &HudJunctionSign::showWithin)
       .field("shown", &HudJunctionSign::shown);
 }

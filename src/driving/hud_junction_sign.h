@@ -8,13 +8,15 @@ namespace sw {
 /// Shows `sign` while a marked junction lies within `showWithin` path units ahead of the train's
 /// front: `label` and `arrow` give the branch the player has set (LEFT, AHEAD, RIGHT), `figure`
 /// the distance. On the level's route the arrow is green when that branch stays on the route and
-/// amber when it leaves it.
+/// amber when it leaves it, and `route` says so in words ("STAYS ON ROUTE", "LEAVES ROUTE"): the
+/// colour alone told nothing to a player who cannot tell green from amber.
 class HudJunctionSign : public Behaviour {
  public:
   Ref<SceneObject> sign;
   Ref<Image> arrow;
   Ref<Text> label;
   Ref<Text> figure;
+  Ref<Text> route;
   float showWithin = 250;
   /// The branch shown (0 left, 1 straight on, 2 right), -1 while no junction is near.
   int shown = -1;

@@ -7,6 +7,7 @@
 #include "core/stored.h"
 #include "platform/device/device.h"
 #include "platform/store/settings_store.h"
+#include "services/ad_audience.h"
 
 namespace sw {
 
@@ -138,10 +139,24 @@ void AdsManager::start() {
 
 void AdsManager::update() {
   mailbox_->drain();
+  tellAudience();
   if (noticeLeft_ > 0) {
     noticeLeft_ -= engine().clock().unscaledDeltaTime;
     if (noticeLeft_ <= 0 && noVideoNotice) noVideoNotice->setActive(false);
   }
+}
+
+// The house network chooses the banner from what the player does: it advertised the very level
+// on screen under it. A new scene tells it at once; progress and purchases within a scene are
+// picked up within half a second.
+void AdsManager::tellAudience() {
+  sdk::HouseAds* net = sdk::HouseAds::current();
+  if (!net) return;
+  const Scene* scene = engine().activeScene();
+  if (scene == audienceScene_ && --audienceDue_ > 0) return;
+  audienceScene_ = scene;
+  audienceDue_ = 30;
+  net->setAudience(houseAudience(readAdContext(engine())));
 }
 
 void AdsManager::onDestroy() {

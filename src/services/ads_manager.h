@@ -117,6 +117,7 @@ class AdsManager : public Behaviour {
   int memoryMB() const;
   void debug(const std::string& line) const;
   void tellNoVideo();
+  void tellAudience();
 
   std::shared_ptr<MainThreadQueue> mailbox_;
   std::shared_ptr<Listener> listener_;
@@ -124,6 +125,8 @@ class AdsManager : public Behaviour {
   sdk::SecondaryAdNetwork* secondary_ = nullptr;
   sdk::AnalyticsService* analytics_ = nullptr;
   double noticeLeft_ = 0;
+  const Scene* audienceScene_ = nullptr;
+  int audienceDue_ = 0;
 };
 
 /// Sends an analytics event through the living ads service; without one, only logs that it was

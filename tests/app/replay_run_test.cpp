@@ -2,7 +2,6 @@
 // headless to the same results, a headless scripted record replays in a fresh data folder, and
 // bad records are refused with their reason.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -12,6 +11,7 @@
 
 #include "../platform/engine/engine_test_util.h"
 #include "run_steelway.h"
+#include "x_server.h"
 
 namespace sw::test {
 namespace {
@@ -28,30 +28,9 @@ void pause(double s) {
 }
 
 TEST(ReplayRun, ADriveByRealKeyPressesInAWindowReplaysHeadlessToTheSameResults) {
-  // Xvfb and xdotool come from Debian (scripts/setup installs both).
   TempDir dir;
-  // A killed X server leaves its lock and socket behind: a number that still has either would
-  // pass the socket check below while this test's own server refuses to start.
-  struct stat st {};
-  int n = 200 + getpid() % 500;
-  for (int tries = 0; tries < 500; ++tries, n = 200 + (n - 199) % 500) {
-    const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-    const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-    if (stat(lock.c_str(), &st) != 0 && stat(sock.c_str(), &st) != 0) break;
-  }
-  const std::string display = ":" + std::to_string(n);
-  Child xvfb("/usr/bin/Xvfb", {display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"},
-             {.timeoutSeconds = 300});
-  const std::string socket = "/tmp/.X11-unix/X" + display.substr(1);
-  for (int i = 0; i < 100 && stat(socket.c_str(), &st) != 0; ++i) pause(0.1);
-  ASSERT_EQ(stat(socket.c_str(), &st), 0) << "no X server on " << display;
-  const char* before = std::getenv("DISPLAY");
-  const std::string saved = before ? before : "";
-  setenv("DISPLAY", display.c_str(), 1);
-  // The windowed game's X11, D-Bus and GL libraries keep allocations of their own to the end.
-  const char* asanBefore = std::getenv("ASAN_OPTIONS");
-  const std::string asanSaved = asanBefore ? asanBefore : "";
-  setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
+  XServer x(1280, 720);
+  ASSERT_TRUE(x.up()) << "no X server on " << x.display();
   // The script only picks the level and waits; the driving is the keyboard's.
   const auto script = dir.write("drive.txt",
                                 "store TrainSpeed 20\nstore TrainChosen 1\nselect classic 0\n"
@@ -61,11 +40,7 @@ TEST(ReplayRun, ADriveByRealKeyPressesInAWindowReplaysHeadlessToTheSameResults) 
              {"--data-dir", (dir.path / "data").string(), "--record", rec, "--script",
               script.string(), "--size", "800x600"},
              {.timeoutSeconds = 240});
-  const auto win = runProgram("/usr/bin/xdotool", {"search", "--sync", "--name", "Steelway"},
-                              {.timeoutSeconds = 60});
-  ASSERT_EQ(win.exit, 0) << win.output;
-  const std::string id = win.output.substr(0, win.output.find('\n'));
-  runProgram("/usr/bin/xdotool", {"windowfocus", "--sync", id});
+  ASSERT_FALSE(XServer::focusGameWindow().empty()) << game.output();
   // Keys go in once the drive is on screen, however busy the machine is.
   ASSERT_TRUE(game.waitFor("scene 'Train simulation' loaded")) << game.output();
   pause(1.5);
@@ -82,14 +57,6 @@ TEST(ReplayRun, ADriveByRealKeyPressesInAWindowReplaysHeadlessToTheSameResults) 
   runProgram("/usr/bin/xdotool", {"keyup", "space"});
   keys({"c", "w", "w", "w", "w"});
   const RunResult played = game.finish();
-  if (saved.empty())
-    unsetenv("DISPLAY");
-  else
-    setenv("DISPLAY", saved.c_str(), 1);
-  if (asanSaved.empty())
-    unsetenv("ASAN_OPTIONS");
-  else
-    setenv("ASAN_OPTIONS", asanSaved.c_str(), 1);
   ASSERT_EQ(played.exit, 0) << played.output;
   const std::string text = readText(rec);
   // The keys reached the game: the throttle's steps are in the record. (What C and Space did

@@ -25,6 +25,7 @@ struct RunResult {
 struct RunOptions {
   double timeoutSeconds = 120;  ///< the child is killed after this long
   bool unprivileged = false;    ///< when run as root, drop to nobody so file modes bind
+  bool input = false;           ///< the child reads what send() writes on its standard input
 };
 
 /// The user a test runs as when it needs file permissions to bind (root ignores them).
@@ -47,14 +48,24 @@ class Child {
  public:
   Child(const std::string& binary, const std::vector<std::string>& args, const RunOptions& o = {})
       : options_(o), started_(std::chrono::steady_clock::now()) {
-    int fds[2];
+    int fds[2], in[2] = {-1, -1};
     if (pipe(fds) != 0) return;
+    if (o.input) {
+      if (pipe(in) != 0) return;
+      // A child that ended must fail the test's next send, not kill the test.
+      signal(SIGPIPE, SIG_IGN);
+    }
     pid_ = fork();
     if (pid_ == 0) {
       dup2(fds[1], 1);
       dup2(fds[1], 2);
       close(fds[0]);
       close(fds[1]);
+      if (o.input) {
+        dup2(in[0], 0);
+        close(in[0]);
+        close(in[1]);
+      }
       if (o.unprivileged) dropRoot();
       std::vector<char*> argv;
       argv.push_back(const_cast<char*>(binary.c_str()));
@@ -65,6 +76,10 @@ class Child {
     }
     close(fds[1]);
     fd_ = fds[0];
+    if (o.input) {
+      close(in[0]);
+      in_ = in[1];
+    }
   }
   ~Child() {
     if (pid_ > 0 && !done_) {
@@ -72,11 +87,16 @@ class Child {
       finish();
     }
     if (fd_ >= 0) close(fd_);
+    if (in_ >= 0) close(in_);
   }
   Child(const Child&) = delete;
   Child& operator=(const Child&) = delete;
 
   pid_t pid() const { return pid_; }
+  /// Writes to the child's standard input (RunOptions::input); false when it is gone.
+  bool send(const std::string& text) {
+    return in_ >= 0 && write(in_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
   /// Everything the child printed so far.
   const std::string& output() const { return result_.output; }
 
@@ -85,6 +105,23 @@ class Child {
     while (result_.output.find(needle) == std::string::npos)
       if (!readSome()) return false;
     return true;
+  }
+
+  /// Reads until a whole line that starts with `prefix` has come at or after `from`; its rest,
+  /// with `from` moved past it, or false when the child ended or the timeout passed first.
+  bool lineAfter(const std::string& prefix, size_t& from, std::string& rest) {
+    for (;;) {
+      for (size_t at = result_.output.find(prefix, from); at != std::string::npos;
+           at = result_.output.find(prefix, at + 1)) {
+        if (at > 0 && result_.output[at - 1] != '\n') continue;
+        const size_t end = result_.output.find('\n', at);
+        if (end == std::string::npos) break;
+        rest = result_.output.substr(at + prefix.size(), end - at - prefix.size());
+        from = end + 1;
+        return true;
+      }
+      if (!readSome()) return false;
+    }
   }
 
   /// Reads until the child ends (killing it at the timeout) and returns how it ended.
@@ -124,6 +161,7 @@ class Child {
   std::chrono::steady_clock::time_point started_;
   pid_t pid_ = -1;
   int fd_ = -1;
+  int in_ = -1;
   bool done_ = false;
   RunResult result_;
 };

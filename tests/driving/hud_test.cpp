@@ -65,6 +65,9 @@ TEST_F(HudTest, FiguresFollowTheTrainAlongTheRouteAndTheJunctionSignShowsTheSetB
     if (near) {
       ASSERT_EQ(sign.shown, ControlPointSelector::instance->selectedBranch);
       ASSERT_EQ(text("/Canvas/HUD/Driver/Junction/Way"), branchName(sign.shown));
+      // The route turns left here; the sign says so in words as well as in colour.
+      ASSERT_EQ(text("/Canvas/HUD/Driver/Junction/Caption"),
+                sign.shown == 0 ? "STAYS ON ROUTE" : "LEAVES ROUTE");
       sawAhead = sawAhead || sign.shown == 1;
       sawLeft = sawLeft || sign.shown == 0;
       // Halfway to the junction the driver sets the branch the route takes.

@@ -5,9 +5,12 @@
 #include <cstdlib>
 
 #include "../level/level_fixture.h"
+#include "core/settings_keys.h"
 #include "driving/door_control.h"
 #include "driving/route_ahead.h"
 #include "driving/trigger_detector.h"
+#include "platform/ui/ui_focus.h"
+#include "platform/ui/ui_layout.h"
 
 namespace sw::test {
 namespace {
@@ -147,6 +150,40 @@ TEST_F(StationStops, OpenDoorsHoldTheTrainUntilTheDwellIsOverAndTheyClose) {
   EXPECT_GT(rig().Speed, 1);
   // Opening again elsewhere counts nothing twice.
   EXPECT_EQ(gm().reached_Stations, 1);
+}
+
+// Return presses the focused control: while driving nothing has the focus (Return used to pause
+// the drive through the HUD's first button), and standing at the platform the DOORS button takes
+// it, so the doors need no key but Return.
+TEST_F(StationStops, TheDoorsTakeTheKeysFocusOnlyWhileTheTrainStandsAtThePlatform) {
+  store().setInt(keys::HintsSeen, 0xff);  // no first-drive hint with an OK to focus
+  startLevel(1, 0);
+  UiLayout layout;
+  UiFocus& focus = engine().service<UiFocus>();
+  auto focused = [&] {
+    layout.build(engine(), 1280, 720);
+    focus.refresh(layout);
+    return focus.focused() ? focus.focused()->path() : std::string("none");
+  };
+  drive().speedSlider->setValue(0.5f);
+  seconds(3);
+  ASSERT_GT(rig().Speed, 1);
+  EXPECT_EQ(focused(), "none") << "driving";
+  EXPECT_FALSE(focus.confirm());
+  driveIn(430, 0.25f, kMark - 2.2f);
+  ASSERT_TRUE(stop().atRest);
+  EXPECT_EQ(focused(), "/Canvas/HUD/Driver/Doors") << "standing at the platform";
+  ASSERT_TRUE(focus.confirm());
+  engine().frame();
+  EXPECT_TRUE(doorsOpen());
+  seconds(stop().dwell + 0.1);
+  EXPECT_EQ(focused(), "/Canvas/HUD/Driver/Doors") << "the doors are open";
+  ASSERT_TRUE(focus.confirm());
+  engine().frame();
+  EXPECT_FALSE(doorsOpen());
+  drive().speedSlider->setValue(0.5f);
+  seconds(3);
+  EXPECT_EQ(focused(), "none") << "driving on";
 }
 
 }  // namespace

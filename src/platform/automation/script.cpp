@@ -21,6 +21,7 @@
 #include "platform/ui/input_map.h"
 #include "platform/ui/input_tap.h"
 #include "platform/ui/pointer_router.h"
+#include "platform/ui/ui_focus.h"
 
 namespace sw {
 namespace {
@@ -102,6 +103,13 @@ Text* textOf(SceneObject& o) {
   if (Text* t = o.get<Text>()) return t;
   return o.getInChildren<Text>(true);
 }
+
+// The keys' focus as the window last laid it out: the control's path, or "none".
+std::string focusedPath(Engine& engine) {
+  const UiFocus* f = engine.findService<UiFocus>();
+  const SceneObject* o = f ? f->focused() : nullptr;
+  return o ? o->path() : "none";
+}
 }  // namespace
 
 double scriptNumber(const std::string& s, const std::string& what, double lo, double hi) {
@@ -133,6 +141,23 @@ std::function<bool(const std::string&)> ScriptRunner::isKnownKey;
 
 void ScriptRunner::registerCommand(const std::string& name, Command c) {
   commands()[name] = std::move(c);
+}
+
+std::string answerQuery(Engine& engine, const std::string& line) {
+  if (line.rfind("print ", 0) != 0 && line.rfind("expect ", 0) != 0)
+    return "FAILED only print and expect lines are answered";
+  ScriptRunner runner(engine);
+  runner.echo = false;
+  std::string error;
+  try {
+    error = runner.runLine(line);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (!error.empty()) return "FAILED " + error;
+  std::string out;
+  for (const auto& o : runner.output()) out += (out.empty() ? "" : "\n") + o;
+  return out;
 }
 
 std::vector<std::string> tokenizeScriptLine(const std::string& line) {
@@ -563,6 +588,11 @@ std::string ScriptRunner::runCommand(const std::vector<std::string>& w) {
         return "expected store " + w[2] + " = " + w[3] + ", got " + showNumber(got);
       return {};
     }
+    if (what == "focus") {
+      const std::string got = focusedPath(engine_);
+      if (got != w[2]) return "expected the focus on " + w[2] + ", got " + got;
+      return {};
+    }
     if (what == "scene") {
       const std::string got = engine_.activeScene() ? engine_.activeScene()->name : "";
       if (got != w[2]) return "expected scene \"" + w[2] + "\", got \"" + got + "\"";
@@ -600,6 +630,8 @@ std::string ScriptRunner::runCommand(const std::vector<std::string>& w) {
     std::string lineOut;
     if (w[1] == "scene") {
       lineOut = "scene = " + (engine_.activeScene() ? engine_.activeScene()->name : std::string());
+    } else if (w[1] == "focus") {
+      lineOut = "focus = " + focusedPath(engine_);
     } else if (w[1] == "field") {
       need(2);
       std::string err;
@@ -623,11 +655,13 @@ std::string ScriptRunner::runCommand(const std::vector<std::string>& w) {
       if (!t) return "'" + o->path() + "' has no text";
       lineOut = w[2] + " = " + t->text;
     } else {
-      return "print what? (field, store, text, scene)";
+      return "print what? (field, store, text, scene, focus)";
     }
     output_.push_back(lineOut);
-    std::printf("%s\n", lineOut.c_str());
-    std::fflush(stdout);
+    if (echo) {
+      std::printf("%s\n", lineOut.c_str());
+      std::fflush(stdout);
+    }
     return {};
   }
   if (cmd == "dump") {

@@ -40,6 +40,7 @@ struct ScriptFailure {
 ///   expect REF active|inactive | wait-until REF active|inactive SECONDS   an object's state
 ///   expect-missing /Path                                     no object there (the one way)
 ///   click|press|release REF, slider REF V, expect text REF T, expect-color REF RRGGBB
+///   print focus | expect focus /Path|none                    the keys' focus in a window
 ///   key NAME [down|up]   a key or pad button through the key table (content/input_map.json), as
 ///                        a player's: NAME as src/platform/ui/key_names.cpp lists them ("W",
 ///                        "Return", "Shift+Tab", "pad:a", "pad:lefttrigger"); both edges unless
@@ -86,6 +87,8 @@ class ScriptRunner {
   /// The JSON dump of the loaded scenes.
   json dump();
   std::vector<std::string>& output() { return output_; }
+  /// print lines also go to standard output (off where the caller answers with them itself).
+  bool echo = true;
 
  private:
   std::string runCommand(const std::vector<std::string>& words);
@@ -93,6 +96,12 @@ class ScriptRunner {
   std::vector<std::string> output_;
   long framesRun_ = 0;
 };
+
+/// Answers one line that only looks ("print ..." or "expect ...") against the live game: what it
+/// printed (lines joined by newlines; empty for an expectation that held) or "FAILED <why>".
+/// Lines that would act are refused, so a game played by a person or by real input is read,
+/// never driven.
+std::string answerQuery(Engine& engine, const std::string& line);
 
 /// Splits a script line into words; double-quoted words may hold spaces and \" escapes.
 std::vector<std::string> tokenizeScriptLine(const std::string& line);

@@ -7,6 +7,9 @@
 #include <SDL.h>
 #ifdef __EMSCRIPTEN__
 #include <emscripten.h>
+#else
+#include <poll.h>
+#include <unistd.h>
 #endif
 #include <imgui.h>
 
@@ -104,6 +107,7 @@ class DesktopLoop {
     // Behind the "turn your phone" notice the game waits rather than running on unseen.
     if (web::portraitNotice()) due = 0;
     stepGame(due);
+    answerQueries();
     applyChangedSettings();
     t.gameDone = SteadyClock::now();
     storeNotice_->setStorageProblem(web::storageProblem());
@@ -185,6 +189,35 @@ class DesktopLoop {
     if (now.padAnalogBrake != seen_.padAnalogBrake)
       input_.keys().setAnalog("brake", now.padAnalogBrake);
     seen_ = std::move(now);
+  }
+
+  // --queries: look-only lines from standard input, answered once this draw's game frames ran, so
+  // a test pressing real keys reads what the player would see next.
+  void answerQueries() {
+#ifndef __EMSCRIPTEN__
+    if (!opt_.queries || queriesEnded_) return;
+    pollfd p{0, POLLIN, 0};
+    while (poll(&p, 1, 0) > 0 && (p.revents & (POLLIN | POLLHUP))) {
+      char buf[1024];
+      const ssize_t n = read(0, buf, sizeof buf);
+      if (n <= 0) {
+        queriesEnded_ = true;
+        break;
+      }
+      queryText_.append(buf, static_cast<size_t>(n));
+    }
+    for (size_t nl; (nl = queryText_.find('\n')) != std::string::npos;) {
+      std::string line = queryText_.substr(0, nl);
+      queryText_.erase(0, nl + 1);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (line.empty()) continue;
+      std::string answer = answerQuery(engine_, line);
+      std::replace(answer.begin(), answer.end(), '\n', '|');
+      if (answer.empty()) answer = "ok";  // an expectation that held
+      std::printf("answer %d: %s\n", ++answered_, answer.c_str());
+      std::fflush(stdout);
+    }
+#endif
   }
 
   void stepGame(int frames) {
@@ -297,6 +330,11 @@ class DesktopLoop {
   double accumulator_ = 0;
   SteadyClock::time_point last_ = SteadyClock::now();
   std::string lastStats_;
+#ifndef __EMSCRIPTEN__
+  std::string queryText_;
+  bool queriesEnded_ = false;
+  int answered_ = 0;
+#endif
 };
 
 }  // namespace
@@ -380,21 +418,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* steelway_notice() {
 // printed, or "FAILED <why>". Lines that would act are refused, so a test still plays by touch.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* steelway_query(const char* line) {
   static std::string out;
-  const std::string text = line ? line : "";
-  if (!g_pageEngine || (text.rfind("print ", 0) != 0 && text.rfind("expect ", 0) != 0)) {
-    out = "FAILED only print and expect lines are answered";
-    return out.c_str();
-  }
-  ScriptRunner runner(*g_pageEngine);
-  std::string error;
-  try {
-    error = runner.runLine(text);
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
-  out.clear();
-  for (const auto& o : runner.output()) out += (out.empty() ? "" : "\n") + o;
-  if (!error.empty()) out = "FAILED " + error;
+  out = g_pageEngine ? answerQuery(*g_pageEngine, line ? line : "")
+                     : "FAILED only print and expect lines are answered";
   return out.c_str();
 }
 

@@ -492,6 +492,12 @@ void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Ve
   glDepthFunc(nearer_);
 }
 
+void GlRenderer::uploadParticles(const std::vector<Vec3>& points) {
+  glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(points.size() * sizeof(Vec3)),
+               points.data(), GL_STREAM_DRAW);
+}
+
 void GlRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, const Vec3& camPos) {
   std::vector<Particles*> effects;
   for (Particles* p : engine.service<RenderList>().particles())
@@ -535,9 +541,7 @@ void GlRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, const 
       pts.push_back(w);
       if (rain) pts.push_back(w - v * 0.045f);
     }
-    glBindBuffer(GL_ARRAY_BUFFER, particleVbo_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pts.size() * sizeof(Vec3)), pts.data(),
-                 GL_STREAM_DRAW);
+    uploadParticles(pts);
     const Color tint = p->color;
     const Vec3 base = rain   ? Vec3(0.78f, 0.82f, 0.92f)
                       : snow ? Vec3(1, 1, 1)

@@ -80,6 +80,9 @@ class GlRenderer {
   unsigned beginDepth();
   void drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Vec3& camPos, int rings);
   void drawParticles(Engine& engine, const glm::mat4& viewProj, const Vec3& camPos);
+  // A function of its own so a heap profile tells the driver's copy of the points from what it
+  // keeps for the draws.
+  [[gnu::noinline]] void uploadParticles(const std::vector<Vec3>& points);
 
   void bindTarget(int width, int height);
   void drawView(Engine& engine, Camera& camera);

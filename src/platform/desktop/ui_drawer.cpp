@@ -139,6 +139,14 @@ void UiDrawer::create() {
   glBindVertexArray(0);
 }
 
+void UiDrawer::upload(const ImDrawList& list) {
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size * sizeof(ImDrawVert)),
+               list.VtxBuffer.Data, GL_STREAM_DRAW);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+               static_cast<GLsizeiptr>(indices_.size() * sizeof(ImDrawIdx)), indices_.data(),
+               GL_STREAM_DRAW);
+}
+
 void UiDrawer::draw(ImDrawData& data) {
   const int fbW = static_cast<int>(data.DisplaySize.x * data.FramebufferScale.x);
   const int fbH = static_cast<int>(data.DisplaySize.y * data.FramebufferScale.y);
@@ -213,11 +221,7 @@ void UiDrawer::draw(ImDrawData& data) {
       }
       cmdBatches.push_back({from, batches_.size()});
     }
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(list.VtxBuffer.Size * sizeof(ImDrawVert)),
-                 list.VtxBuffer.Data, GL_STREAM_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(indices_.size() * sizeof(ImDrawIdx)), indices_.data(),
-                 GL_STREAM_DRAW);
+    upload(list);
     for (int c = 0; c < list.CmdBuffer.Size; ++c) {
       const ImDrawCmd& cmd = list.CmdBuffer[c];
       if (cmd.UserCallback) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 struct ImDrawData;
+struct ImDrawList;
 
 namespace sw {
 
@@ -43,6 +44,9 @@ class UiDrawer {
 
  private:
   void create();
+  // The list's vertices and the regrouped indices to the GL; a function of its own so a heap
+  // profile tells the driver's copies of them from what it keeps for the draws.
+  [[gnu::noinline]] void upload(const ImDrawList& list);
   unsigned fill_ = 0, textured_ = 0, vao_ = 0, vbo_ = 0, ibo_ = 0;
   int fillProj_ = -1, texturedProj_ = -1, texturedTex_ = -1;
   std::vector<unsigned short> indices_;  // the lists' indices, regrouped

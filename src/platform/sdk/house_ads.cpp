@@ -47,9 +47,28 @@ std::vector<HouseCreative> readHouseCreatives(const std::filesystem::path& file)
         throw std::runtime_error(where + ": \"" + key + "\" must be a string");
       *dst = c[key].get<std::string>();
     }
+    if (c.contains("about")) {
+      if (!c["about"].is_string()) throw std::runtime_error(where + ": \"about\" must be a string");
+      h.about = c["about"].get<std::string>();
+    }
     out.push_back(std::move(h));
   }
   return out;
+}
+
+size_t chooseHouseCreative(const std::vector<HouseCreative>& creatives,
+                           const HouseAudience& audience, size_t from) {
+  const size_t n = creatives.size();
+  auto in = [](const std::vector<std::string>& v, const std::string& about) {
+    return !about.empty() && std::find(v.begin(), v.end(), about) != v.end();
+  };
+  for (const bool allowHad : {false, true})
+    for (size_t k = 0; k < n; ++k) {
+      const HouseCreative& c = creatives[(from + k) % n];
+      if (!in(audience.playing, c.about) && (allowHad || !in(audience.has, c.about)))
+        return (from + k) % n;
+    }
+  return n ? from % n : 0;
 }
 
 // ---------------- the two faces ----------------
@@ -326,7 +345,28 @@ std::optional<HouseCreative> HouseAds::serve(const std::string& kind, bool onlin
     why = "no fill";
     return std::nullopt;
   }
-  return creatives[nextCreative_++ % creatives.size()];
+  lastRead_ = creatives;
+  const size_t i = chooseHouseCreative(creatives, audience_, nextCreative_);
+  nextCreative_ = i + 1;
+  return creatives[i];
+}
+
+void HouseAds::setAudience(HouseAudience audience) {
+  std::lock_guard lock(m_);
+  if (audience == audience_) return;
+  audience_ = std::move(audience);
+  // The player has just started what a shown banner advertises (its level loaded under it): a
+  // house ad needs no fetch, so the swap is at once rather than at the next refresh.
+  const auto& playing = audience_.playing;
+  for (const auto& w : banners_) {
+    auto b = w.lock();
+    if (!b || b->destroyed || !b->creative || lastRead_.empty() || b->creative->about.empty() ||
+        std::find(playing.begin(), playing.end(), b->creative->about) == playing.end())
+      continue;
+    const size_t i = chooseHouseCreative(lastRead_, audience_, nextCreative_);
+    nextCreative_ = i + 1;
+    b->creative = lastRead_[i];
+  }
 }
 
 // ---- primary ----

@@ -24,7 +24,22 @@ struct HouseCreative {
   std::string art;
   std::string headline;
   std::string line;
+  std::string about;  ///< what it advertises ("level:classic:0", "train:2"); empty: the game
 };
+
+/// What the player is doing and already has, as the game tells the network. An ad about what is
+/// `playing` is never served (a banner for the level on screen under it); one about what the
+/// player `has` (a level done, a train owned) only when nothing else is left.
+struct HouseAudience {
+  std::vector<std::string> playing;
+  std::vector<std::string> has;
+  bool operator==(const HouseAudience&) const = default;
+};
+
+/// The creative the rotation serves from `from` on (wrapping): the first the audience is neither
+/// playing nor has, else the first it is not playing, else the one at `from`. Its index.
+size_t chooseHouseCreative(const std::vector<HouseCreative>& creatives,
+                           const HouseAudience& audience, size_t from);
 
 /// What the screen shows this frame; a copy, so the screen never holds the network's lock.
 struct HouseDisplay {
@@ -87,6 +102,10 @@ class HouseAds {
 
   /// The live network of this process, or nullptr.
   static HouseAds* current();
+
+  /// Tells the network what the player is doing now; a shown banner that advertises it takes
+  /// another ad at once.
+  void setAudience(HouseAudience audience);
 
   // ---- the network's side (used by its ad objects) ----
   struct BannerState;
@@ -153,6 +172,8 @@ class HouseAds {
   bool paced_ = true;
   bool secondaryReady_ = false;
   size_t nextCreative_ = 0;
+  HouseAudience audience_;
+  std::vector<HouseCreative> lastRead_;  // the creatives as the last load read them
   uint64_t showStamp_ = 0;
   std::mt19937_64 rng_;
   std::vector<std::weak_ptr<BannerState>> banners_;

@@ -18,9 +18,14 @@ float cy(const UiRect& r) {
   return r.y + r.h / 2;
 }
 
+// The nearest scope decides: a panel that opens inside a HUD the keys drive directly (a hint's
+// OK, the doors at a platform) takes focus although the HUD around it does not. A closed scope's
+// own `first` stays reachable: a full-screen ad is one big tap target, and Return on it clicked
+// the ad before its close button showed.
 bool inClosedScope(const SceneObject& o) {
   for (const SceneObject* p = &o; p; p = p->parent())
-    if (const FocusScope* s = p->get<FocusScope>(); s && s->enabled() && !s->navigable) return true;
+    if (const FocusScope* s = p->get<FocusScope>(); s && s->enabled())
+      return !s->navigable && s->first.get() != &o;
   return false;
 }
 

@@ -129,5 +129,55 @@ TEST_F(FocusTest, AControlThatGoesAwayHandsTheFocusToItsNearestNeighbour) {
   EXPECT_FALSE(focus.confirm());
 }
 
+// A HUD the keys drive directly with a hint inside it, and a full-screen ad whose body is one tap
+// target and whose close button shows late.
+TEST(FocusScopes, TheNearestScopeDecidesAndAClosedScopesFirstStaysReachable) {
+  test::registerUiTestTypes();
+  Engine engine;
+  const json full = rect({0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0});
+  json close = button("Close", 500, 300, "Up");
+  close["active"] = false;
+  const json scene = {{"objects",
+                       {{{"name", "Probe"}, {"components", {{{"type", "UiProbe"}}}}},
+                        {{"name", "Canvas"},
+                         {"components", {{{"type", "Canvas"}}}},
+                         {"children",
+                          {{{"name", "Hud"},
+                            {"components", {full, {{"type", "FocusScope"}, {"navigable", false}}}},
+                            {"children",
+                             {button("Pause", -500, 300),
+                              {{"name", "Hint"},
+                               {"components", {full, {{"type", "FocusScope"}}}},
+                               {"children", {button("Ok", 0, 0)}}}}}},
+                           {{"name", "Ad"},
+                            {"active", false},
+                            {"components",
+                             {full,
+                              {{"type", "Image"}},
+                              {{"type", "PointerEvents"}, {"pointerClick", calls("Down")}},
+                              {{"type", "FocusScope"},
+                               {"first", "/Canvas/Ad/Close"},
+                               {"navigable", false},
+                               {"takeFocus", true}}}},
+                            {"children", {close}}}}}}}}};
+  engine.loadSceneJson(scene, "Scopes", "scopes.json");
+  UiLayout layout;
+  UiFocus focus{engine};
+  auto focused = [&] {
+    layout.build(engine, 1280, 720);
+    focus.refresh(layout);
+    return focus.focused() ? focus.focused()->name : std::string("-");
+  };
+  EXPECT_EQ(focused(), "Ok") << "the hint inside the HUD, never the HUD's pause";
+  engine.findObject("/Canvas/Hud/Hint")->setActive(false);
+  EXPECT_EQ(focused(), "-") << "Return presses nothing of the HUD";
+  engine.findObject("/Canvas/Ad")->setActive(true);
+  EXPECT_EQ(focused(), "-") << "Return must not click the ad";
+  EXPECT_FALSE(focus.confirm());
+  EXPECT_EQ(engine.findObject("/Probe")->get<test::UiProbe>()->downs, 0);
+  engine.findObject("/Canvas/Ad/Close")->setActive(true);
+  EXPECT_EQ(focused(), "Close");
+}
+
 }  // namespace
 }  // namespace sw
