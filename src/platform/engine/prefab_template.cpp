@@ -2,64 +2,88 @@
 #include "platform/engine/prefab_template.h"
 
 #include <algorithm>
-#include <regex>
 
 namespace sw {
 namespace {
 
+bool nameStart(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+}
+bool nameChar(char c) {
+  return nameStart(c) || (c >= '0' && c <= '9');
+}
+
+// The end of a "$name" starting at `at` (a '$'), or `at` when no name follows it.
+size_t paramEnd(const std::string& s, size_t at) {
+  if (at + 1 >= s.size() || !nameStart(s[at + 1])) return at;
+  size_t e = at + 2;
+  while (e < s.size() && nameChar(s[e])) ++e;
+  return e;
+}
+
+// Builds the filled copy in one pass over the prefab (a scene load places hundreds of them); the
+// key `skip` of the top object, the prefab's own defaults, is left out.
 json substitute(const json& v, const json& args, std::vector<std::string>& missing,
-                std::vector<std::string>& used) {
+                std::vector<std::string>& used, const char* skip = nullptr) {
   if (v.is_object()) {
     json out = json::object();
+    auto& fields = out.get_ref<json::object_t&>();
+    // The source is in key order already, so each key goes in at the end.
     for (auto it = v.begin(); it != v.end(); ++it)
-      out[it.key()] = substitute(it.value(), args, missing, used);
+      if (!skip || it.key() != skip)
+        fields.emplace_hint(fields.end(), it.key(), substitute(it.value(), args, missing, used));
     return out;
   }
   if (v.is_array()) {
     json out = json::array();
-    for (const auto& e : v) out.push_back(substitute(e, args, missing, used));
+    auto& items = out.get_ref<json::array_t&>();
+    items.reserve(v.size());
+    for (const auto& e : v) items.push_back(substitute(e, args, missing, used));
     return out;
   }
   if (!v.is_string()) return v;
   const std::string& s = v.get_ref<const std::string&>();
-  if (s.find('$') == std::string::npos) return v;  // most strings name no parameter
-  static const std::regex param(R"(\$([A-Za-z_][A-Za-z0-9_]*))");
-  std::smatch m;
+  size_t at = s.find('$');
+  if (at == std::string::npos) return v;  // most strings name no parameter
   // A string that is one parameter takes the argument's own JSON type (numbers, arrays, lists).
-  if (std::regex_match(s, m, param)) {
-    const std::string name = m[1];
+  if (at == 0 && paramEnd(s, 0) == s.size()) {
+    std::string name = s.substr(1);
     used.push_back(name);
     if (!args.contains(name)) {
-      missing.push_back(name);
+      missing.push_back(std::move(name));
       return v;
     }
     return args[name];
   }
   std::string out;
-  auto begin = s.cbegin();
-  for (std::sregex_iterator it(s.begin(), s.end(), param), end; it != end; ++it) {
-    const std::string name = (*it)[1];
+  size_t begin = 0;
+  for (; at != std::string::npos; at = s.find('$', at)) {
+    const size_t end = paramEnd(s, at);
+    if (end == at) {  // a '$' that names nothing stays as it is
+      ++at;
+      continue;
+    }
+    std::string name = s.substr(at + 1, end - at - 1);
     used.push_back(name);
-    out.append(begin, s.cbegin() + it->position());
-    begin = s.cbegin() + it->position() + it->length();
+    out.append(s, begin, at - begin);
+    begin = at = end;
     if (!args.contains(name)) {
-      missing.push_back(name);
+      missing.push_back(std::move(name));
       continue;
     }
     const json& a = args[name];
-    out += a.is_string() ? a.get<std::string>() : a.dump();
+    out += a.is_string() ? a.get_ref<const std::string&>() : a.dump();
   }
-  out.append(begin, s.cend());
+  out.append(s, begin, std::string::npos);
   return out;
 }
 
 // A prefab's "$name" parameters filled from its "defaults" and the placing node's args; missing
 // and unknown arguments are errors at argsPath, and then the prefab is not built (null).
-json fillParameters(json tmpl, const json* args, const std::string& prefab, LoadContext& ctx,
+json fillParameters(const json& tmpl, const json* args, const std::string& prefab, LoadContext& ctx,
                     const std::string& argsPath) {
   const size_t errorsBefore = ctx.errors.size();
   json values = tmpl.value("defaults", json::object());
-  tmpl.erase("defaults");
   if (args) {
     if (!args->is_object()) {
       ctx.error(argsPath, "\"args\" must be an object");
@@ -68,7 +92,7 @@ json fillParameters(json tmpl, const json* args, const std::string& prefab, Load
     for (auto it = args->begin(); it != args->end(); ++it) values[it.key()] = it.value();
   }
   std::vector<std::string> missing, used;
-  json out = substitute(tmpl, values, missing, used);
+  json out = substitute(tmpl, values, missing, used, "defaults");
   for (const auto& m : missing)
     ctx.error(argsPath, "prefab '" + prefab + "' needs an argument '" + m + "'");
   if (args)
@@ -116,17 +140,21 @@ json includePrefab(const json& node, LoadContext& ctx, const std::string& jp) {
     return nullptr;
   }
   const std::string rel = node["include"].get<std::string>();
-  json base = ctx.readContentFile(rel, jp + "/include");
-  if (base.is_null()) return nullptr;
+  // The parsed file is shared by every placing; only the copy laid over is this node's own.
+  const std::shared_ptr<const json> src = ctx.contentFile(rel, jp + "/include");
+  if (!src || src->is_null()) return nullptr;
   const std::string file = LoadContext::contentFileName(rel);
-  if (!base.is_object()) {
+  if (!src->is_object()) {
     ctx.errorIn({file, "", ctx.source(jp).text()}, "expected an object");
     return nullptr;
   }
-  if (node.contains("args") || base.contains("defaults")) {
-    base = fillParameters(std::move(base), node.contains("args") ? &node["args"] : nullptr, rel,
-                          ctx, jp + "/args");
+  json base;
+  if (node.contains("args") || src->contains("defaults")) {
+    base = fillParameters(*src, node.contains("args") ? &node["args"] : nullptr, rel, ctx,
+                          jp + "/args");
     if (base.is_null()) return nullptr;
+  } else {
+    base = *src;
   }
   return layOver(std::move(base), node, file, ctx, jp, {"include", "args"});
 }
@@ -141,11 +169,11 @@ json expandPrefabTemplate(const json& node, LoadContext& ctx, const std::string&
     throw std::runtime_error("prefab '" + prefab +
                              "' must be a plain file name in content/prefabs");
   const std::string rel = "prefabs/" + prefab + ".json";
-  json tmpl = ctx.readContentFile(rel, jp + "/expand/prefab");
-  if (tmpl.is_null()) return nullptr;
-  if (!tmpl.is_object()) throw std::runtime_error("prefab '" + prefab + "' must be a JSON object");
-  json out = fillParameters(std::move(tmpl), ex.contains("args") ? &ex["args"] : nullptr, prefab,
-                            ctx, jp + "/expand/args");
+  const std::shared_ptr<const json> tmpl = ctx.contentFile(rel, jp + "/expand/prefab");
+  if (!tmpl || tmpl->is_null()) return nullptr;
+  if (!tmpl->is_object()) throw std::runtime_error("prefab '" + prefab + "' must be a JSON object");
+  json out = fillParameters(*tmpl, ex.contains("args") ? &ex["args"] : nullptr, prefab, ctx,
+                            jp + "/expand/args");
   if (out.is_null()) return nullptr;
   return layOver(std::move(out), node, LoadContext::contentFileName(rel), ctx, jp, {"expand"});
 }

@@ -161,6 +161,27 @@ TEST_F(PrefabTest, ArgumentsFillAPrefabsParametersAndTheDefaultsStandInForMissin
                            "parameter 'colour'");
 }
 
+// Parameters inside a longer text: each "$name" is the longest run of name characters, a number
+// is written as JSON, and a '$' that names nothing stays as written.
+TEST_F(PrefabTest, ParametersInsideATextAreFilledAndALoneDollarStays) {
+  dir.write("prefabs/sign.json", R"({"name": "$label-$$-$n x$ $n$label", "defaults": {"n": 3},
+    "children": [{"name": "$label_2"}]})");
+  load(R"({"objects": [
+    {"name": "S", "include": "prefabs/sign.json", "args": {"label": "Gate", "label_2": "Kid"}}]})");
+  EXPECT_NE(engine.findObject("/S/Kid"), nullptr);
+
+  dir.write("prefabs/sign2.json", R"({"name": "$label-$$-$n x$ $n$label", "defaults": {"n": 3}})");
+  load(R"({"objects": [{"include": "prefabs/sign2.json", "args": {"label": "Gate"}}]})");
+  EXPECT_NE(engine.findObject("/Gate-$$-3 x$ 3Gate"), nullptr);
+
+  const auto errors = errorsOf(R"({"objects": [
+    {"name": "S", "include": "prefabs/sign.json", "args": {"label": "Gate"}}]})");
+  ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+  EXPECT_EQ(errors[0], file("scene.json") +
+                           ": /objects/0/args: prefab 'prefabs/sign.json' needs an argument "
+                           "'label_2'");
+}
+
 struct IncludedErrorCase {
   const char* what;
   const char* scene;
