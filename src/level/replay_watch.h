@@ -43,6 +43,7 @@ class ReplayButton : public Behaviour, public PointerHandler {
   bool last = false;
   void start() override;
   void onPointerClick() override;
+  bool clickableByKeys() const override { return true; }
   static void describe(TypeInfo<ReplayButton>& t);
 
  private:

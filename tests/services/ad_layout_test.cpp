@@ -1,6 +1,6 @@
 // No ad covers a control: the top banner and the rectangle at every position the networks know,
 // over every panel of every scene that can show them, at a desktop, an old 4:3 and a 19.5:9
-// phone size.
+// phone size; and with the banner up, every control stays inside the window.
 #include <gtest/gtest.h>
 
 #include "../platform/engine/engine_test_util.h"
@@ -22,6 +22,7 @@ struct State {
   const char* scene;
   const char* name;
   const char* script;
+  const char* shown = nullptr;  // a control that shows only after a real drive, shown here
 };
 
 const State kStates[] = {
@@ -40,7 +41,8 @@ const State kStates[] = {
     {"Train simulation", "driving", ""},
     {"Train simulation", "pause", "call GameManger.Pause"},
     {"Train simulation", "failed", "call GameManger.failed\nwait 7.5"},
-    {"Train simulation", "complete", "call GameManger.Complete\nwait 2.5"},
+    {"Train simulation", "complete", "call GameManger.Complete\nwait 2.5",
+     "/Canvas/CompletePanel/Box/WatchReplay"},
 };
 
 Vec2 anchorOf(sdk::AdPosition p) {
@@ -78,6 +80,25 @@ std::vector<std::pair<std::string, UiRect>> pressable(Engine& engine, float w, f
     if (underAds(*n.object) || !isFocusableControl(*n.object) || n.rect.w <= 0) continue;
     const float cx = n.rect.x + n.rect.w / 2, cy = n.rect.y + n.rect.h / 2;
     if (PointerRouter::hit(layout, cx, cy) == n.object) out.push_back({n.object->path(), n.rect});
+  }
+  return out;
+}
+
+// The controls that run off the window with the banner up (it moves the canvases down, and a
+// panel that fits a desktop can then lose its bottom row on a phone); empty when none does.
+std::string offWindow(Engine& engine, SceneObject& banner, float w, float h) {
+  banner.setActive(true);
+  UiLayout layout;
+  layout.build(engine, w, h);
+  banner.setActive(false);
+  std::string out;
+  for (const UiNode& n : layout.nodes()) {
+    if (underAds(*n.object) || !isFocusableControl(*n.object) || n.rect.w <= 0) continue;
+    // A scrolled list shows only what its mask lets through, on screen by its own rule.
+    const UiRect r = n.clipped ? n.clip : n.rect;
+    if (r.w <= 0 || r.h <= 0) continue;
+    if (r.x < -0.5f || r.y < -0.5f || r.x + r.w > w + 0.5f || r.y + r.h > h + 0.5f)
+      out += "  " + n.object->path() + " runs off the window\n";
   }
   return out;
 }
@@ -129,10 +150,18 @@ TEST(AdLayout, NoAdOfAnyPlacementCoversAControlOfAnySceneAtThreeScreenSizes) {
                                    s.scene + "\"\nframes 3\n" + s.script + "\nframes 3",
                                s.name);
     ASSERT_FALSE(fail) << fail->message;
+    if (s.shown) {
+      SceneObject* shown = engine.findObject(s.shown);
+      ASSERT_TRUE(shown) << s.shown;
+      shown->setActive(true);
+    }
     SceneObject* banner = engine.findObject("/AdsManager/HouseAds/Banner");
     SceneObject* rect = engine.findObject("/AdsManager/HouseAds/Rectangle");
     ASSERT_TRUE(banner && rect) << "the splash placed the ads service";
-    for (auto [w, h] : sizes)
+    for (auto [w, h] : sizes) {
+      if (const std::string off = offWindow(engine, *banner, w, h); !off.empty())
+        report += std::string(s.name) + " at " + std::to_string(static_cast<int>(w)) + "x" +
+                  std::to_string(static_cast<int>(h)) + " with the banner up:\n" + off;
       for (sdk::AdPosition p : positions) {
         const std::string c = covered(engine, *banner, *rect, p, w, h);
         if (!c.empty())
@@ -140,6 +169,7 @@ TEST(AdLayout, NoAdOfAnyPlacementCoversAControlOfAnySceneAtThreeScreenSizes) {
                     std::to_string(static_cast<int>(h)) + ", rectangle at position " +
                     std::to_string(static_cast<int>(p)) + ":\n" + c;
       }
+    }
   }
   EXPECT_TRUE(report.empty()) << report;
 }

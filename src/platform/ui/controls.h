@@ -17,6 +17,9 @@ class PointerHandler {
   virtual void onPointerDrag(float /*nx*/, float /*ny*/) {}
   /// False while the control refuses pointer input (a non-interactable button or slider).
   virtual bool acceptsPointer() const { return true; }
+  /// True for a click control made in code rather than of a Button: keys focus it and Return
+  /// clicks it, so nothing a finger can press is out of a keyboard player's reach.
+  virtual bool clickableByKeys() const { return false; }
 };
 
 /// A text label.

@@ -63,13 +63,23 @@ bool stepSlider(Slider& s, int sign) {
 }
 }  // namespace
 
+namespace {
+bool clickableByKeys(const SceneObject& o) {
+  for (auto& c : o.components())
+    if (auto* h = dynamic_cast<const PointerHandler*>(c.get());
+        h && c->enabled() && h->clickableByKeys() && h->acceptsPointer())
+      return true;
+  return false;
+}
+}  // namespace
+
 bool isFocusableControl(const SceneObject& o) {
   if (const Button* b = o.get<Button>(); b && b->enabled() && b->interactable) return true;
   if (const Slider* s = o.get<Slider>(); s && s->enabled() && s->interactable) return true;
   if (const PointerEvents* p = o.get<PointerEvents>();
       p && p->enabled() && !p->pointerClick.calls.empty())
     return true;
-  return false;
+  return clickableByKeys(o);
 }
 
 void UiFocus::refresh(const UiLayout& layout) {
@@ -233,7 +243,7 @@ bool UiFocus::confirm() {
   SceneObject* o = focused();
   if (!o || !pointerRefusal(*o).empty()) return false;
   if (o->get<Button>()) return confirmButton(*o);
-  if (o->get<PointerEvents>()) {
+  if (o->get<PointerEvents>() || clickableByKeys(*o)) {
     sendPointerDown(*o);
     sendPointerUp(*o);
     sendPointerClick(*o);

@@ -179,5 +179,42 @@ TEST(FocusScopes, TheNearestScopeDecidesAndAClosedScopesFirstStaysReachable) {
   EXPECT_EQ(focused(), "Close");
 }
 
+// A click control made in code, as the replay buttons are: no Button, only a pointer handler.
+class CodeClick : public Behaviour, public PointerHandler {
+ public:
+  bool byKeys = true;
+  int clicks = 0;
+  void onPointerClick() override { ++clicks; }
+  bool clickableByKeys() const override { return byKeys; }
+  static void describe(TypeInfo<CodeClick>& t) { t.field("byKeys", &CodeClick::byKeys); }
+};
+
+TEST(FocusCodeControls, AClickControlMadeInCodeIsFocusedAndClickedByKeysWhenItSaysSo) {
+  test::registerUiTestTypes();
+  registry().add<CodeClick>("CodeClick");
+  Engine engine;
+  auto control = [](const std::string& name, float x, bool byKeys) {
+    return json{{"name", name},
+                {"components",
+                 {rect({0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, 0}, {200, 60}),
+                  {{"type", "Image"}},
+                  {{"type", "CodeClick"}, {"byKeys", byKeys}}}}};
+  };
+  const json scene = {
+      {"objects",
+       {{{"name", "Canvas"},
+         {"components", {{{"type", "Canvas"}}}},
+         {"children", {control("Replay", -200, true), control("Drag", 200, false)}}}}}};
+  engine.loadSceneJson(scene, "Code", "code.json");
+  UiLayout layout;
+  layout.build(engine, 1280, 720);
+  UiFocus focus{engine};
+  focus.refresh(layout);
+  ASSERT_EQ(focus.controls().size(), 1u) << "only the control that says keys may click it";
+  EXPECT_EQ(focus.focused(), engine.findObject("/Canvas/Replay"));
+  EXPECT_TRUE(focus.confirm());
+  EXPECT_EQ(engine.findObject("/Canvas/Replay")->get<CodeClick>()->clicks, 1);
+}
+
 }  // namespace
 }  // namespace sw
