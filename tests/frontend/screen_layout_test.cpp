@@ -1,5 +1,6 @@
 // Panels that must stand apart at every screen size, 800x600 included: the menu's title and the
-// coin and daily reward panels, the HUD's branch slider and strip map, and the junction sign
+// coin and daily reward panels, the HUD's branch slider and strip map, the reverse button and the
+// brakes, and the junction sign
 // clear of the track ahead in the middle of the screen.
 #include <gtest/gtest.h>
 
@@ -25,6 +26,13 @@ const Apart kApart[] = {
     {"Train simulation", "/Canvas/HUD/BranchSlider", "/Canvas/HUD/Driver/StripMap"},
     {"Train simulation", "/Canvas/HUD/BranchSlider/Caption", "/Canvas/HUD/LeftButton"},
     {"Train simulation", "/Canvas/HUD/Driver/Junction", ""},
+    // The reverse button shows only at a stand, where the brakes are what the player reaches for.
+    {"Train simulation", "/Canvas/HUD/ReverseButton", "/Canvas/HUD/BrakeButton"},
+    {"Train simulation", "/Canvas/HUD/ReverseButton", "/Canvas/HUD/BrakeButton/Caption"},
+    {"Train simulation", "/Canvas/HUD/ReverseButton", "/Canvas/HUD/OneShotBrake"},
+    {"Train simulation", "/Canvas/HUD/ReverseButton", "/Canvas/HUD/SpeedGauge/Caption"},
+    {"Train simulation", "/Canvas/HUD/ReverseButton", "/Canvas/HUD/Driver/Doors"},
+    {"Train simulation", "/Canvas/HUD/ReverseButton", "/Canvas/HUD/Driver/Speed"},
 };
 
 TEST(ScreenLayout, PanelsStandApartAtEveryScreenSize) {
