@@ -1,7 +1,9 @@
 // Recording inputs through the input tap, and applying them again frame by frame.
 #include "platform/automation/replay.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -70,15 +72,48 @@ std::string& gameVersion() {
   return v;
 }
 
+namespace {
+
+// The regular files under an open folder, by their names relative to the walk's root, as a
+// recursive directory iterator lists them: symbolic links to files count, links to folders are
+// not followed. Read through the folder's descriptor, with no path built or looked up twice.
+void listFiles(int dirFd, const std::string& prefix, std::vector<std::string>& files) {
+  DIR* d = ::fdopendir(dirFd);
+  if (!d) {
+    ::close(dirFd);
+    return;
+  }
+  while (const dirent* e = ::readdir(d)) {
+    const char* n = e->d_name;
+    if (n[0] == '.' && (n[1] == 0 || (n[1] == '.' && n[2] == 0))) continue;
+    unsigned char type = e->d_type;
+    struct stat st {};
+    if (type == DT_UNKNOWN) {
+      if (::fstatat(::dirfd(d), n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+      type = S_ISDIR(st.st_mode)   ? DT_DIR
+             : S_ISLNK(st.st_mode) ? DT_LNK
+             : S_ISREG(st.st_mode) ? DT_REG
+                                   : DT_UNKNOWN;
+    }
+    if (type == DT_LNK)
+      type = ::fstatat(::dirfd(d), n, &st, 0) == 0 && S_ISREG(st.st_mode) ? DT_REG : DT_UNKNOWN;
+    if (type == DT_REG) {
+      files.push_back(prefix + n);
+    } else if (type == DT_DIR) {
+      const int sub = ::openat(::dirfd(d), n, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (sub >= 0) listFiles(sub, prefix + n + "/", files);
+    }
+  }
+  ::closedir(d);
+}
+
+}  // namespace
+
 std::string contentIdentityOf(const std::filesystem::path& dir) {
-  namespace fs = std::filesystem;
   // Names relative to the folder, in one order on every machine.
-  const std::string root = dir.generic_string();
-  const size_t skip = root.size() + (root.empty() || root.back() == '/' ? 0 : 1);
   std::vector<std::string> files;
-  std::error_code ec;
-  for (fs::recursive_directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-    if (it->is_regular_file(ec)) files.push_back(it->path().generic_string().substr(skip));
+  const int root = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (root >= 0) listFiles(::dup(root), "", files);
   std::sort(files.begin(), files.end());
   uint64_t h = 1469598103934665603ull;
   // Eight bytes a step: every drive's record takes the identity, over all of the content.
@@ -93,18 +128,24 @@ std::string contentIdentityOf(const std::filesystem::path& dir) {
     for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
   };
   std::string bytes;
-  char buf[1 << 16];
   for (const std::string& name : files) {
     mix(name.c_str(), name.size() + 1);
-    bytes.clear();
-    const int fd = ::open((dir / name).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::openat(root, name.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) continue;
-    for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
-      bytes.append(buf, static_cast<size_t>(n));
+    // Read straight into one buffer sized to the file; a file that grows meanwhile is read on.
+    struct stat st {};
+    size_t got = 0;
+    bytes.resize(::fstat(fd, &st) == 0 && st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1
+                                                         : 4096);
+    for (ssize_t n; (n = ::read(fd, bytes.data() + got, bytes.size() - got)) > 0;) {
+      got += static_cast<size_t>(n);
+      if (got == bytes.size()) bytes.resize(bytes.size() * 2);
+    }
     ::close(fd);
     // Whole files, so the identity never depends on how the reads came in.
-    mix(bytes.data(), bytes.size());
+    mix(bytes.data(), got);
   }
+  if (root >= 0) ::close(root);
   char out[17];
   std::snprintf(out, sizeof out, "%016llx", static_cast<unsigned long long>(h));
   return out;

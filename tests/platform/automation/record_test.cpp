@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "../engine/engine_test_util.h"
+#include "platform/automation/replay.h"
 
 namespace sw {
 namespace {
@@ -134,6 +135,25 @@ TEST(Record, AnotherVersionOrChangedContentIsRefusedSayingWhichDiffers) {
               std::string::npos)
         << e.what();
   }
+}
+
+// The content identity a record carries: pinned on a small folder so records made by earlier
+// builds still fit (names sort by their bytes, a linked file counts, a linked folder does not),
+// and moved by one changed byte.
+TEST(Record, TheContentIdentityIsTheSameAsEarlierBuildsAndFollowsEveryByte) {
+  test::TempDir dir;
+  dir.write("levels/a.json", "{\"name\": \"Yard\", \"children\": []}\n");
+  dir.write("levels/events/b.json", "abc");
+  dir.write("zero", "");
+  dir.write("Upper.txt", "0123456789abcdef");
+  std::filesystem::create_directories(dir.path / "empty");
+  EXPECT_EQ(contentIdentityOf(dir.path), "da26b1744c52ebb5");
+  std::filesystem::create_symlink("../Upper.txt", dir.path / "levels/link.txt");
+  std::filesystem::create_directory_symlink("../levels", dir.path / "empty/dirlink");
+  EXPECT_EQ(contentIdentityOf(dir.path), "567a7144a71afc9f");
+  dir.write("levels/events/b.json", "abd");
+  EXPECT_NE(contentIdentityOf(dir.path), "567a7144a71afc9f");
+  EXPECT_EQ(contentIdentityOf(dir.path / "missing"), "14650fb0739d0383");
 }
 
 TEST(Record, ADriveAtTheSizeBoundIsCutThereAndStillReads) {
