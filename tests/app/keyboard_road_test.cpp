@@ -216,12 +216,13 @@ TEST_F(KeyboardRoad, FromTheSplashThroughClassicLevel1IntoLevel2WithReturnAndThe
       // The mark just left stays the next stop for a few metres.
       if (leavingStop && metres > 10) leavingStop = false;
       if (!leavingStop) {
-        if (metres <= 1)
+        if (metres <= 1) {
           ASSERT_TRUE(throttleTo(0));
-        else if (metres < 12)
+        } else if (metres < 12) {
           ASSERT_TRUE(throttleTo(1));
-        else if (metres < 80)
+        } else if (metres < 80) {
           ASSERT_TRUE(throttleTo(3));
+        }
       }
     }
     pause(0.04);

@@ -70,7 +70,7 @@ TEST(Layers, EveryFolderIncludesOnlyFromTheFoldersBelowIt) {
   const fs::path src = fs::path(STEELWAY_CONTENT_DIR).parent_path() / "src";
   ASSERT_TRUE(fs::is_directory(src)) << src;
   std::vector<std::string> wrong, unplaced;
-  for (const fs::path top : {src, src / "platform"})
+  for (const fs::path& top : {src, src / "platform"})
     for (const auto& entry : fs::directory_iterator(top)) {
       const std::string name = fs::relative(entry.path(), src).string();
       if (entry.is_directory() && name != "platform" && !allowed().count(name))
