@@ -2,7 +2,8 @@
 // into level 2 with Return and the arrow keys alone, typed as real X key events, each of them
 // seen to change what the player would see. The driver is blind: it reads the game only through
 // --queries, the words and figures of the screen (the junction sign's "LEAVES ROUTE", the metres
-// to the next stop, the stop panel's prompt, the focus).
+// to the next stop, the stop panel's prompt, the focus), and types each key once the game says it
+// would take it.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -11,6 +12,7 @@
 #include <thread>
 
 #include "../platform/engine/engine_test_util.h"
+#include "blind_player.h"
 #include "run_steelway.h"
 #include "x_server.h"
 
@@ -29,37 +31,6 @@ int trailingNumber(const std::string& text) {
   while (i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1]))) --i;
   return i == text.size() ? -1 : std::stoi(text.substr(i));
 }
-
-// What the screen says, asked of the running game a batch at a time.
-class Reader {
- public:
-  explicit Reader(Child& game) : game_(game) {}
-
-  /// The answers to look-only lines, in order; empty when the game is gone.
-  std::vector<std::string> ask(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const auto& l : lines) text += l + "\n";
-    if (!game_.send(text)) return {};
-    std::vector<std::string> out;
-    for (size_t i = 0; i < lines.size(); ++i) {
-      std::string rest;
-      if (!game_.lineAfter("answer " + std::to_string(++asked_) + ": ", from_, rest)) return {};
-      // "X = value" for print lines, "ok" or "FAILED ..." for expectations.
-      const size_t eq = rest.find(" = ");
-      out.push_back(eq == std::string::npos ? rest : rest.substr(eq + 3));
-    }
-    return out;
-  }
-  std::string one(const std::string& line) {
-    const auto a = ask({line});
-    return a.empty() ? "(gone)" : a[0];
-  }
-
- private:
-  Child& game_;
-  int asked_ = 0;
-  size_t from_ = 0;
-};
 
 // Everything the driver reads while driving, one batch a look.
 enum Look {
@@ -98,47 +69,31 @@ const std::vector<std::string> kLookLines = {
 
 class KeyboardRoad : public ::testing::Test {
  protected:
-  // Types one key and waits for one of the `watched` answers to change: a key that changes
-  // nothing the player can see is a fault of the road (or of the driver), and fails the test.
-  bool press(const std::string& key, const std::vector<std::string>& watched) {
-    const auto before = reader->ask(watched);
-    runProgram("/usr/bin/xdotool", {"key", key});
-    const auto until = SteadyClock::now() + std::chrono::seconds(8);
-    while (SteadyClock::now() < until) {
-      const auto now = reader->ask(watched);
-      if (now.empty()) break;
-      if (now != before) return true;
-      pause(0.03);
-    }
-    std::string was;
-    for (size_t i = 0; i < watched.size(); ++i)
-      was += "\n  " + watched[i] + " -> " + (i < before.size() ? before[i] : "?");
-    const std::string& out = game->output();
-    ADD_FAILURE() << "the key " << key << " changed nothing:" << was << "\n"
-                  << out.substr(out.size() > 4000 ? out.size() - 4000 : 0);
-    return false;
+  bool press(const std::string& key, const std::vector<std::string>& watched,
+             const std::string& expect = {}) {
+    return player->press(key, watched, expect);
   }
-  std::vector<std::string> look() { return reader->ask(kLookLines); }
+  std::vector<std::string> look() { return player->ask(kLookLines); }
   // Return on `path` once the focus has stayed there a moment (an interstitial may come up over
-  // a panel just shown), closing any interstitial that comes first with Return on its close
-  // button (which takes the focus when it shows).
+  // a panel just shown) and Return would press it, closing any interstitial that comes first
+  // with Return on its close button (which takes the focus when it shows).
   bool confirm(const std::string& path, double seconds = 90) {
     const std::vector<std::string> menu = {"print scene", "print focus"};
     const auto until = SteadyClock::now() + std::chrono::duration<double>(seconds);
     std::string was;
     while (SteadyClock::now() < until) {
-      const std::string f = reader->one("print focus");
+      const std::string f = player->one("print focus");
       const bool settled = f == was;
       was = f;
       if (settled && (f == "/AdsManager/HouseAds/Interstitial/Close" || f == path)) {
-        if (!press("Return", menu)) return false;
+        if (!press("Return", menu, "confirm " + f)) return false;
         if (f == path) return true;
         was.clear();
       }
       pause(0.4);
     }
     ADD_FAILURE() << "the focus never came to " << path << "; it is on "
-                  << reader->one("print focus");
+                  << player->one("print focus");
     return false;
   }
   // Up or Down until the throttle stands at `tenths`.
@@ -146,12 +101,13 @@ class KeyboardRoad : public ::testing::Test {
     for (;;) {
       const int now = static_cast<int>(std::lround(std::stof(look()[Throttle]) * 10));
       if (now == tenths) return true;
-      if (!press(now < tenths ? "Up" : "Down", {kLookLines[Throttle]})) return false;
+      if (!press(now < tenths ? "Up" : "Down", {kLookLines[Throttle]},
+                 "slider_step /Canvas/HUD/Throttle"))
+        return false;
     }
   }
 
-  Child* game = nullptr;
-  std::unique_ptr<Reader> reader;
+  std::unique_ptr<BlindPlayer> player;
 };
 
 TEST_F(KeyboardRoad, FromTheSplashThroughClassicLevel1IntoLevel2WithReturnAndTheArrowsAlone) {
@@ -161,11 +117,9 @@ TEST_F(KeyboardRoad, FromTheSplashThroughClassicLevel1IntoLevel2WithReturnAndThe
   Child game(STEELWAY_BINARY,
              {"--data-dir", (dir.path / "data").string(), "--queries", "--size", "1280x720"},
              {.timeoutSeconds = 600, .input = true});
-  this->game = &game;
-  reader = std::make_unique<Reader>(game);
+  player = std::make_unique<BlindPlayer>(game);
   ASSERT_FALSE(XServer::focusGameWindow().empty()) << game.output();
   ASSERT_TRUE(game.waitFor("scene 'MainMenu' loaded")) << game.output();
-  pause(1.5);  // the window's keyboard focus settles
 
   // The menus: each opens on its main choice, so Return alone walks them.
   ASSERT_TRUE(confirm("/Canvas/Menu/Play"));
@@ -173,11 +127,11 @@ TEST_F(KeyboardRoad, FromTheSplashThroughClassicLevel1IntoLevel2WithReturnAndThe
   ASSERT_TRUE(confirm("/Canvas/LevelSel/Levels/Level1/Button"));
   ASSERT_TRUE(confirm("/Canvas/Deal/Choose"));
   const auto loaded = SteadyClock::now() + std::chrono::seconds(120);
-  while (reader->one("expect /Canvas/HUD active") != "ok" && SteadyClock::now() < loaded)
+  while (player->one("expect /Canvas/HUD active") != "ok" && SteadyClock::now() < loaded)
     pause(0.2);
-  ASSERT_EQ(reader->one("print scene"), "Train simulation") << game.output();
+  ASSERT_EQ(player->one("print scene"), "Train simulation") << game.output();
   // While driving, Return answers only a first-drive hint's OK (it used to pause the level).
-  const std::string driving = reader->one("print focus");
+  const std::string driving = player->one("print focus");
   EXPECT_TRUE(driving == "none" || driving == "/Canvas/HUD/Driver/Hint/Ok") << driving;
 
   // The drive: full throttle; at a junction whose sign says LEAVES ROUTE, the other branch;
@@ -201,7 +155,8 @@ TEST_F(KeyboardRoad, FromTheSplashThroughClassicLevel1IntoLevel2WithReturnAndThe
     if (atDoors &&
         (s[Prompt].starts_with("Open the doors") || s[Prompt].starts_with("Close the doors,"))) {
       const bool closing = s[Prompt].starts_with("Close");
-      ASSERT_TRUE(press("Return", {kLookLines[Prompt], kLookLines[DoorsOpen]}));
+      ASSERT_TRUE(press("Return", {kLookLines[Prompt], kLookLines[DoorsOpen]},
+                        "confirm /Canvas/HUD/Driver/Doors"));
       if (closing) {
         ++stops;
         leavingStop = true;
@@ -233,8 +188,8 @@ TEST_F(KeyboardRoad, FromTheSplashThroughClassicLevel1IntoLevel2WithReturnAndThe
   // The complete panel (under the completion's interstitial) opens on NEXT.
   ASSERT_TRUE(confirm("/Canvas/CompletePanel/Box/Next"));
   ASSERT_TRUE(game.waitFor("event classic_mode_2_Started")) << game.output();
-  EXPECT_EQ(reader->one("print field GameManger.currentLevel"), "1");
-  EXPECT_EQ(reader->one("expect store CurrentLevel 1"), "ok");
+  EXPECT_EQ(player->one("print field GameManger.currentLevel"), "1");
+  EXPECT_EQ(player->one("expect store CurrentLevel 1"), "ok");
   kill(game.pid(), SIGTERM);
   game.finish();
 }

@@ -3,6 +3,7 @@
 // bad records are refused with their reason.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "../platform/engine/engine_test_util.h"
+#include "blind_player.h"
 #include "run_steelway.h"
 #include "x_server.h"
 
@@ -23,44 +25,50 @@ std::string readText(const std::filesystem::path& p) {
   return ss.str();
 }
 
-void pause(double s) {
-  std::this_thread::sleep_for(std::chrono::duration<double>(s));
-}
-
 TEST(ReplayRun, ADriveByRealKeyPressesInAWindowReplaysHeadlessToTheSameResults) {
   TempDir dir;
   XServer x(1280, 720);
   ASSERT_TRUE(x.up()) << "no X server on " << x.display();
-  // The script only picks the level and waits; the driving is the keyboard's.
+  // The script only picks the level and lasts until the player pauses; the driving is the
+  // keyboard's, each key typed once the game would take it (a script that waited a fixed time
+  // could end before a busy machine had typed anything).
   const auto script = dir.write("drive.txt",
                                 "store TrainSpeed 20\nstore TrainChosen 1\nselect classic 0\n"
-                                "load \"Train simulation\"\nwait 25\n");
+                                "load \"Train simulation\"\n"
+                                "wait-until /Canvas/PausePanel active 3600\n");
   const std::string rec = (dir.path / "window.rec").string();
   Child game(STEELWAY_BINARY,
              {"--data-dir", (dir.path / "data").string(), "--record", rec, "--script",
-              script.string(), "--size", "800x600"},
-             {.timeoutSeconds = 240});
+              script.string(), "--size", "800x600", "--queries"},
+             {.timeoutSeconds = 240, .input = true});
+  BlindPlayer player(game);
   ASSERT_FALSE(XServer::focusGameWindow().empty()) << game.output();
-  // Keys go in once the drive is on screen, however busy the machine is.
   ASSERT_TRUE(game.waitFor("scene 'Train simulation' loaded")) << game.output();
-  pause(1.5);
-  auto keys = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), "--delay");
-    args.insert(args.begin() + 1, "150");
-    args.insert(args.begin(), "key");
-    EXPECT_EQ(runProgram("/usr/bin/xdotool", args).exit, 0);
+  const std::string throttle = "print field /Canvas/HUD/Throttle:Slider.value";
+  const std::string steps = "slider_step /Canvas/HUD/Throttle";
+  for (int i = 0; i < 6; ++i) ASSERT_TRUE(player.press("w", {throttle}, steps));
+  // The brake once the train rolls along, then the next camera, full throttle, and a pause once
+  // it is fast: a drive of a few hundred frames with the brake's decay and a camera change in it.
+  const std::string speed = "print text /Canvas/HUD/Driver/Speed/Figure";
+  auto atLeast = [](int kmh) {
+    return [kmh](const std::string& figure) {
+      return !figure.empty() && std::isdigit(static_cast<unsigned char>(figure[0])) &&
+             std::stoi(figure) >= kmh;
+    };
   };
-  keys({"w", "w", "w", "w", "w", "w"});
-  pause(3);
-  runProgram("/usr/bin/xdotool", {"keydown", "space"});
-  pause(0.8);
-  runProgram("/usr/bin/xdotool", {"keyup", "space"});
-  keys({"c", "w", "w", "w", "w"});
+  ASSERT_TRUE(player.until(speed, atLeast(10), 120)) << "the train never rolled" << player.tail();
+  ASSERT_TRUE(player.hold("space", "hold /Canvas/HUD/BrakeButton",
+                          "print field BreakTrigger.buttonPressed", "true", 0.5));
+  ASSERT_TRUE(player.press("c", {"print field CamManager.currentCamIndex"},
+                           "click /Canvas/HUD/CameraControls/cam_btn"));
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(player.press("w", {throttle}, steps));
+  ASSERT_TRUE(player.until(speed, atLeast(20), 120)) << player.tail();
+  // Pausing ends the script, and the run.
+  ASSERT_TRUE(player.type("Escape", "click /Canvas/HUD/PauseButton"));
   const RunResult played = game.finish();
   ASSERT_EQ(played.exit, 0) << played.output;
   const std::string text = readText(rec);
-  // The keys reached the game: the throttle's steps are in the record. (What C and Space did
-  // depends on what showed at the moment they came, which a busy machine moves about.)
+  // The keys reached the game: the throttle's steps are in the record.
   EXPECT_NE(text.find(" slider /Canvas/HUD/Throttle "), std::string::npos) << text;
   const auto replayed = runSteelway({"--headless", "--replay", rec});
   EXPECT_EQ(replayed.exit, 0) << replayed.output;

@@ -1,6 +1,5 @@
 // A private X server (Xvfb) for tests that play the game in a real window with real key events.
 #pragma once
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,26 +18,23 @@ namespace sw::test {
 class XServer {
  public:
   XServer(int width, int height) {
-    // A killed X server leaves its lock and socket behind: a number that still has either would
-    // pass the socket check below while this server refuses to start.
-    struct stat st {};
-    int n = 200 + getpid() % 500;
-    for (int tries = 0; tries < 500; ++tries, n = 200 + (n - 199) % 500) {
-      const std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
-      const std::string sock = "/tmp/.X11-unix/X" + std::to_string(n);
-      if (stat(lock.c_str(), &st) != 0 && stat(sock.c_str(), &st) != 0) break;
-    }
-    display_ = ":" + std::to_string(n);
+    // The server picks a free display itself and says which once it takes connections: it takes
+    // the display's lock as it starts, so two tests starting at once never share one (a test that
+    // picked a number and saw the other's socket used to type into the other's game) and the
+    // locks of killed servers are no obstacle.
     server_ = std::make_unique<Child>(
         "/usr/bin/Xvfb",
-        std::vector<std::string>{display_, "-screen", "0",
+        std::vector<std::string>{"-displayfd", "1", "-screen", "0",
                                  std::to_string(width) + "x" + std::to_string(height) + "x24",
                                  "-nolisten", "tcp"},
         RunOptions{.timeoutSeconds = 900});
-    const std::string socket = "/tmp/.X11-unix/X" + display_.substr(1);
-    for (int i = 0; i < 100 && stat(socket.c_str(), &st) != 0; ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    up_ = stat(socket.c_str(), &st) == 0;
+    size_t from = 0;
+    for (std::string line; server_->lineAfter("", from, line);)
+      if (!line.empty() && line.find_first_not_of("0123456789") == std::string::npos) {
+        display_ = ":" + line;
+        break;
+      }
+    up_ = !display_.empty();
     keep("DISPLAY", display_);
     keep("ASAN_OPTIONS", "detect_leaks=0");
   }
@@ -56,14 +52,21 @@ class XServer {
   bool up() const { return up_; }
   const std::string& display() const { return display_; }
 
-  /// Finds the game's window and gives it the keyboard; the window id, empty when none showed.
+  /// Finds the game's window once it is shown and gives it the keyboard, seen to have it before
+  /// this returns; the window id, empty when no window showed or it never took the keyboard.
   static std::string focusGameWindow() {
-    const auto win = runProgram("/usr/bin/xdotool", {"search", "--sync", "--name", "Steelway"},
-                                {.timeoutSeconds = 60});
+    const auto win =
+        runProgram("/usr/bin/xdotool", {"search", "--sync", "--onlyvisible", "--name", "Steelway"},
+                   {.timeoutSeconds = 60});
     if (win.exit != 0) return {};
     const std::string id = win.output.substr(0, win.output.find('\n'));
-    runProgram("/usr/bin/xdotool", {"windowfocus", "--sync", id});
-    return id;
+    for (int tries = 0; tries < 100; ++tries) {
+      runProgram("/usr/bin/xdotool", {"windowfocus", "--sync", id}, {.timeoutSeconds = 20});
+      const auto now = runProgram("/usr/bin/xdotool", {"getwindowfocus"});
+      if (now.output.substr(0, now.output.find('\n')) == id) return id;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return {};
   }
 
  private:

@@ -632,6 +632,12 @@ std::string ScriptRunner::runCommand(const std::vector<std::string>& w) {
       lineOut = "scene = " + (engine_.activeScene() ? engine_.activeScene()->name : std::string());
     } else if (w[1] == "focus") {
       lineOut = "focus = " + focusedPath(engine_);
+    } else if (w[1] == "key") {
+      need(2);
+      std::string err;
+      const std::string answer = keyAnswer(engine_, w[2], err);
+      if (!err.empty()) return err;
+      lineOut = "key " + w[2] + " = " + answer;
     } else if (w[1] == "field") {
       need(2);
       std::string err;
@@ -655,7 +661,7 @@ std::string ScriptRunner::runCommand(const std::vector<std::string>& w) {
       if (!t) return "'" + o->path() + "' has no text";
       lineOut = w[2] + " = " + t->text;
     } else {
-      return "print what? (field, store, text, scene, focus)";
+      return "print what? (field, store, text, scene, focus, key)";
     }
     output_.push_back(lineOut);
     if (echo) {

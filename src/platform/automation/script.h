@@ -41,6 +41,7 @@ struct ScriptFailure {
 ///   expect-missing /Path                                     no object there (the one way)
 ///   click|press|release REF, slider REF V, expect text REF T, expect-color REF RRGGBB
 ///   print focus | expect focus /Path|none                    the keys' focus in a window
+///   print key NAME    what the key would act on if pressed now (script_commands.h: keyAnswer)
 ///   key NAME [down|up]   a key or pad button through the key table (content/input_map.json), as
 ///                        a player's: NAME as src/platform/ui/key_names.cpp lists them ("W",
 ///                        "Return", "Shift+Tab", "pad:a", "pad:lefttrigger"); both edges unless

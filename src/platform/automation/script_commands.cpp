@@ -128,6 +128,39 @@ std::string key(ScriptRunner& r, const std::vector<std::string>& w) {
 
 }  // namespace
 
+std::string keyAnswer(Engine& engine, const std::string& keyWord, std::string& error) {
+  const std::string name = keyNameOf(keyCode(keyWord));
+  if (name.empty()) {
+    error = "unknown key '" + keyWord + "' (the names are those of src/platform/ui/key_names.cpp)";
+    return {};
+  }
+  InputMap* keys = engine.findService<InputMap>();
+  if (!keys || !keys->loaded()) {
+    error = "no key table is loaded";
+    return {};
+  }
+  // A window's keys see its own layout; elsewhere the layout a key line would see.
+  UiLayout layout;
+  const UiLayout* before = keys->layout();
+  if (!before) {
+    layout.build(engine, kKeyScreenW, kKeyScreenH);
+    keys->setLayout(&layout);
+  }
+  std::string out = "none";
+  if (const InputBinding* b = keys->answering(name)) {
+    const UiFocus* focus = engine.findService<UiFocus>();
+    SceneObject* target = b->action == "confirm" ? (focus ? focus->focused() : nullptr)
+                          : b->action == "focus" ? nullptr
+                                                 : keys->resolveTarget(*b);
+    out = b->action + " " + (b->action == "focus" ? b->dir : target ? target->path() : "?");
+    if (target && b->action != "call")
+      if (const std::string why = pointerRefusal(*target); !why.empty())
+        out += " (refused: " + why + ")";
+  }
+  keys->setLayout(before);
+  return out;
+}
+
 void addGeneralScriptCommands(std::map<std::string, ScriptRunner::Command>& commands) {
   commands.emplace("axis", axis);
   commands.emplace("expect-color", expectColor);

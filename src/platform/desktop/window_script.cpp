@@ -27,6 +27,22 @@ bool WindowScript::step(std::string& failure, bool& gameFrame) {
     gameFrame = true;
     return true;
   }
+  if (!until_.empty()) {
+    // Objects come and go with scene loads, so the REF is looked up afresh each frame; one gone
+    // with its scene is inactive.
+    std::string err;
+    SceneObject* o = runner_.resolveRef(until_[1], err);
+    if ((o && o->activeInHierarchy()) != (until_[2] == "active")) {
+      if (untilFrames_-- <= 0) {
+        failure = name_ + ":" + std::to_string(next_) + ": " + until_[1] + " still not " +
+                  until_[2] + " after " + until_[3] + " s";
+        return false;
+      }
+      gameFrame = true;
+      return true;
+    }
+    until_.clear();
+  }
   while (next_ < lines_.size()) {
     const std::string& line = lines_[next_++];
     const auto w = tokenizeScriptLine(line);
@@ -34,6 +50,19 @@ bool WindowScript::step(std::string& failure, bool& gameFrame) {
     try {
       if (w[0] == "wait" || w[0] == "frames") {
         waitFrames_ = ScriptRunner::framesOf(w);
+        return true;
+      }
+      // A wait for an object runs frame by frame too: run as one line it would hold the window,
+      // its drawing and the player's keys, for all its frames.
+      if (w[0] == "wait-until" && w.size() == 4 && (w[2] == "active" || w[2] == "inactive")) {
+        untilFrames_ = static_cast<int>(std::lround(
+            scriptNumber(w[3], "wait-until", 0, kMaxScriptWaitSeconds) / Clock::kFrame));
+        std::string err;
+        if (!runner_.resolveRef(w[1], err)) {
+          failure = name_ + ":" + std::to_string(next_) + ": " + err;
+          return false;
+        }
+        until_ = w;
         return true;
       }
       std::string err = runner_.runLine(line);

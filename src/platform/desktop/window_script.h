@@ -7,8 +7,9 @@
 
 namespace sw {
 
-/// Plays a script one line per frame; `wait` and `frames` hold it for their frames while the
-/// window keeps drawing, so a scripted run is watchable and can be screenshotted mid-way.
+/// Plays a script one line per frame; `wait`, `frames` and `wait-until` hold it for their frames
+/// while the window keeps drawing and taking input, so a scripted run is watchable, can be
+/// screenshotted mid-way and can wait for what a player does.
 class WindowScript {
  public:
   /// Reads the script; throws std::runtime_error naming the file when it cannot be read.
@@ -24,6 +25,8 @@ class WindowScript {
   std::vector<std::string> lines_;
   size_t next_ = 0;
   int waitFrames_ = 0;
+  std::vector<std::string> until_;  // the words of a wait-until being waited out
+  int untilFrames_ = 0;
 };
 
 /// Adds `screenshot FILE` and `expect-window-size WxH` to the script player, and puts a `key NAME
