@@ -200,6 +200,13 @@ std::string levelRecordFile(int mode, int index) {
          ".json";
 }
 
+bool isLevelRecordFile(std::string_view rel) {
+  for (int mode = 1; mode <= 2; ++mode)
+    for (int index = 0; index <= kLastLevel; ++index)
+      if (rel == levelRecordFile(mode, index)) return true;
+  return false;
+}
+
 LevelRecordResult levelRecord(int mode, int index) {
   if ((mode != 1 && mode != 2) || index < 0 || index > kLastLevel)
     return {nullptr, "no level for mode " + std::to_string(mode) + " index " +

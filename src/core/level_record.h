@@ -52,6 +52,9 @@ bool isLevelLimitKey(std::string_view key);
 /// The level file of a mode (1 classic, 2 cargo) and index, under content/:
 /// "levels/classic_0.json".
 std::string levelRecordFile(int mode, int index);
+/// True for the name, under content/, of a level's record file (what levelRecordFile gives for
+/// some mode and index); its events file and other level files are no records.
+bool isLevelRecordFile(std::string_view rel);
 
 /// A level's record as the content holds it now (parsed again only when its file changes).
 struct LevelRecordResult {

@@ -2,6 +2,7 @@
 // and the scene.
 #include "level/content_check.h"
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <set>
@@ -70,9 +71,13 @@ class Checker {
     s.pointer += below;
     return s;
   }
+  // One line a problem: a record's faults are the scene build's errors too (a level refuses to
+  // load with them), and the record's own check finds them again.
   void problem(const SourceSpot& s, const std::string& message) {
-    report_.problems.push_back(s.text() + ": " + message +
-                               (s.placedAt.empty() ? "" : " (placed at " + s.placedAt + ")"));
+    std::string line =
+        s.text() + ": " + message + (s.placedAt.empty() ? "" : " (placed at " + s.placedAt + ")");
+    if (std::find(report_.problems.begin(), report_.problems.end(), line) == report_.problems.end())
+      report_.problems.push_back(std::move(line));
   }
 
   void checkLevels(GameManger& gm) {

@@ -2,6 +2,7 @@
 #include "level/level_expander.h"
 
 #include "core/level_record.h"
+#include "level/game_manger.h"
 #include "platform/engine/scene_loader.h"
 #include "platform/render/mesh_shape.h"
 
@@ -171,6 +172,24 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
   if (!level.is_object() || !level.contains("items") || !level["items"].is_array()) {
     ctx.errorIn(spot(""), "expected an object with an \"items\" array");
     return nullptr;
+  }
+  // A level's record is checked whole as it is built: a field of the wrong type or out of range
+  // (a countdown of "ten") used to load a level that could not be played, its start, time and
+  // stations missing, and say so only through the errors of everything that needed them.
+  if (file && isLevelRecordFile(ex["file"].get<std::string>())) {
+    std::vector<LevelRecordProblem> problems;
+    const std::optional<LevelRecord> record = readLevelRecord(level, problems);
+    for (const LevelRecordProblem& p : problems) ctx.errorIn(spot(p.pointer), p.message);
+    // A start past the scene's start positions is as unplayable; the controller's list is read
+    // once the scene around the level is built.
+    if (record && record->start >= 0)
+      ctx.later([&ctx, at = spot("/start"), start = record->start] {
+        SceneObject* holder = ctx.resolve ? ctx.resolve(kGm) : nullptr;
+        const GameManger* gm = holder ? holder->get<GameManger>() : nullptr;
+        if (gm && start >= static_cast<int>(gm->posArray.size()))
+          ctx.errorIn(at, "GameManger's posArray has no entry " + std::to_string(start) +
+                              " (it has " + std::to_string(gm->posArray.size()) + ")");
+      });
   }
   std::string defaultPath;
   if (level.contains("track") && !readAs(ctx, spot("/track"), level["track"], defaultPath))
@@ -388,8 +407,9 @@ json expandLevel(const json& node, LoadContext& ctx, const std::string& jp) {
       ctx.mapSource(routeComponent + "/paths", spot("/route"));
       comps.push_back({{"type", "AutopilotRoute"}, {"paths", level["route"]}});
       out["components"] = std::move(comps);
-      // The limits before the route's platforms and junctions, and their warning tone. The
-      // record's check tells of a misspelt or mistyped setting; such a one keeps the game's.
+      // The limits before the route's platforms and junctions, and their warning tone. A
+      // misspelt or mistyped setting of a record is refused above; an inline level's keeps the
+      // game's.
       json limits = {{"type", "SpeedLimits"}};
       const std::string limitsAt = jp + "/children/" + std::to_string(children.size());
       if (level.contains("limits") && level["limits"].is_object())

@@ -54,6 +54,28 @@ ContentReport checkIn(const fs::path& content) {
   return r;
 }
 
+// A game session on a content folder with a classic level chosen; puts the content folder, the
+// choice and the render settings back when done.
+class SessionOn {
+ public:
+  SessionOn(const fs::path& content, int classicIndex) {
+    setContentDir(content);
+    session_ = std::make_unique<GameSession>(data_.path);
+    LevelSelection::selectClassic(classicIndex);
+  }
+  ~SessionOn() {
+    session_.reset();
+    LevelSelection::reset();
+    RenderSettings::resetCurrent();
+    setContentDir({});
+  }
+  Engine& engine() { return *session_->engine; }
+
+ private:
+  TempDir data_;
+  std::unique_ptr<GameSession> session_;
+};
+
 TEST(ContentCheck, TheGamesOwnContentHasNoProblem) {
   registerAllTypes();
   const ContentReport r = checkContent();
@@ -66,8 +88,11 @@ struct BreakCase {
   const char* what;
   const char* file;  // the content file the case changes
   std::function<void(json&)> breakIt;
-  const char* problem;  // the whole line, "@/" standing for the copied content folder
+  const char* problem;         // the whole line, "@/" standing for the copied content folder
+  bool refusedAtLoad = false;  // classic level 1 also refuses to load, with the same line
 };
+
+constexpr bool kRefused = true;
 
 json& item(json& level, const std::string& name) {
   for (auto& i : level["items"])
@@ -89,7 +114,7 @@ const char* kPlaced = " (placed at @/scenes/train_simulation.json: /objects/8/ch
 const BreakCase kBreaks[] = {
     {"a dangling reference", "levels/classic_0.json",
      [](json& l) { item(l, "TreesD")["path"] = "/Tracks/Track0/Lfet"; },
-     "@/levels/classic_0.json: /items/10/path: no object at '/Tracks/Track0/Lfet'"},
+     "@/levels/classic_0.json: /items/10/path: no object at '/Tracks/Track0/Lfet'", kRefused},
     {"a missing station", "levels/classic_0.json", [](json& l) { removeItems(l, {"Station1"}); },
      "@/levels/classic_0.json: /items: classic level 1 (index 0) has no station zone 1 (its "
      "record counts 1 station)"},
@@ -109,34 +134,53 @@ const BreakCase kBreaks[] = {
        l["route"] = {"/Tracks/Track0/Left", "/Tracks/Track0/Path"};
      },
      "@/levels/classic_0.json: /route/0: the route begins at '/Tracks/Track0/Left', not on the "
-     "track '/Tracks/Track0/Path' the train starts on"},
+     "track '/Tracks/Track0/Path' the train starts on",
+     kRefused},
     // The record's own fields: each fault named by its key.
     {"a countdown given as text", "levels/classic_0.json", [](json& l) { l["countdown"] = "180"; },
-     "@/levels/classic_0.json: /countdown: expected seconds (a number), found string"},
+     "@/levels/classic_0.json: /countdown: expected seconds (a number), found string", kRefused},
     {"a countdown of no time", "levels/classic_0.json", [](json& l) { l["countdown"] = 0; },
-     "@/levels/classic_0.json: /countdown: expected seconds above 0 and at most 86400"},
+     "@/levels/classic_0.json: /countdown: expected seconds above 0 and at most 86400", kRefused},
+    {"a countdown that is a word", "levels/classic_0.json", [](json& l) { l["countdown"] = "ten"; },
+     "@/levels/classic_0.json: /countdown: expected seconds (a number), found string", kRefused},
+    {"a countdown run out before the start", "levels/classic_0.json",
+     [](json& l) { l["countdown"] = -5; },
+     "@/levels/classic_0.json: /countdown: expected seconds above 0 and at most 86400", kRefused},
+    {"a start that is a word", "levels/classic_0.json", [](json& l) { l["start"] = "first"; },
+     "@/levels/classic_0.json: /start: expected a whole number, found string", kRefused},
+    {"a version that is a word", "levels/classic_0.json", [](json& l) { l["version"] = "one"; },
+     "@/levels/classic_0.json: /version: expected a whole number, found string", kRefused},
+    {"a warning repeat that is a word", "levels/classic_0.json",
+     [](json& l) {
+       l["limits"] = {{"warnEvery", "two"}};
+     },
+     "@/levels/classic_0.json: /limits/warnEvery: expected a number, found string", kRefused},
     {"no stations", "levels/classic_0.json", [](json& l) { l["stations"] = 0; },
-     "@/levels/classic_0.json: /stations: 0 is outside 1..99"},
+     "@/levels/classic_0.json: /stations: 0 is outside 1..99", kRefused},
     {"a fractional station count", "levels/classic_0.json", [](json& l) { l["stations"] = 1.5; },
-     "@/levels/classic_0.json: /stations: expected a whole number, found number"},
+     "@/levels/classic_0.json: /stations: expected a whole number, found number", kRefused},
     {"an unknown weather", "levels/classic_0.json", [](json& l) { l["weather"] = "fog"; },
      "@/levels/classic_0.json: /weather: expected none, snow, sand, rain_classic or rain_cargo, "
-     "found 'fog'"},
+     "found 'fog'",
+     kRefused},
     {"a record without a version", "levels/classic_0.json", [](json& l) { l.erase("version"); },
-     "@/levels/classic_0.json: /: a level record needs \"version\""},
+     "@/levels/classic_0.json: /: a level record needs \"version\"", kRefused},
     {"a record of a later version", "levels/classic_0.json", [](json& l) { l["version"] = 2; },
-     "@/levels/classic_0.json: /version: this game reads level records of version 1, not 2"},
+     "@/levels/classic_0.json: /version: this game reads level records of version 1, not 2",
+     kRefused},
     {"a misspelt key", "levels/classic_0.json", [](json& l) { l["countdwon"] = l["countdown"]; },
-     "@/levels/classic_0.json: /countdwon: unknown key 'countdwon' in a level record"},
+     "@/levels/classic_0.json: /countdwon: unknown key 'countdwon' in a level record", kRefused},
     {"a prefix that is not text", "levels/classic_0.json", [](json& l) { l["prefix"] = 1; },
-     "@/levels/classic_0.json: /prefix: expected the text before the station count, found number"},
+     "@/levels/classic_0.json: /prefix: expected the text before the station count, found number",
+     kRefused},
     {"a track that is no path", "levels/classic_0.json",
      [](json& l) { l["track"] = "Tracks/Track0/Path"; },
      "@/levels/classic_0.json: /track: expected an object path (\"/Tracks/Track0/Path\"), found "
-     "'Tracks/Track0/Path'"},
+     "'Tracks/Track0/Path'",
+     kRefused},
     {"a start past the scene's start positions", "levels/classic_0.json",
      [](json& l) { l["start"] = 40; },
-     "@/levels/classic_0.json: /start: GameManger's posArray has no entry 40 (it has 9)"},
+     "@/levels/classic_0.json: /start: GameManger's posArray has no entry 40 (it has 9)", kRefused},
     {"a branch to nowhere", "levels/classic_0.json",
      [](json& l) {
        removeItems(l, {"Hurdle", "WrongWayEnd", "BufferStop"});
@@ -180,19 +224,21 @@ const BreakCase kBreaks[] = {
      },
      "@/levels/classic_0.json: /limits/platfromLimit: unknown key 'platfromLimit' in the limits "
      "(platformLimit, platformBefore, junctionLimit, junctionBefore, junctionAfter, tolerance, "
-     "warnEvery)"},
+     "warnEvery)",
+     kRefused},
     {"a limit of no speed", "levels/classic_0.json",
      [](json& l) {
        l["limits"] = {{"junctionLimit", 0}};
      },
-     "@/levels/classic_0.json: /limits/junctionLimit: expected above 0 and at most 300"},
+     "@/levels/classic_0.json: /limits/junctionLimit: expected above 0 and at most 300", kRefused},
     {"a limit distance given as text", "levels/classic_0.json",
      [](json& l) {
        l["limits"] = {{"platformBefore", "150"}};
      },
-     "@/levels/classic_0.json: /limits/platformBefore: expected a number, found string"},
+     "@/levels/classic_0.json: /limits/platformBefore: expected a number, found string", kRefused},
     {"limits that are no settings", "levels/classic_0.json", [](json& l) { l["limits"] = 30; },
-     "@/levels/classic_0.json: /limits: expected an object of limit settings, found number"},
+     "@/levels/classic_0.json: /limits: expected an object of limit settings, found number",
+     kRefused},
     // Two items filling one field of the level controller: the one built last would win.
     {"two items filling one reference", "levels/classic_0.json",
      [](json& l) {
@@ -239,6 +285,19 @@ TEST_P(ContentBreak, IsReportedWithItsFileAndPath) {
     want.replace(at, 6, std::to_string(copy.read(GetParam().file)["items"].size() - 1));
   const ContentReport r = checkIn(copy.root());
   EXPECT_EQ(r.problems, std::vector<std::string>{want}) << GetParam().what;
+  if (!GetParam().refusedAtLoad) return;
+  // The game refuses to play the level as it refuses its other faults, naming the same place,
+  // rather than starting a level that cannot be played.
+  SessionOn game(copy.root(), 0);
+  std::vector<std::string> errors;
+  try {
+    game.engine().loadSceneNow("Train simulation");
+  } catch (const SceneLoadError& e) {
+    errors = e.errors();
+  }
+  EXPECT_NE(std::find(errors.begin(), errors.end(), want), errors.end())
+      << GetParam().what << ": the load said\n"
+      << ::testing::PrintToString(errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ContentBreak, ::testing::ValuesIn(kBreaks),
@@ -283,26 +342,16 @@ TEST(ContentCheck, ALevelChangedInItsFileAloneChecksAndPlaysWithTheNewValues) {
   });
   EXPECT_EQ(checkIn(copy.root()).problems, std::vector<std::string>{});
 
-  struct Restore {
-    ~Restore() {
-      LevelSelection::reset();
-      RenderSettings::resetCurrent();
-      setContentDir({});
-    }
-  } restore;
-  setContentDir(copy.root());
-  TempDir data;
-  GameSession session(data.path);
-  LevelSelection::selectClassic(7);
-  session.engine->loadSceneNow("Train simulation");
-  session.engine->frame();
+  SessionOn game(copy.root(), 7);
+  game.engine().loadSceneNow("Train simulation");
+  game.engine().frame();
   EXPECT_EQ(Timer::levelTime, 123);
   ASSERT_TRUE(GameManger::gm);
   EXPECT_EQ(GameManger::gm->noOfStations, 2);
   EXPECT_EQ(GameManger::gm->totalStations->text, "/ 2");
   EXPECT_FLOAT_EQ(RenderSettings::current.fogDensity, 0.004f);
-  EXPECT_TRUE(session.engine->findObject("/Weather/SandEffect")->activeSelf());
-  EXPECT_FALSE(session.engine->findObject("/Weather/SnowFall")->activeSelf());
+  EXPECT_TRUE(game.engine().findObject("/Weather/SandEffect")->activeSelf());
+  EXPECT_FALSE(game.engine().findObject("/Weather/SnowFall")->activeSelf());
   ASSERT_TRUE(SpeedLimits::instance);
   EXPECT_EQ(SpeedLimits::instance->junctionLimit, 25);
   EXPECT_EQ(SpeedLimits::instance->platformBefore, 120);
