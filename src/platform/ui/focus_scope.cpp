@@ -6,7 +6,8 @@ namespace sw {
 void FocusScope::describe(TypeInfo<FocusScope>& t) {
   t.field("first", &FocusScope::first)
       .field("navigable", &FocusScope::navigable)
-      .field("takeFocus", &FocusScope::takeFocus);
+      .field("takeFocus", &FocusScope::takeFocus)
+      .field("focusOnOpen", &FocusScope::focusOnOpen);
 }
 
 }  // namespace sw

@@ -437,8 +437,9 @@ void InputMap::act(size_t i, std::string_view key) {
   const InputBinding& b = bindings_[i];
   UiFocus& focus = engine_.service<UiFocus>();
   if (b.action == "focus") {
-    // The first move after pointer use only shows where the focus is.
-    if (focus.visible()) focus.move(focusMove(b.dir));
+    // The first move after pointer use only shows where the focus is; with nothing focused (a
+    // panel that opens unfocused) it brings the focus there.
+    if (focus.visible() || !focus.focused()) focus.move(focusMove(b.dir));
     focus.show();
     return;
   }

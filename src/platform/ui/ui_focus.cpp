@@ -29,6 +29,13 @@ bool inClosedScope(const SceneObject& o) {
   return false;
 }
 
+// A control the focus goes to only by a focus key: its nearest scope opens unfocused.
+bool reachedByKeysOnly(const SceneObject& o) {
+  for (const SceneObject* p = &o; p; p = p->parent())
+    if (const FocusScope* s = p->get<FocusScope>(); s && s->enabled()) return !s->focusOnOpen;
+  return false;
+}
+
 // Rows first: items whose centres lie within half a height of each other read as one row.
 template <class T>
 void readingOrder(std::vector<T>& items) {
@@ -90,7 +97,7 @@ void UiFocus::refresh(const UiLayout& layout) {
     if (n.rect.w <= 0 || n.rect.h <= 0 || !isFocusableControl(o) || inClosedScope(o)) continue;
     // Only what a finger could press: a modal overlay hides what lies under it from keys too.
     if (PointerRouter::hit(layout, cx(n.rect), cy(n.rect)) != &o) continue;
-    items_.push_back({&o, n.rect});
+    items_.push_back({&o, n.rect, reachedByKeysOnly(o)});
   }
   readingOrder(items_);
 
@@ -103,7 +110,7 @@ void UiFocus::refresh(const UiLayout& layout) {
   for (const Item& it : items_)
     for (const SceneObject* p = it.object.get(); p; p = p->parent())
       if (const FocusScope* s = p->get<FocusScope>();
-          s && s->enabled() && s->takeFocus && s->first == it.object &&
+          s && s->enabled() && s->takeFocus && !it.keysOnly && s->first == it.object &&
           !wasThere(it.object.get()) && focused_ != it.object) {
         focused_ = it.object;
         break;
@@ -121,7 +128,7 @@ void UiFocus::refresh(const UiLayout& layout) {
   // The first control a panel names: one that just appeared means that panel opened.
   auto scopeFirst = [&](bool newOnly) -> SceneObject* {
     for (const Item& it : items_)
-      for (const SceneObject* p = it.object.get(); p; p = p->parent())
+      for (const SceneObject* p = it.keysOnly ? nullptr : it.object.get(); p; p = p->parent())
         if (const FocusScope* s = p->get<FocusScope>(); s && s->enabled() && s->first &&
                                                         indexOf(s->first.get()) >= 0 &&
                                                         !(newOnly && wasThere(s->first.get())))
@@ -133,12 +140,14 @@ void UiFocus::refresh(const UiLayout& layout) {
   SceneObject* pick = nullptr;
   // Back on a panel seen before: where the focus was when the player left it.
   for (auto it = history_.rbegin(); !samePanel && !pick && it != history_.rend(); ++it)
-    if (indexOf(it->get()) >= 0) pick = it->get();
+    if (const int i = indexOf(it->get()); i >= 0 && !items_[static_cast<size_t>(i)].keysOnly)
+      pick = it->get();
   if (!pick) pick = scopeFirst(true);
   if (!pick && samePanel && focused_.handle()) {
     // One control of the panel went away (a buy button became a choose button): stay near it.
     float best = 1e30f;
     for (const Item& it : items_) {
+      if (it.keysOnly) continue;
       const float d = std::hypot(cx(it.rect) - cx(lastRect_), cy(it.rect) - cy(lastRect_));
       if (d < best) {
         best = d;
@@ -147,7 +156,8 @@ void UiFocus::refresh(const UiLayout& layout) {
     }
   }
   if (!pick) pick = scopeFirst(false);
-  if (!pick && !items_.empty()) pick = items_.front().object.get();
+  for (size_t i = 0; !pick && i < items_.size(); ++i)
+    if (!items_[i].keysOnly) pick = items_[i].object.get();
   focused_ = pick;
   if (pick) lastRect_ = items_[static_cast<size_t>(indexOf(pick))].rect;
 }

@@ -14,7 +14,8 @@ enum class FocusMove { Up, Down, Left, Right, Next, Previous };
 /// `navigable` off): buttons, click controls and sliders. Their order is the reading order of the
 /// layout (rows top to bottom, left to right in a row). When the focused control goes away, focus
 /// moves to a newly opened panel's FocusScope `first`, else to the control nearest to where it
-/// was, else (a panel seen before) to where it was on that panel, else to the panel's first.
+/// was, else (a panel seen before) to where it was on that panel, else to the panel's first; but
+/// never by itself into a FocusScope with `focusOnOpen` off, which only a move reaches.
 class UiFocus {
  public:
   explicit UiFocus(Engine&) {}
@@ -43,6 +44,7 @@ class UiFocus {
   struct Item {
     Ref<SceneObject> object;
     UiRect rect;
+    bool keysOnly = false;  // in a scope that opens unfocused: only a focus key lands here
   };
   int indexOf(const SceneObject* o) const;
   std::vector<Item> items_;

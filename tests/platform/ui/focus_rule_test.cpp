@@ -1,5 +1,6 @@
 // The focus rule of every panel of every scene: a panel opens on its main choice, and a control
-// that appears over the screen (an ad's close button, an offer) has the focus at once.
+// that appears over the screen (an ad's close button, an offer) has the focus at once; but a
+// rewarded video's SKIP waits for an arrow or Tab.
 #include <sstream>
 
 #include "key_player.h"
@@ -111,13 +112,9 @@ TEST(FocusRule, LevelPanelsOpenOnTheirMainChoice) {
   EXPECT_FALSE(p.shown("/Canvas/FailedPanel"));
 }
 
-// An ad's close button shows a few seconds after the ad: the focus goes to it as it appears,
-// so Return closes the ad.
-TEST(FocusRule, TheInterstitialsCloseButtonTakesTheFocusWhenItAppears) {
-  registerAllTypes();
-  test::TempDir dir;
-  deviceOverrides() = {4096, true};
-  KeyPlayer p(dir.path);
+// From the splash to classic level 1's button, on a device that shows ads: the interstitial that
+// comes up as the level is chosen.
+void chooseLevel1WithAds(KeyPlayer& p) {
   p.engine().loadSceneNow("Splash");
   ASSERT_TRUE(p.until([&] { return p.scene() == "MainMenu"; }, 8));
   p.frames(200);
@@ -126,12 +123,63 @@ TEST(FocusRule, TheInterstitialsCloseButtonTakesTheFocusWhenItAppears) {
                            "call MainMenu.LevelSeleced 0"})
     ASSERT_EQ(runner.runLine(line), "");
   ASSERT_TRUE(p.until([&] { return p.shown("/AdsManager/HouseAds/Interstitial"); }, 2));
+}
+
+// An ad's close button shows a few seconds after the ad: the focus goes to it as it appears,
+// so Return closes the ad.
+TEST(FocusRule, TheInterstitialsCloseButtonTakesTheFocusWhenItAppears) {
+  registerAllTypes();
+  test::TempDir dir;
+  deviceOverrides() = {4096, true};
+  KeyPlayer p(dir.path);
+  ASSERT_NO_FATAL_FAILURE(chooseLevel1WithAds(p));
   ASSERT_TRUE(p.until([&] { return p.shown("/AdsManager/HouseAds/Interstitial/Close"); }, 6));
   p.frames(1);
   SceneObject* f = p.focus().focused();
   ASSERT_EQ(f ? f->path() : std::string(), "/AdsManager/HouseAds/Interstitial/Close");
   p.press("Return");
   EXPECT_FALSE(p.shown("/AdsManager/HouseAds/Interstitial"));
+  deviceOverrides() = {};
+}
+
+// A rewarded video's SKIP shows with the video, where the Return that asked for it was pressed: a
+// second Return by reflex gave the reward up. Nothing has the focus while the video plays; an
+// arrow brings it to SKIP, and only then does Return skip.
+TEST(FocusRule, ARewardedVideosSkipTakesTheFocusOnlyByAnArrow) {
+  registerAllTypes();
+  test::TempDir dir;
+  deviceOverrides() = {4096, true};
+  KeyPlayer p(dir.path);
+  ASSERT_NO_FATAL_FAILURE(chooseLevel1WithAds(p));
+  ASSERT_TRUE(p.until([&] { return p.shown("/AdsManager/HouseAds/Interstitial/Close"); }, 8));
+  p.frames(1);
+  p.press("Return");
+  ASSERT_TRUE(p.until([&] { return p.scene() == "Train Selection"; }, 8));
+  p.frames(30);
+  SettingsStore& store = *SettingsStore::current();
+  const int coins = store.getInt("TotalScore");
+  const char* video = "/AdsManager/HouseAds/Video";
+
+  ASSERT_TRUE(p.choose(test::kKeyboard, "/Canvas/TopBar/FreeCoins"));
+  ASSERT_TRUE(p.until([&] { return p.shown(video); }, 2)) << "no video";
+  EXPECT_EQ(p.focus().focused(), nullptr);
+  p.press("Return");
+  EXPECT_TRUE(p.shown(video)) << "Return skipped the video";
+  ASSERT_TRUE(p.until([&] { return !p.shown(video); }, 10));
+  p.frames(10);
+  EXPECT_EQ(store.getInt("TotalScore"), coins + 200) << "the video watched to its end pays";
+
+  // The next video: Down brings the focus to SKIP, and Return there skips it, paying nothing.
+  p.frames(60);  // its placement loads again
+  ASSERT_TRUE(p.choose(test::kKeyboard, "/Canvas/TopBar/FreeCoins"));
+  ASSERT_TRUE(p.until([&] { return p.shown(video); }, 2)) << "no second video";
+  p.press("Down");
+  SceneObject* f = p.focus().focused();
+  EXPECT_EQ(f ? f->path() : std::string(), "/AdsManager/HouseAds/Video/Skip");
+  p.press("Return");
+  EXPECT_FALSE(p.shown(video));
+  p.frames(400);
+  EXPECT_EQ(store.getInt("TotalScore"), coins + 200);
   deviceOverrides() = {};
 }
 
