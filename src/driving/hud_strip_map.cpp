@@ -13,7 +13,7 @@
 #include "driving/stop_mark.h"
 #include "driving/timer.h"
 #include "platform/track/track_train.h"
-#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_build.h"
 
 namespace sw {
 namespace {
@@ -52,13 +52,8 @@ void HudStripMap::start() {
 SceneObject& HudStripMap::marker(const std::string& name, float at, Vec2 size,
                                  const std::string& sprite, const Color& color) {
   SceneObject& o = engine().createObject(name, track.checked());
-  auto* rt = o.add<RectTransform>();
-  rt->anchorMin = rt->anchorMax = Vec2(at, 0.5f);
-  rt->sizeDelta = size;
-  auto* img = o.add<Image>();
-  img->sprite = sprite;
-  img->color = color;
-  img->raycastTarget = false;
+  ui::rect(o, Vec2(at, 0.5f), Vec2(at, 0.5f), Vec2(0, 0), size);
+  ui::image(o, sprite, color, false);
   return o;
 }
 
@@ -68,23 +63,11 @@ void HudStripMap::build() {
   built_ = true;
   const float len = route_.length;
   SceneObject& line = engine().createObject("Line", track.get());
-  auto* lr = line.add<RectTransform>();
-  lr->anchorMin = Vec2(0, 0.5f);
-  lr->anchorMax = Vec2(1, 0.5f);
-  lr->sizeDelta = Vec2(0, 6);
-  auto* li = line.add<Image>();
-  li->sprite = "bar";
-  li->color = kRoute;
-  li->raycastTarget = false;
+  ui::rect(line, Vec2(0, 0.5f), Vec2(1, 0.5f), Vec2(0, 0), Vec2(0, 6));
+  ui::image(line, "bar", kRoute, false);
   SceneObject& done = engine().createObject("Done", track.get());
-  done_ = done.add<RectTransform>();
-  done_->anchorMin = Vec2(0, 0.5f);
-  done_->anchorMax = Vec2(0, 0.5f);
-  done_->sizeDelta = Vec2(0, 6);
-  auto* di = done.add<Image>();
-  di->sprite = "bar";
-  di->color = kDone;
-  di->raycastTarget = false;
+  done_ = &ui::rect(done, Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(0, 0), Vec2(0, 6));
+  ui::image(done, "bar", kDone, false);
   int station = 0;
   for (size_t k = 0; k < route_.stops.size(); ++k) {
     const auto& s = route_.stops[k];
@@ -98,66 +81,30 @@ void HudStripMap::build() {
     if (goalHere) {
       SceneObject& g = marker("Goal", t, Vec2(30, 30), "round", kGold);
       SceneObject& star = engine().createObject("Star", &g);
-      auto* sr = star.add<RectTransform>();
-      sr->anchorMin = Vec2(0.12f, 0.12f);
-      sr->anchorMax = Vec2(0.88f, 0.88f);
-      sr->sizeDelta = Vec2(0, 0);
-      auto* si = star.add<Image>();
-      si->sprite = "icon:star";
-      si->color = Color{1, 1, 1, 1};
-      si->raycastTarget = false;
+      ui::rect(star, Vec2(0.12f, 0.12f), Vec2(0.88f, 0.88f));
+      ui::image(star, "icon:star", Color{1, 1, 1, 1}, false);
       continue;
     }
     SceneObject& m =
         marker("Stop" + std::to_string(++station), t, Vec2(24, 24), "round", Color{1, 1, 1, 1});
     stopDots_.push_back(m.get<Image>());
-    SceneObject& n = engine().createObject("Number", &m);
-    auto* nr = n.add<RectTransform>();
-    nr->anchorMin = Vec2(0, 0);
-    nr->anchorMax = Vec2(1, 1);
-    nr->sizeDelta = Vec2(0, 0);
-    auto* nt = n.add<Text>();
-    nt->text = std::to_string(station);
-    nt->fontSize = 15;
-    nt->bold = true;
-    nt->color = kDark;
+    ui::label(engine(), m, "Number", std::to_string(station), 15).color = kDark;
   }
   for (size_t i = 0; i < route_.junctions.size(); ++i) {
     const float t = std::clamp(route_.junctions[i].at / len, 0.0f, 1.0f);
     SceneObject& j = marker("Junction" + std::to_string(i + 1), t, Vec2(28, 28), "round", kDark);
     SceneObject& a = engine().createObject("Arrow", &j);
-    auto* ar = a.add<RectTransform>();
-    ar->anchorMin = Vec2(0.15f, 0.15f);
-    ar->anchorMax = Vec2(0.85f, 0.85f);
-    ar->sizeDelta = Vec2(0, 0);
-    auto* ai = a.add<Image>();
-    ai->sprite = "icon:up";
-    ai->raycastTarget = false;
-    junctionArrows_.push_back(ai);
+    ui::rect(a, Vec2(0.15f, 0.15f), Vec2(0.85f, 0.85f));
+    junctionArrows_.push_back(&ui::image(a, "icon:up", Color{1, 1, 1, 1}, false));
   }
   // The best run's train is a ring on the line, under the player's marker that stands above it.
   if (!GhostRun::trace.empty()) {
     SceneObject& ghost = marker("Ghost", 0, Vec2(18, 18), "round", kGhost);
     ghost_ = ghost.get<RectTransform>();
     SceneObject& d = engine().createObject("GhostDelta", track.get());
-    auto* dr = d.add<RectTransform>();
-    dr->anchorMin = Vec2(0.1f, 1);
-    dr->anchorMax = Vec2(0.9f, 1);
-    dr->pivot = Vec2(0.5f, 0);
-    dr->anchoredPosition = Vec2(0, 34);
-    dr->sizeDelta = Vec2(0, 30);
-    auto* back = d.add<Image>();
-    back->sprite = "panel";
-    back->color = Color{kDark.r, kDark.g, kDark.b, 0.85f};
-    back->raycastTarget = false;
-    SceneObject& label = engine().createObject("Text", &d);
-    auto* lr = label.add<RectTransform>();
-    lr->anchorMin = Vec2(0, 0);
-    lr->anchorMax = Vec2(1, 1);
-    lr->sizeDelta = Vec2(0, 0);
-    delta_ = label.add<Text>();
-    delta_->fontSize = 17;
-    delta_->bold = true;
+    ui::rect(d, Vec2(0.1f, 1), Vec2(0.9f, 1), Vec2(0, 34), Vec2(0, 30)).pivot = Vec2(0.5f, 0);
+    ui::image(d, "panel", Color{kDark.r, kDark.g, kDark.b, 0.85f}, false);
+    delta_ = &ui::label(engine(), d, "Text", "", 17);
     delta_->color = kGhost;
     d.setActive(false);
   }

@@ -4,7 +4,7 @@
 #include "core/stored_bindings.h"
 #include "platform/ui/key_bindings.h"
 #include "platform/ui/key_names.h"
-#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_build.h"
 
 namespace sw {
 namespace {
@@ -12,25 +12,6 @@ const Color kRowColor{0.04f, 0.07f, 0.13f, 0.45f};
 const Color kKeyColor{0.18f, 0.55f, 1, 1};
 const Color kPadColor{0.56f, 0.36f, 0.96f, 1};
 const Color kWaitColor{1, 0.62f, 0.11f, 1};
-
-RectTransform& span(SceneObject& o, Vec2 min, Vec2 max, Vec2 size = {0, 0}) {
-  auto* rt = o.add<RectTransform>();
-  rt->anchorMin = min;
-  rt->anchorMax = max;
-  rt->sizeDelta = size;
-  return *rt;
-}
-
-Text& label(Engine& e, SceneObject& parent, const std::string& text, float size, int align) {
-  SceneObject& o = e.createObject("Label", &parent);
-  span(o, {0, 0}, {1, 1}, {-12, 0});
-  auto* t = o.add<Text>();
-  t->text = text;
-  t->fontSize = size;
-  t->bold = true;
-  t->alignment = align;
-  return *t;
-}
 
 // The first of a list, and how many more: "W +1".
 std::string firstOf(const std::vector<std::string>& names, bool pad) {
@@ -55,10 +36,8 @@ void ControlsSettings::onDisable() {
 SceneObject& ControlsSettings::control(SceneObject& row, const std::string& name, float x0,
                                        float x1, const Color& color, const char* op, int index) {
   SceneObject& o = engine().createObject(name, &row);
-  span(o, {x0, 0.1f}, {x1, 0.9f});
-  auto* img = o.add<Image>();
-  img->sprite = "panel";
-  img->color = color;
+  ui::rect(o, {x0, 0.1f}, {x1, 0.9f});
+  ui::image(o, "panel", color);
   auto* b = o.add<Button>();
   Binding call;
   call.target = &object();
@@ -78,32 +57,21 @@ void ControlsSettings::build() {
   for (size_t i = 0; i < actions.size(); ++i) {
     const int col = static_cast<int>(i) / perColumn, r = static_cast<int>(i) % perColumn;
     SceneObject& row = engine().createObject("Row" + std::to_string(i + 1), list.get());
-    auto& rt = span(row, {col * 0.5f, 1 - (r + 1.0f) / perColumn},
-                    {(col + 1) * 0.5f, 1 - r * 1.0f / perColumn}, {-16, -4});
-    (void)rt;
-    auto* bg = row.add<Image>();
-    bg->sprite = "panel";
-    bg->color = kRowColor;
-    bg->raycastTarget = false;
+    ui::rect(row, {col * 0.5f, 1 - (r + 1.0f) / perColumn},
+             {(col + 1) * 0.5f, 1 - r * 1.0f / perColumn}, {0, 0}, {-16, -4});
+    ui::image(row, "panel", kRowColor, false);
     SceneObject& name = engine().createObject("Action", &row);
-    span(name, {0, 0}, {0.46f, 1});
-    auto* nt = name.add<Text>();
-    nt->text = actions[i].label;
-    nt->fontSize = 17;
-    nt->bold = true;
-    nt->alignment = 0;
-    auto* nameRt = name.get<RectTransform>();
-    nameRt->anchoredPosition = Vec2(10, 0);
-    nameRt->sizeDelta = Vec2(-14, 0);
+    ui::rect(name, {0, 0}, {0.46f, 1}, {10, 0}, {-14, 0});
+    ui::text(name, actions[i].label, 17, 0);
     Row out{actions[i].id, nullptr, nullptr};
     if (!actions[i].axis) {
       SceneObject& k =
           control(row, "Key", 0.47f, 0.725f, kKeyColor, "RebindKey", static_cast<int>(i));
-      out.key = &label(engine(), k, "", 16, 1);
+      out.key = &ui::label(engine(), k, "Label", "", 16, 1, {-12, 0});
     }
     SceneObject& p =
         control(row, "Pad", 0.74f, 0.995f, kPadColor, "RebindPad", static_cast<int>(i));
-    out.pad = &label(engine(), p, "", 16, 1);
+    out.pad = &ui::label(engine(), p, "Label", "", 16, 1, {-12, 0});
     rows_.push_back(out);
   }
 }

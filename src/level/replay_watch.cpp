@@ -13,7 +13,7 @@
 #include "platform/device/device_facts.h"
 #include "platform/store/settings_store.h"
 #include "platform/ui/input_tap.h"
-#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_build.h"
 
 namespace sw {
 namespace {
@@ -46,40 +46,19 @@ bool underBar(const SceneObject* o) {
   return false;
 }
 
-RectTransform& rect(SceneObject& o, Vec2 amin, Vec2 amax, Vec2 pos, Vec2 size) {
-  auto* rt = o.add<RectTransform>();
-  rt->anchorMin = amin;
-  rt->anchorMax = amax;
-  rt->anchoredPosition = pos;
-  rt->sizeDelta = size;
-  return *rt;
-}
-
-Text& label(Engine& e, SceneObject& parent, const std::string& text, float size) {
-  SceneObject& t = e.createObject("Text", &parent);
-  rect(t, Vec2(0, 0), Vec2(1, 1), Vec2(0, 0), Vec2(0, 0));
-  auto* tx = t.add<Text>();
-  tx->text = text;
-  tx->fontSize = size;
-  tx->bold = true;
-  return *tx;
-}
-
 // The bar over the gameplay scene: a label and six keys, on a canvas of its own above the HUD.
 void buildBar(Engine& e) {
   SceneObject& root = e.createObject("ReplayBar");
   auto* canvas = root.add<Canvas>();
   canvas->sortingOrder = 40;
-  rect(root, Vec2(0, 0), Vec2(1, 1), Vec2(0, 0), Vec2(0, 0));
+  ui::rect(root, Vec2(0, 0), Vec2(1, 1));
   SceneObject& panel = e.createObject("Bar", &root);
-  rect(panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -128), Vec2(940, 64));
-  auto* back = panel.add<Image>();
-  back->sprite = "panel";
-  back->color = kBar;
+  ui::rect(panel, Vec2(0.5f, 1), Vec2(0.5f, 1), Vec2(0, -128), Vec2(940, 64));
+  ui::image(panel, "panel", kBar);
   auto* bar = root.add<ReplayBar>();
   SceneObject& l = e.createObject("Label", &panel);
-  rect(l, Vec2(0, 0), Vec2(0, 1), Vec2(170, 0), Vec2(330, -8));
-  bar->label = &label(e, l, "REPLAY", 19);
+  ui::rect(l, Vec2(0, 0), Vec2(0, 1), Vec2(170, 0), Vec2(330, -8));
+  bar->label = &ui::label(e, l, "Text", "REPLAY", 19);
   struct Key {
     const char* name;
     const char* action;
@@ -92,14 +71,12 @@ void buildBar(Engine& e) {
   float x = 350;
   for (const Key& k : keys) {
     SceneObject& b = e.createObject(k.name, &panel);
-    rect(b, Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(x + k.w / 2, 0), Vec2(k.w, 48));
+    ui::rect(b, Vec2(0, 0.5f), Vec2(0, 0.5f), Vec2(x + k.w / 2, 0), Vec2(k.w, 48));
     x += k.w + 12;
-    auto* img = b.add<Image>();
-    img->sprite = "panel";
-    img->color = std::string(k.action) == "menu" ? kRed : kKey;
+    ui::image(b, "panel", std::string(k.action) == "menu" ? kRed : kKey);
     auto* c = b.add<ReplayControl>();
     c->action = k.action;
-    Text& caption = label(e, b, k.caption, 19);
+    Text& caption = ui::label(e, b, "Text", k.caption, 19);
     if (std::string(k.action) == "pause") bar->pauseCaption = &caption;
   }
   gWatch->bar = &root;
@@ -118,18 +95,15 @@ void showRefusal(Engine& e, const std::string& why) {
   if (!e.activeScene()) return;
   SceneObject& root = e.createObject("ReplayRefused");
   root.add<Canvas>()->sortingOrder = 45;
-  rect(root, Vec2(0, 0), Vec2(1, 1), Vec2(0, 0), Vec2(0, 0));
+  ui::rect(root, Vec2(0, 0), Vec2(1, 1));
   SceneObject& panel = e.createObject("Note", &root);
-  rect(panel, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 90), Vec2(1000, 80));
-  auto* img = panel.add<Image>();
-  img->sprite = "panel";
-  img->color = kRed;
-  img->raycastTarget = false;
-  label(e, panel, "Replay refused: " + why, 18);
+  ui::rect(panel, Vec2(0.5f, 0), Vec2(0.5f, 0), Vec2(0, 90), Vec2(1000, 80));
+  ui::image(panel, "panel", kRed, false);
+  ui::label(e, panel, "Text", "Replay refused: " + why, 18);
   root.add<ReplayNote>()->until = e.clock().realTime + 6;
 }
 
-void restore(Engine& e) {
+void restore(Engine&) {
   Watch& w = *gWatch;
   InputTap::gate = nullptr;
   w.replayer.reset();

@@ -71,13 +71,18 @@ bool underAds(const SceneObject& o) {
   return false;
 }
 
+// A control of the game's own (not an ad's) that is laid out with a size.
+bool gameControl(const UiNode& n) {
+  return !underAds(*n.object) && isFocusableControl(*n.object) && n.rect.w > 0;
+}
+
 // The controls a finger could press with no ad up, with their rects.
 std::vector<std::pair<std::string, UiRect>> pressable(Engine& engine, float w, float h) {
   UiLayout layout;
   layout.build(engine, w, h);
   std::vector<std::pair<std::string, UiRect>> out;
   for (const UiNode& n : layout.nodes()) {
-    if (underAds(*n.object) || !isFocusableControl(*n.object) || n.rect.w <= 0) continue;
+    if (!gameControl(n)) continue;
     const float cx = n.rect.x + n.rect.w / 2, cy = n.rect.y + n.rect.h / 2;
     if (PointerRouter::hit(layout, cx, cy) == n.object) out.push_back({n.object->path(), n.rect});
   }
@@ -93,7 +98,7 @@ std::string offWindow(Engine& engine, SceneObject& banner, float w, float h) {
   banner.setActive(false);
   std::string out;
   for (const UiNode& n : layout.nodes()) {
-    if (underAds(*n.object) || !isFocusableControl(*n.object) || n.rect.w <= 0) continue;
+    if (!gameControl(n)) continue;
     // A scrolled list shows only what its mask lets through, on screen by its own rule.
     const UiRect r = n.clipped ? n.clip : n.rect;
     if (r.w <= 0 || r.h <= 0) continue;
