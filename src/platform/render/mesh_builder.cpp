@@ -69,6 +69,7 @@ void MeshData::box(const Vec3& centre, const Vec3& size, const Vec3& color, floa
              p110 = P(h.x, h.y, -h.z), p001 = P(-h.x, -h.y, h.z), p101 = P(h.x, -h.y, h.z),
              p011 = P(-h.x, h.y, h.z), p111 = P(h.x, h.y, h.z);
   // Outward normals by cross(b - a, c - a); a touch of per-face shade keeps edges readable.
+  if (yawDeg == 0) solids.push_back({centre - h, centre + h});
   quad(p010, p011, p111, p110, shade(color, 1.0f));   // top
   quad(p000, p100, p101, p001, shade(color, 0.7f));   // bottom
   quad(p001, p101, p111, p011, shade(color, 0.97f));  // +z
@@ -140,6 +141,110 @@ void MeshData::append(const MeshData& other, const glm::mat4& m) {
     if (flip) std::swap(v[1], v[2]);
     vertices.insert(vertices.end(), v, v + 3);
   }
+}
+
+void MeshData::coverFirst() {
+  const size_t n = vertices.size() / 3;
+  if (n < 2) return;
+  Vec3 lo = vertices[0].position, hi = lo;
+  for (const MeshVertex& v : vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  const Vec3 mid = (lo + hi) * 0.5f;
+  // How far each face's plane lies out from the middle, snapped to a tenth of a millimetre so
+  // that faces sharing a plane tie and keep the order they were built in.
+  std::vector<std::pair<float, uint32_t>> order(n);
+  for (size_t i = 0; i < n; ++i) {
+    const MeshVertex& v = vertices[i * 3];
+    order[i] = {std::round(glm::dot(v.normal, v.position - mid) * 1e4f), static_cast<uint32_t>(i)};
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<MeshVertex> sorted;
+  sorted.reserve(vertices.size());
+  for (const auto& o : order)
+    sorted.insert(sorted.end(), vertices.begin() + o.second * 3,
+                  vertices.begin() + o.second * 3 + 3);
+  vertices = std::move(sorted);
+}
+
+void MeshData::dropHidden() {
+  // Every face is tested against every solid, so a shape of thousands of boxes (a huge building's
+  // window grid) is left as it is rather than taking seconds to build.
+  if (solids.empty() || solids.size() * vertices.size() > 12'000'000) {
+    solids = {};
+    return;
+  }
+  // A face lying in a solid's own surface, or within a hair of it, stays: it may be the one seen.
+  constexpr float kHair = 1e-4f;
+  using Poly = std::vector<Vec3>;
+  auto area = [](const Poly& p) {
+    Vec3 a(0);
+    for (size_t i = 2; i < p.size(); ++i) a += glm::cross(p[i - 1] - p[0], p[i] - p[0]);
+    return glm::length(a) * 0.5f;
+  };
+  std::vector<MeshVertex> out;
+  out.reserve(vertices.size());
+  for (size_t t = 0; t + 2 < vertices.size(); t += 3) {
+    const MeshVertex* v = &vertices[t];
+    std::vector<Poly> pieces{{v[0].position, v[1].position, v[2].position}};
+    bool cut = false;
+    for (const Solid& s : solids) {
+      const Vec3 lo = s.lo + kHair, hi = s.hi - kHair;
+      std::vector<Poly> kept;
+      for (Poly& piece : pieces) {
+        Vec3 plo = piece[0], phi = piece[0];
+        for (const Vec3& p : piece) {
+          plo = glm::min(plo, p);
+          phi = glm::max(phi, p);
+        }
+        if (glm::any(glm::lessThanEqual(phi, lo)) || glm::any(glm::greaterThanEqual(plo, hi))) {
+          kept.push_back(std::move(piece));
+          continue;
+        }
+        // Peel off what lies beyond each of the box's six planes; what is left is inside it.
+        std::vector<Poly> beyond;
+        Poly rest = piece;
+        for (int axis = 0; axis < 3 && rest.size() >= 3; ++axis)
+          for (int side = 0; side < 2 && rest.size() >= 3; ++side) {
+            const float at = side ? hi[axis] : lo[axis];
+            auto dist = [&](const Vec3& p) { return side ? p[axis] - at : at - p[axis]; };
+            Poly out1, in1;
+            for (size_t i = 0; i < rest.size(); ++i) {
+              const Vec3 &a = rest[i], &b = rest[(i + 1) % rest.size()];
+              const float da = dist(a), db = dist(b);
+              (da > 0 ? out1 : in1).push_back(a);
+              if ((da > 0) != (db > 0)) {
+                const Vec3 x = a + (b - a) * (da / (da - db));
+                out1.push_back(x);
+                in1.push_back(x);
+              }
+            }
+            if (out1.size() >= 3) beyond.push_back(std::move(out1));
+            rest = std::move(in1);
+          }
+        if (rest.size() < 3 || area(rest) < 1e-8f) {
+          kept.push_back(std::move(piece));  // nothing of it inside after all: keep it whole
+        } else {
+          cut = true;
+          for (Poly& b : beyond) kept.push_back(std::move(b));
+        }
+      }
+      pieces = std::move(kept);
+    }
+    if (!cut) {
+      out.insert(out.end(), v, v + 3);
+      continue;
+    }
+    for (const Poly& p : pieces)
+      for (size_t i = 2; i < p.size(); ++i) {
+        if (area({p[0], p[i - 1], p[i]}) < 1e-8f) continue;
+        for (const Vec3& q : {p[0], p[i - 1], p[i]}) out.push_back({q, v[0].normal, v[0].color});
+      }
+  }
+  vertices = std::move(out);
+  solids = {};
 }
 
 // ---------------- palette ----------------
@@ -604,6 +709,8 @@ MeshData buildShape(const std::string& shape, const Vec3& size, const Vec3& colo
   } else {
     m.box(Vec3(0, s.y / 2, 0), s, color);
   }
+  m.dropHidden();
+  m.coverFirst();
   return m;
 }
 
@@ -679,6 +786,7 @@ MeshData buildTrack(const std::vector<TrackSample>& samples, const TrackLook& lo
     ribbonSegment(m, samples[i], samples[i + 1], look, false);
     sleepersAlong(m, samples[i], samples[i + 1], look, carry);
   }
+  m.solids = {};  // nothing lies inside a sleeper
   return m;
 }
 
@@ -703,6 +811,8 @@ std::vector<TrackChunk> buildTrackChunks(const std::vector<TrackSample>& samples
     // Far away every other sample is plenty: the chords stay under a pixel off the curve.
     for (size_t k = first; k < i; k += 2)
       ribbonSegment(c.far, samples[k], samples[std::min(k + 2, i)], look, true);
+    c.detail.solids = {};  // nothing lies inside a sleeper
+    c.far.solids = {};
     c.last = i;
     c.centre = (lo + hi) * 0.5f;
     c.radius = glm::length(hi - lo) * 0.5f + look.ballastWidth;
@@ -719,6 +829,7 @@ MeshData buildTrackDetail(const std::vector<TrackSample>& samples, const TrackLo
     ribbonSegment(m, samples[i], samples[i + 1], look, false);
     sleepersAlong(m, samples[i], samples[i + 1], look, carry);
   }
+  m.solids = {};  // nothing lies inside a sleeper
   return m;
 }
 
