@@ -2,6 +2,7 @@
 #include "platform/render/mesh_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -169,82 +170,107 @@ void MeshData::coverFirst() {
   vertices = std::move(sorted);
 }
 
+namespace {
+// A convex piece of a face: a triangle cut by a box's six planes has at most nine corners.
+struct Piece {
+  std::array<Vec3, 10> p;
+  int n = 0;
+  void add(const Vec3& v) { p[n++] = v; }
+  float area() const {
+    Vec3 a(0);
+    for (int i = 2; i < n; ++i) a += glm::cross(p[i - 1] - p[0], p[i] - p[0]);
+    return glm::length(a) * 0.5f;
+  }
+};
+}  // namespace
+
 void MeshData::dropHidden() {
-  // Every face is tested against every solid, so a shape of thousands of boxes (a huge building's
-  // window grid) is left as it is rather than taking seconds to build.
-  if (solids.empty() || solids.size() * vertices.size() > 12'000'000) {
+  // A face lying in a solid's own surface, or within a hair of it, stays: it may be the one seen.
+  constexpr float kHair = 1e-4f;
+  // A solid that hides only a small share of a face (a window on a long wall) is not worth the
+  // pieces it would cut the face into.
+  constexpr float kWorthCutting = 0.25f;
+  // Every face is tried against every solid. A window grid's hundreds of boxes would take a
+  // millisecond a building for next to nothing (a window hides too little of its wall to cut it),
+  // so shapes with that many pairs are left as they are.
+  if (solids.size() * vertices.size() / 3 > 50'000) {
     solids = {};
     return;
   }
-  // A face lying in a solid's own surface, or within a hair of it, stays: it may be the one seen.
-  constexpr float kHair = 1e-4f;
-  using Poly = std::vector<Vec3>;
-  auto area = [](const Poly& p) {
-    Vec3 a(0);
-    for (size_t i = 2; i < p.size(); ++i) a += glm::cross(p[i - 1] - p[0], p[i] - p[0]);
-    return glm::length(a) * 0.5f;
-  };
+  std::vector<Solid> inner(solids.size());
+  for (size_t i = 0; i < solids.size(); ++i)
+    inner[i] = {solids[i].lo + kHair, solids[i].hi - kHair};
+  solids = {};
   std::vector<MeshVertex> out;
   out.reserve(vertices.size());
+  std::vector<Piece> pieces, kept;
   for (size_t t = 0; t + 2 < vertices.size(); t += 3) {
     const MeshVertex* v = &vertices[t];
-    std::vector<Poly> pieces{{v[0].position, v[1].position, v[2].position}};
+    const Vec3 tlo = glm::min(glm::min(v[0].position, v[1].position), v[2].position);
+    const Vec3 thi = glm::max(glm::max(v[0].position, v[1].position), v[2].position);
+    pieces.clear();
+    pieces.emplace_back();
+    for (int k = 0; k < 3; ++k) pieces[0].add(v[k].position);
+    const float faceArea = pieces[0].area();
     bool cut = false;
-    for (const Solid& s : solids) {
-      const Vec3 lo = s.lo + kHair, hi = s.hi - kHair;
-      std::vector<Poly> kept;
-      for (Poly& piece : pieces) {
-        Vec3 plo = piece[0], phi = piece[0];
-        for (const Vec3& p : piece) {
-          plo = glm::min(plo, p);
-          phi = glm::max(phi, p);
-        }
-        if (glm::any(glm::lessThanEqual(phi, lo)) || glm::any(glm::greaterThanEqual(plo, hi))) {
-          kept.push_back(std::move(piece));
-          continue;
-        }
+    for (const Solid& s : inner) {
+      if (thi.x <= s.lo.x || thi.y <= s.lo.y || thi.z <= s.lo.z || tlo.x >= s.hi.x ||
+          tlo.y >= s.hi.y || tlo.z >= s.hi.z)
+        continue;
+      // No flat piece of a box is larger than its longest side times its other sides' diagonal.
+      Vec3 e = glm::min(thi, s.hi) - glm::max(tlo, s.lo);
+      if (e.x < e.y) std::swap(e.x, e.y);
+      if (e.x < e.z) std::swap(e.x, e.z);
+      if (e.x * std::sqrt(e.y * e.y + e.z * e.z) < kWorthCutting * faceArea) continue;
+      kept.clear();
+      float hidden = 0;
+      for (const Piece& piece : pieces) {
         // Peel off what lies beyond each of the box's six planes; what is left is inside it.
-        std::vector<Poly> beyond;
-        Poly rest = piece;
-        for (int axis = 0; axis < 3 && rest.size() >= 3; ++axis)
-          for (int side = 0; side < 2 && rest.size() >= 3; ++side) {
-            const float at = side ? hi[axis] : lo[axis];
+        const size_t before = kept.size();
+        Piece rest = piece;
+        for (int axis = 0; axis < 3 && rest.n >= 3; ++axis)
+          for (int side = 0; side < 2 && rest.n >= 3; ++side) {
+            const float at = side ? s.hi[axis] : s.lo[axis];
             auto dist = [&](const Vec3& p) { return side ? p[axis] - at : at - p[axis]; };
-            Poly out1, in1;
-            for (size_t i = 0; i < rest.size(); ++i) {
-              const Vec3 &a = rest[i], &b = rest[(i + 1) % rest.size()];
+            Piece beyond, within;
+            for (int i = 0; i < rest.n; ++i) {
+              const Vec3 &a = rest.p[i], &b = rest.p[(i + 1) % rest.n];
               const float da = dist(a), db = dist(b);
-              (da > 0 ? out1 : in1).push_back(a);
+              (da > 0 ? beyond : within).add(a);
               if ((da > 0) != (db > 0)) {
                 const Vec3 x = a + (b - a) * (da / (da - db));
-                out1.push_back(x);
-                in1.push_back(x);
+                beyond.add(x);
+                within.add(x);
               }
             }
-            if (out1.size() >= 3) beyond.push_back(std::move(out1));
-            rest = std::move(in1);
+            if (beyond.n >= 3) kept.push_back(beyond);
+            rest = within;
           }
-        if (rest.size() < 3 || area(rest) < 1e-8f) {
-          kept.push_back(std::move(piece));  // nothing of it inside after all: keep it whole
+        const float inside = rest.n < 3 ? 0 : rest.area();
+        if (inside < 1e-8f) {
+          kept.resize(before);
+          kept.push_back(piece);  // nothing of it inside after all: keep it whole
         } else {
-          cut = true;
-          for (Poly& b : beyond) kept.push_back(std::move(b));
+          hidden += inside;
         }
       }
-      pieces = std::move(kept);
+      if (hidden < kWorthCutting * faceArea) continue;
+      pieces.swap(kept);
+      cut = true;
     }
     if (!cut) {
       out.insert(out.end(), v, v + 3);
       continue;
     }
-    for (const Poly& p : pieces)
-      for (size_t i = 2; i < p.size(); ++i) {
-        if (area({p[0], p[i - 1], p[i]}) < 1e-8f) continue;
-        for (const Vec3& q : {p[0], p[i - 1], p[i]}) out.push_back({q, v[0].normal, v[0].color});
+    for (const Piece& p : pieces)
+      for (int i = 2; i < p.n; ++i) {
+        Piece tri;
+        for (const Vec3& q : {p.p[0], p.p[i - 1], p.p[i]}) tri.add(q);
+        if (tri.area() < 1e-8f) continue;
+        for (int k = 0; k < 3; ++k) out.push_back({tri.p[k], v[0].normal, v[0].color});
       }
   }
   vertices = std::move(out);
-  solids = {};
 }
 
 // ---------------- palette ----------------
