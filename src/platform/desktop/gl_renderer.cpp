@@ -77,9 +77,14 @@ uniform vec3 uSunColor;
 uniform float uSunShow;
 uniform vec3 uFogColor;
 uniform float uFogAmount;
+uniform float uSkyFloor;
 out vec3 vColor;
 void main() {
   vec3 dir = normalize(aDir);
+#ifndef GL_ES
+  // What lies below the floor the ground covers: cut off before it is rasterised.
+  gl_ClipDistance[0] = aDir.y - uSkyFloor;
+#endif
   float y = dir.y;
   vec3 c = y > 0.0 ? mix(uHorizon, uZenith, sqrt(y)) : mix(uHorizon, uGround, clamp(-y * 5.0, 0.0, 1.0));
   float s = max(dot(dir, -uSunDir), 0.0);
@@ -463,7 +468,7 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const std::string& key,
 }
 
 void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Vec3& camPos,
-                         int rings) {
+                         int rings, float drop) {
   const SceneLook& look = RenderSettings::current;
   const SkyPreset sky = RenderSettings::sky(look.skybox);
   glUseProgram(skyProgram_);
@@ -485,8 +490,19 @@ void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Ve
   // depth buffer, sky pixels too, or the next frame's half would find it nearer than its sky.
   glDepthMask(software_ ? GL_TRUE : GL_FALSE);
   glBindVertexArray(skyVao_);
-  // The rings under the ground's cover are left out: the ground already owns those pixels.
+  // The rings under the ground's cover are left out: the ground already owns those pixels. The
+  // last ring kept reaches up to a ring's height below the ground's edge, a band across the whole
+  // view that would all be refused, so a plane a little under that edge cuts it off. (GL ES has no
+  // clip planes; its hardware pays nothing much for the band.)
+  glUniform1f(loc(skyProgram_, "uSkyFloor"), -std::sin(drop) - 0.01f);
+#if !SW_GLES
+  const bool cut = drop < 1.5f;
+  if (cut) glEnable(GL_CLIP_DISTANCE0);
+#endif
   glDrawArrays(GL_TRIANGLES, 0, std::min(skyCount_, rings * kSkySides * 6));
+#if !SW_GLES
+  if (cut) glDisable(GL_CLIP_DISTANCE0);
+#endif
   ++drawCalls_;
   glDepthMask(GL_TRUE);
   glDepthFunc(nearer_);
@@ -695,8 +711,11 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
   };
 
   // Near shapes first: the depth test then rejects most hidden pixels before they are shaded.
+  // Shapes whose bounds hold the camera all lie at no distance; of those the smaller go first,
+  // so the car the camera rides on is drawn before the tunnel around it or the track under it.
   struct Item {
     float dist;
+    float radius;
     GpuMesh* mesh;
     glm::mat4 model;
     bool emissive;
@@ -710,7 +729,8 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
     const float d = glm::distance(centre, camPos) - radius;
     if (d > 2 * kTrackDetailRange && c.detail.vao) release(c.detail);
     if (!visible(centre, radius)) return;
-    items.push_back({d, d > kTrackDetailRange ? &c.far : &detailOf(track, c), model, false});
+    items.push_back(
+        {d, radius, d > kTrackDetailRange ? &c.far : &detailOf(track, c), model, false});
   };
   for (MeshShape* s : engine.service<RenderList>().shapes()) {
     if (!s) continue;
@@ -737,8 +757,8 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
       return buildShape(shape.shape, shape.size, rgb(shape.color), shape.style, shape.seed);
     });
     // Huge shapes (ground, hills) go last whatever their centre says.
-    items.push_back({glm::distance(centre, camPos) - radius + (radius > 150 ? 1e6f : 0.0f), &g,
-                     model, shape.emissive});
+    items.push_back({glm::distance(centre, camPos) - radius + (radius > 150 ? 1e6f : 0.0f), radius,
+                     &g, model, shape.emissive});
   }
   // Track goes in stretches: those off screen are skipped, and far ones drop the sleepers, which
   // at that range are under a pixel and only shimmer.
@@ -747,14 +767,17 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
     for (GpuTrackChunk& c : track.chunks)
       addTrackItem(track, c, glm::mat4(1), c.part.centre, c.part.radius);
   }
-  std::sort(items.begin(), items.end(),
-            [](const Item& a, const Item& b) { return a.dist < b.dist; });
+  for (Item& it : items) it.dist = std::max(it.dist, 0.0f);
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    return a.dist != b.dist ? a.dist < b.dist : a.radius < b.radius;
+  });
   for (const Item& it : items) drawMesh(*it.mesh, it.model, it.emissive);
   // A software rasteriser's threads start on the solid scene while this one sets up the rest.
   if (software_) glFlush();
 
   glDisable(GL_CULL_FACE);
-  drawSky(vp, sunDir, camPos, skyRingsSeen(camPos, cam->farClipPlane, grounds));
+  drawSky(vp, sunDir, camPos, skyRingsSeen(camPos, cam->farClipPlane, grounds),
+          skyDropSeen(camPos, cam->farClipPlane, grounds));
   drawCalls_ += quads_.draw(engine, vp, camPos);
   drawParticles(engine, vp, camPos);
   glBindVertexArray(0);
