@@ -98,7 +98,8 @@ class BlindPlayer {
 
   /// Waits until the answer to `line` is `want` (or one `good` takes); false after `seconds`.
   bool until(const std::string& line, const std::string& want, double seconds = 30) {
-    return until(line, [&](const std::string& a) { return a == want; }, seconds);
+    return until(
+        line, [&](const std::string& a) { return a == want; }, seconds);
   }
   bool until(const std::string& line, const std::function<bool(const std::string&)>& good,
              double seconds = 30) {
