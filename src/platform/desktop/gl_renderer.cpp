@@ -706,8 +706,11 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
   };
 
   // Near shapes first: the depth test then rejects most hidden pixels before they are shaded.
+  // Shapes whose bounds hold the camera all lie at no distance; of those the smaller go first,
+  // so the car the camera rides on is drawn before the tunnel around it or the track under it.
   struct Item {
     float dist;
+    float radius;
     GpuMesh* mesh;
     glm::mat4 model;
     bool emissive;
@@ -721,7 +724,8 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
     const float d = glm::distance(centre, camPos) - radius;
     if (d > 2 * kTrackDetailRange && c.detail.vao) release(c.detail);
     if (!visible(centre, radius)) return;
-    items.push_back({d, d > kTrackDetailRange ? &c.far : &detailOf(track, c), model, false});
+    items.push_back(
+        {d, radius, d > kTrackDetailRange ? &c.far : &detailOf(track, c), model, false});
   };
   for (MeshShape* s : engine.service<RenderList>().shapes()) {
     if (!s) continue;
@@ -748,8 +752,8 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
       return buildShape(shape.shape, shape.size, rgb(shape.color), shape.style, shape.seed);
     });
     // Huge shapes (ground, hills) go last whatever their centre says.
-    items.push_back({glm::distance(centre, camPos) - radius + (radius > 150 ? 1e6f : 0.0f), &g,
-                     model, shape.emissive});
+    items.push_back({glm::distance(centre, camPos) - radius + (radius > 150 ? 1e6f : 0.0f), radius,
+                     &g, model, shape.emissive});
   }
   // Track goes in stretches: those off screen are skipped, and far ones drop the sleepers, which
   // at that range are under a pixel and only shimmer.
@@ -758,8 +762,10 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
     for (GpuTrackChunk& c : track.chunks)
       addTrackItem(track, c, glm::mat4(1), c.part.centre, c.part.radius);
   }
-  std::sort(items.begin(), items.end(),
-            [](const Item& a, const Item& b) { return a.dist < b.dist; });
+  for (Item& it : items) it.dist = std::max(it.dist, 0.0f);
+  std::sort(items.begin(), items.end(), [](const Item& a, const Item& b) {
+    return a.dist != b.dist ? a.dist < b.dist : a.radius < b.radius;
+  });
   for (const Item& it : items) drawMesh(*it.mesh, it.model, it.emissive);
   // A software rasteriser's threads start on the solid scene while this one sets up the rest.
   if (software_) glFlush();

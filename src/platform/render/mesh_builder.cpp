@@ -2,6 +2,7 @@
 #include "platform/render/mesh_builder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -69,6 +70,7 @@ void MeshData::box(const Vec3& centre, const Vec3& size, const Vec3& color, floa
              p110 = P(h.x, h.y, -h.z), p001 = P(-h.x, -h.y, h.z), p101 = P(h.x, -h.y, h.z),
              p011 = P(-h.x, h.y, h.z), p111 = P(h.x, h.y, h.z);
   // Outward normals by cross(b - a, c - a); a touch of per-face shade keeps edges readable.
+  if (yawDeg == 0) solids.push_back({centre - h, centre + h});
   quad(p010, p011, p111, p110, shade(color, 1.0f));   // top
   quad(p000, p100, p101, p001, shade(color, 0.7f));   // bottom
   quad(p001, p101, p111, p011, shade(color, 0.97f));  // +z
@@ -140,6 +142,135 @@ void MeshData::append(const MeshData& other, const glm::mat4& m) {
     if (flip) std::swap(v[1], v[2]);
     vertices.insert(vertices.end(), v, v + 3);
   }
+}
+
+void MeshData::coverFirst() {
+  const size_t n = vertices.size() / 3;
+  if (n < 2) return;
+  Vec3 lo = vertices[0].position, hi = lo;
+  for (const MeshVertex& v : vertices) {
+    lo = glm::min(lo, v.position);
+    hi = glm::max(hi, v.position);
+  }
+  const Vec3 mid = (lo + hi) * 0.5f;
+  // How far each face's plane lies out from the middle, snapped to a tenth of a millimetre so
+  // that faces sharing a plane tie and keep the order they were built in.
+  std::vector<std::pair<float, uint32_t>> order(n);
+  for (size_t i = 0; i < n; ++i) {
+    const MeshVertex& v = vertices[i * 3];
+    order[i] = {std::round(glm::dot(v.normal, v.position - mid) * 1e4f), static_cast<uint32_t>(i)};
+  }
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<MeshVertex> sorted;
+  sorted.reserve(vertices.size());
+  for (const auto& o : order)
+    sorted.insert(sorted.end(), vertices.begin() + o.second * 3,
+                  vertices.begin() + o.second * 3 + 3);
+  vertices = std::move(sorted);
+}
+
+namespace {
+// A convex piece of a face: a triangle cut by a box's six planes has at most nine corners.
+struct Piece {
+  std::array<Vec3, 10> p;
+  int n = 0;
+  void add(const Vec3& v) { p[n++] = v; }
+  float area() const {
+    Vec3 a(0);
+    for (int i = 2; i < n; ++i) a += glm::cross(p[i - 1] - p[0], p[i] - p[0]);
+    return glm::length(a) * 0.5f;
+  }
+};
+}  // namespace
+
+void MeshData::dropHidden() {
+  // A face lying in a solid's own surface, or within a hair of it, stays: it may be the one seen.
+  constexpr float kHair = 1e-4f;
+  // A solid that hides only a small share of a face (a window on a long wall) is not worth the
+  // pieces it would cut the face into.
+  constexpr float kWorthCutting = 0.25f;
+  // Every face is tried against every solid. A window grid's hundreds of boxes would take a
+  // millisecond a building for next to nothing (a window hides too little of its wall to cut it),
+  // so shapes with that many pairs are left as they are.
+  if (solids.size() * vertices.size() / 3 > 50'000) {
+    solids = {};
+    return;
+  }
+  std::vector<Solid> inner(solids.size());
+  for (size_t i = 0; i < solids.size(); ++i)
+    inner[i] = {solids[i].lo + kHair, solids[i].hi - kHair};
+  solids = {};
+  std::vector<MeshVertex> out;
+  out.reserve(vertices.size());
+  std::vector<Piece> pieces, kept;
+  for (size_t t = 0; t + 2 < vertices.size(); t += 3) {
+    const MeshVertex* v = &vertices[t];
+    const Vec3 tlo = glm::min(glm::min(v[0].position, v[1].position), v[2].position);
+    const Vec3 thi = glm::max(glm::max(v[0].position, v[1].position), v[2].position);
+    pieces.clear();
+    pieces.emplace_back();
+    for (int k = 0; k < 3; ++k) pieces[0].add(v[k].position);
+    const float faceArea = pieces[0].area();
+    bool cut = false;
+    for (const Solid& s : inner) {
+      if (thi.x <= s.lo.x || thi.y <= s.lo.y || thi.z <= s.lo.z || tlo.x >= s.hi.x ||
+          tlo.y >= s.hi.y || tlo.z >= s.hi.z)
+        continue;
+      // No flat piece of a box is larger than its longest side times its other sides' diagonal.
+      Vec3 e = glm::min(thi, s.hi) - glm::max(tlo, s.lo);
+      if (e.x < e.y) std::swap(e.x, e.y);
+      if (e.x < e.z) std::swap(e.x, e.z);
+      if (e.x * std::sqrt(e.y * e.y + e.z * e.z) < kWorthCutting * faceArea) continue;
+      kept.clear();
+      float hidden = 0;
+      for (const Piece& piece : pieces) {
+        // Peel off what lies beyond each of the box's six planes; what is left is inside it.
+        const size_t before = kept.size();
+        Piece rest = piece;
+        for (int axis = 0; axis < 3 && rest.n >= 3; ++axis)
+          for (int side = 0; side < 2 && rest.n >= 3; ++side) {
+            const float at = side ? s.hi[axis] : s.lo[axis];
+            auto dist = [&](const Vec3& p) { return side ? p[axis] - at : at - p[axis]; };
+            Piece beyond, within;
+            for (int i = 0; i < rest.n; ++i) {
+              const Vec3 &a = rest.p[i], &b = rest.p[(i + 1) % rest.n];
+              const float da = dist(a), db = dist(b);
+              (da > 0 ? beyond : within).add(a);
+              if ((da > 0) != (db > 0)) {
+                const Vec3 x = a + (b - a) * (da / (da - db));
+                beyond.add(x);
+                within.add(x);
+              }
+            }
+            if (beyond.n >= 3) kept.push_back(beyond);
+            rest = within;
+          }
+        const float inside = rest.n < 3 ? 0 : rest.area();
+        if (inside < 1e-8f) {
+          kept.resize(before);
+          kept.push_back(piece);  // nothing of it inside after all: keep it whole
+        } else {
+          hidden += inside;
+        }
+      }
+      if (hidden < kWorthCutting * faceArea) continue;
+      pieces.swap(kept);
+      cut = true;
+    }
+    if (!cut) {
+      out.insert(out.end(), v, v + 3);
+      continue;
+    }
+    for (const Piece& p : pieces)
+      for (int i = 2; i < p.n; ++i) {
+        Piece tri;
+        for (const Vec3& q : {p.p[0], p.p[i - 1], p.p[i]}) tri.add(q);
+        if (tri.area() < 1e-8f) continue;
+        for (int k = 0; k < 3; ++k) out.push_back({tri.p[k], v[0].normal, v[0].color});
+      }
+  }
+  vertices = std::move(out);
 }
 
 // ---------------- palette ----------------
@@ -604,6 +735,8 @@ MeshData buildShape(const std::string& shape, const Vec3& size, const Vec3& colo
   } else {
     m.box(Vec3(0, s.y / 2, 0), s, color);
   }
+  m.dropHidden();
+  m.coverFirst();
   return m;
 }
 
@@ -679,6 +812,7 @@ MeshData buildTrack(const std::vector<TrackSample>& samples, const TrackLook& lo
     ribbonSegment(m, samples[i], samples[i + 1], look, false);
     sleepersAlong(m, samples[i], samples[i + 1], look, carry);
   }
+  m.solids = {};  // nothing lies inside a sleeper
   return m;
 }
 
@@ -703,6 +837,8 @@ std::vector<TrackChunk> buildTrackChunks(const std::vector<TrackSample>& samples
     // Far away every other sample is plenty: the chords stay under a pixel off the curve.
     for (size_t k = first; k < i; k += 2)
       ribbonSegment(c.far, samples[k], samples[std::min(k + 2, i)], look, true);
+    c.detail.solids = {};  // nothing lies inside a sleeper
+    c.far.solids = {};
     c.last = i;
     c.centre = (lo + hi) * 0.5f;
     c.radius = glm::length(hi - lo) * 0.5f + look.ballastWidth;
@@ -719,6 +855,7 @@ MeshData buildTrackDetail(const std::vector<TrackSample>& samples, const TrackLo
     ribbonSegment(m, samples[i], samples[i + 1], look, false);
     sleepersAlong(m, samples[i], samples[i + 1], look, carry);
   }
+  m.solids = {};  // nothing lies inside a sleeper
   return m;
 }
 

@@ -16,6 +16,11 @@ struct MeshVertex {
 /// A triangle list (three vertices a face, faces never share vertices so shading stays flat).
 struct MeshData {
   std::vector<MeshVertex> vertices;
+  /// The unturned boxes laid so far, as solids: what lies inside one can never be seen.
+  struct Solid {
+    Vec3 lo, hi;
+  };
+  std::vector<Solid> solids;
 
   /// One triangle, counter-clockwise seen from outside; the face normal is computed.
   void tri(const Vec3& a, const Vec3& b, const Vec3& c, const Vec3& color);
@@ -32,6 +37,14 @@ struct MeshData {
   void sphere(const Vec3& centre, float radius, const Vec3& color, int rings = 4, int sides = 6);
   /// Appends another mesh moved by a transform.
   void append(const MeshData& other, const glm::mat4& transform);
+  /// Puts the faces that stand farthest out from the middle, along their own facing, first. A
+  /// part laid proud of another (a door on a side, a roof on a body, a body over its wheels)
+  /// then wins the depth test before the surface it hides is shaded; faces in one plane keep
+  /// their order, so where they meet the picture is unchanged.
+  void coverFirst();
+  /// Cuts away every part of a face that lies inside one of the solids (a deck inside the body
+  /// above it, a body's top under its roof): from outside, another face always hides it.
+  void dropHidden();
   size_t triangles() const { return vertices.size() / 3; }
 };
 

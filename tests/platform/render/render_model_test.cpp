@@ -278,6 +278,54 @@ TEST(MeshBuilder, FacesAreWoundTowardWhereTheyAreSeenFrom) {
   EXPECT_GE(tubeFaces, 6);
 }
 
+// A software rasteriser pays for every fragment it shades, and a face shaded before the one
+// that covers it is paid for twice. Casting parallel rays at a train car from above, the side
+// and an oblique view behind it, count per ray the faces that pass the depth test in the order
+// they are drawn (one is ideal) and the front faces it crosses at all (what is rasterised).
+TEST(MeshBuilder, TrainPartsThatCoverComeFirstAndHiddenOnesAreGone) {
+  auto hit = [](const Vec3& o, const Vec3& d, const MeshVertex* v, float& t) {
+    const Vec3 e1 = v[1].position - v[0].position, e2 = v[2].position - v[0].position;
+    const Vec3 p = glm::cross(d, e2);
+    const float det = glm::dot(e1, p);
+    if (std::abs(det) < 1e-9f) return false;
+    const Vec3 s = o - v[0].position;
+    const float u = glm::dot(s, p) / det;
+    const Vec3 q = glm::cross(s, e1);
+    const float w = glm::dot(d, q) / det;
+    t = glm::dot(e2, q) / det;
+    return u >= 0 && w >= 0 && u + w <= 1 && t > 0;
+  };
+  for (const char* shape : {"car", "locomotive"}) {
+    const MeshData m = buildShape(shape, Vec3(3, 4, 20), Vec3(1), 0, 0);
+    for (const Vec3 dir : {Vec3(0, -1, 0), Vec3(-1, 0, 0), glm::normalize(Vec3(-1, -1.2f, 2))}) {
+      const Vec3 a =
+          glm::normalize(glm::cross(dir, std::abs(dir.y) > 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0)));
+      const Vec3 b = glm::cross(dir, a);
+      int rays = 0, shaded = 0, crossed = 0;
+      for (float i = -12; i <= 12; i += 0.5f)
+        for (float j = -12; j <= 12; j += 0.5f) {
+          const Vec3 o = Vec3(0, 2, 0) - dir * 30.0f + a * i + b * j;
+          float nearest = 1e9f;
+          int passes = 0, faces = 0;
+          for (size_t k = 0; k + 2 < m.vertices.size(); k += 3) {
+            float t;
+            if (glm::dot(m.vertices[k].normal, dir) >= 0 || !hit(o, dir, &m.vertices[k], t))
+              continue;
+            ++faces;
+            if (t < nearest) ++passes, nearest = t;
+          }
+          if (!faces) continue;
+          ++rays, shaded += passes, crossed += faces;
+        }
+      ASSERT_GT(rays, 100) << shape;
+      EXPECT_LT(double(shaded) / rays, 1.05)
+          << shape << " from " << dir.x << "," << dir.y << "," << dir.z;
+      EXPECT_LT(double(crossed) / rays, 2.0)
+          << shape << " from " << dir.x << "," << dir.y << "," << dir.z;
+    }
+  }
+}
+
 // Chunks cover the same track as the whole ribbon, each can be made again on its own, and far
 // versions are much lighter.
 TEST(MeshBuilder, TrackChunksCoverTheRibbonAndBoundTheirPieces) {
