@@ -77,9 +77,14 @@ uniform vec3 uSunColor;
 uniform float uSunShow;
 uniform vec3 uFogColor;
 uniform float uFogAmount;
+uniform float uSkyFloor;
 out vec3 vColor;
 void main() {
   vec3 dir = normalize(aDir);
+#ifndef GL_ES
+  // What lies below the floor the ground covers: cut off before it is rasterised.
+  gl_ClipDistance[0] = aDir.y - uSkyFloor;
+#endif
   float y = dir.y;
   vec3 c = y > 0.0 ? mix(uHorizon, uZenith, sqrt(y)) : mix(uHorizon, uGround, clamp(-y * 5.0, 0.0, 1.0));
   float s = max(dot(dir, -uSunDir), 0.0);
@@ -470,7 +475,7 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const std::string& key,
 }
 
 void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Vec3& camPos,
-                         int rings) {
+                         int rings, float drop) {
   const SceneLook& look = RenderSettings::current;
   const SkyPreset sky = RenderSettings::sky(look.skybox);
   glUseProgram(skyProgram_);
@@ -492,8 +497,19 @@ void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Ve
   // depth buffer, sky pixels too, or the next frame's half would find it nearer than its sky.
   glDepthMask(software_ ? GL_TRUE : GL_FALSE);
   glBindVertexArray(skyVao_);
-  // The rings under the ground's cover are left out: the ground already owns those pixels.
+  // The rings under the ground's cover are left out: the ground already owns those pixels. The
+  // last ring kept reaches up to a ring's height below the ground's edge, a band across the whole
+  // view that would all be refused, so a plane a little under that edge cuts it off. (GL ES has no
+  // clip planes; its hardware pays nothing much for the band.)
+  glUniform1f(loc(skyProgram_, "uSkyFloor"), -std::sin(drop) - 0.01f);
+#if !SW_GLES
+  const bool cut = drop < 1.5f;
+  if (cut) glEnable(GL_CLIP_DISTANCE0);
+#endif
   glDrawArrays(GL_TRIANGLES, 0, std::min(skyCount_, rings * kSkySides * 6));
+#if !SW_GLES
+  if (cut) glDisable(GL_CLIP_DISTANCE0);
+#endif
   ++drawCalls_;
   glDepthMask(GL_TRUE);
   glDepthFunc(nearer_);
@@ -771,7 +787,8 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
   if (software_) glFlush();
 
   glDisable(GL_CULL_FACE);
-  drawSky(vp, sunDir, camPos, skyRingsSeen(camPos, cam->farClipPlane, grounds));
+  drawSky(vp, sunDir, camPos, skyRingsSeen(camPos, cam->farClipPlane, grounds),
+          skyDropSeen(camPos, cam->farClipPlane, grounds));
   drawCalls_ += quads_.draw(engine, vp, camPos);
   drawParticles(engine, vp, camPos);
   glBindVertexArray(0);

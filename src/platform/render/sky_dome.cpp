@@ -33,8 +33,8 @@ bool groundFieldOf(const glm::mat4& model, const Vec3& size, GroundField& out) {
   return true;
 }
 
-int skyRingsSeen(const Vec3& camPos, float farClip, const std::vector<GroundField>& fields) {
-  int best = kSkyRings;
+float skyDropSeen(const Vec3& camPos, float farClip, const std::vector<GroundField>& fields) {
+  float best = kPi / 2;
   for (const GroundField& f : fields) {
     const float h = camPos.y - f.corners[0].y;
     if (h <= 0) continue;
@@ -65,13 +65,18 @@ int skyRingsSeen(const Vec3& camPos, float farClip, const std::vector<GroundFiel
     // of the edge) after h / sin(a) of travel (drawn while that is short of the far plane).
     const float reach = farClip * 0.99f;
     if (h >= reach) continue;
-    const float down = std::max(std::atan2(h, edge), std::asin(h / reach));
-    // Ring r spans the polar angles r..r+1 of pi / kSkyRings: keep every ring that reaches above
-    // the covered directions. Its flat triangles sag a little below their ring, never above it.
-    const int rings = static_cast<int>(std::ceil((kPi / 2 + down) / (kPi / kSkyRings)));
-    best = std::min(best, std::clamp(rings, 1, kSkyRings));
+    best = std::min(best, std::max(std::atan2(h, edge), std::asin(h / reach)));
   }
   return best;
+}
+
+int skyRingsSeen(const Vec3& camPos, float farClip, const std::vector<GroundField>& fields) {
+  // Ring r spans the polar angles r..r+1 of pi / kSkyRings: keep every ring that reaches above
+  // the covered directions. Its flat triangles sag a little below their ring, never above it.
+  const float down = skyDropSeen(camPos, farClip, fields);
+  if (down >= kPi / 2) return kSkyRings;
+  const int rings = static_cast<int>(std::ceil((kPi / 2 + down) / (kPi / kSkyRings)));
+  return std::clamp(rings, 1, kSkyRings);
 }
 
 }  // namespace sw

@@ -27,4 +27,9 @@ bool groundFieldOf(const glm::mat4& model, const Vec3& size, GroundField& out);
 /// when the camera is not above a field (past its edge, under it, in a cutting below it).
 int skyRingsSeen(const Vec3& camPos, float farClip, const std::vector<GroundField>& fields);
 
+/// How far below the horizon (radians) the sky can show from a camera, the fields covering every
+/// direction steeper than that; pi / 2 when nothing covers it. The last ring kept reaches well past
+/// this, so the dome is cut here too.
+float skyDropSeen(const Vec3& camPos, float farClip, const std::vector<GroundField>& fields);
+
 }  // namespace sw

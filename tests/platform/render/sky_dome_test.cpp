@@ -63,7 +63,17 @@ TEST(SkyDomeTest, OnlyRingsTheGroundCannotCoverAreDrawn) {
     if (rings < kSkyRings) {
       EXPECT_TRUE(groundCovers(c.cam, lowestDrawnDown(rings), c.farClip, ground));
     }
+    // The dome is cut again where the ground's cover begins, above the last ring's foot.
+    const float drop = skyDropSeen(c.cam, c.farClip, {ground});
+    if (rings < kSkyRings) {
+      EXPECT_TRUE(groundCovers(c.cam, drop + 1e-3f, c.farClip, ground));
+      EXPECT_LE(drop, lowestDrawnDown(rings));
+    } else {
+      EXPECT_GE(drop, 3.14159265f / 2 - 1e-3f) << "nothing covers: nothing is cut";
+    }
   }
+  EXPECT_LT(skyDropSeen({100, 3, 400}, 1500, {ground}), 0.01f)
+      << "from a cab mid-field the ground's edge is nearly at the horizon";
   EXPECT_EQ(skyRingsSeen({100, 3, 400}, 1500, {}), kSkyRings) << "no ground, the whole dome";
 }
 
