@@ -1,10 +1,10 @@
 // From starting the game's process to its first frame on the screen: the game is started as a
-// player starts it (the splash, a window, sound), and the clock stops when it reports its first
-// presented frame. Needs a display: run it under xvfb-run -a. Beside the times, the CPU the whole
-// one-frame run costs (user + system of the process, its renderer's threads included; the run
-// draws its bench's five warm-up frames besides and exits), and the CPU the game reports it had
-// spent when its first game frame was presented. The game binary is the one beside this bench,
-// or $STEELWAY_GAME.
+// player starts it (the splash, a window, sound) with --bench-start, and the clock stops when it
+// reports its first presented frame. Needs a display: run it under xvfb-run -a. Beside the times,
+// the CPU of the whole one-frame run (user + system of the process from its start to its exit,
+// its renderer's threads included: the game presents its first game frame and quits as the
+// player's quit does), and the CPU the game reports it had spent when that frame was presented.
+// The game binary is the one beside this bench, or $STEELWAY_GAME.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -51,7 +51,7 @@ Run startGame(const std::filesystem::path& dataDir) {
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
   const std::string exe = gameBinary().string(), dir = dataDir.string();
-  std::vector<std::string> args = {exe, "--data-dir", dir, "--bench-frames", "1"};
+  std::vector<std::string> args = {exe, "--data-dir", dir, "--bench-start"};
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);

@@ -272,6 +272,16 @@ const std::vector<OptionSpec>& commandLineOptions() {
        [](LaunchOptions& o, const OptionValue& v) {
          o.desktop.benchFrames = static_cast<int>(v.integer);
        }},
+      {"--bench-start",
+       K::None,
+       "",
+       0,
+       0,
+       {},
+       "start as a player does, print the start-up figures once the first game frame is on "
+       "the screen, and quit",
+       true,
+       [](LaunchOptions& o, const OptionValue&) { o.desktop.benchStart = true; }},
       {"--device-memory",
        K::Int,
        "MB",
@@ -486,6 +496,10 @@ std::string crossCheck(const LaunchOptions& o) {
   }
   if (o.has("--frames") && (!o.has("--screenshot") || o.has("--script")))
     return "--frames counts the frames before a --screenshot (a --script decides that itself)";
+  if (o.has("--bench-start"))
+    for (const std::string other : {"--bench-frames", "--screenshot", "--script", "--replay"})
+      if (o.has(other))
+        return "--bench-start ends the run at its first game frame: it takes no " + other;
   if (o.has("--replay") && (o.has("--script") || o.has("--autopilot") || o.has("--record")))
     return "--replay plays the record's own inputs: it takes no --script, --autopilot or --record";
   if (o.has("--seconds") && !o.headless) return "--seconds limits a --headless run";

@@ -67,6 +67,11 @@ TEST_F(CommandLineTest, EveryBadValueIsRefusedWithAMessageNamingItsOption) {
        "--screenshot: the folder '$DIR/none' does not exist"},
       {{"--screenshot", "$SHOT", "--headless"}, "--screenshot needs a window and cannot be used"},
       {{"--headless", "--bench-frames", "10"}, "--bench-frames needs a window"},
+      {{"--headless", "--bench-start"}, "--bench-start needs a window"},
+      {{"--bench-start", "--bench-frames", "10"},
+       "--bench-start ends the run at its first game "
+       "frame: it takes no --bench-frames"},
+      {{"--bench-start", "--script", "$SCRIPT"}, "it takes no --script"},
       {{"--frames", "5"}, "--frames counts the frames before a --screenshot"},
       {{"--screenshot", "$SHOT", "--frames", "5", "--script", "$SCRIPT"}, "--frames counts"},
       {{"--seconds", "5"}, "--seconds limits a --headless run"},

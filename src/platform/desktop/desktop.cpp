@@ -18,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 
 #include "platform/audio/audio_system.h"
 #include "platform/automation/automation.h"
@@ -54,7 +55,8 @@ class DesktopLoop {
       : engine_(engine),
         window_(window),
         opt_(opt),
-        offline_(!opt.screenshot.empty() || opt.benchFrames > 0 || !opt.script.empty()),
+        offline_(!opt.screenshot.empty() || opt.benchFrames > 0 || opt.benchStart ||
+                 !opt.script.empty()),
         painter_(window.fonts()),
         input_(engine) {
     engine.service<RenderSceneReset>();
@@ -238,13 +240,17 @@ class DesktopLoop {
     renderer_.setRenderScale(opt_.renderScale > 0 ? opt_.renderScale
                              : offline_           ? 1.0f
                                                   : picker_.scaleFor(pxW, pxH));
-    covered_ =
-        firstLookColour(layout_, static_cast<float>(winW_), static_cast<float>(winH_)).has_value();
-    renderer_.draw(engine_, pxW, pxH, covered_);
+    // Under an opaque cover over the whole window (a fader at its darkest), the last thing the
+    // layout draws, neither the view nor the UI beneath shows: the frame is cleared to the
+    // cover's colour, which is the same picture, and only what lies over the layout is drawn.
+    const std::optional<Color> cover =
+        firstLookColour(layout_, static_cast<float>(winW_), static_cast<float>(winH_));
+    covered_ = cover.has_value();
+    renderer_.draw(engine_, pxW, pxH, cover ? &*cover : nullptr);
     // The UI's draw lists are made while the GL still works on the 3D view (a software
     // rasteriser's threads do), and drawn over it after.
     window_.beginImGuiFrame();
-    painter_.paint(layout_, input_.router(), *ImGui::GetBackgroundDrawList());
+    if (!covered_) painter_.paint(layout_, input_.router(), *ImGui::GetBackgroundDrawList());
     if (const UiFocus& focus = engine_.service<UiFocus>(); focus.visible())
       painter_.paintFocus(layout_, focus.focused(), engine_.clock().realTime,
                           *ImGui::GetBackgroundDrawList());
@@ -284,7 +290,11 @@ class DesktopLoop {
     window_.present();
     if (rendered_ == 1) web::firstFramePresented();
     t.end = SteadyClock::now();
-    if (rendered_ == 1 && opt_.benchFrames > 0) FrameBench::firstGameFramePresented(t.end);
+    if (rendered_ == 1 && (opt_.benchFrames > 0 || opt_.benchStart)) {
+      FrameBench::firstGameFramePresented(t.end);
+      // What follows the first frame is play, not start-up: the player's quit comes next.
+      if (opt_.benchStart) running_ = false;
+    }
     // A frame under a cover drew no view: it says nothing of what the view costs.
     if (opt_.renderScale <= 0 && !offline_ && !picker_.decided() && !covered_) {
       picker_.frameDrawn(msBetween(t.gameDone, t.end));
@@ -318,7 +328,7 @@ class DesktopLoop {
   ScreenshotOverlay* shots_ = nullptr;
   StoreNotice* storeNotice_ = nullptr;
   FrameBench bench_;
-  bool covered_ = false;  // this frame's view lies under an opaque cover and was not drawn
+  bool covered_ = false;  // this frame lies under an opaque cover: its view and layout undrawn
   size_t hook_ = 0;
   bool running_ = true;
   RenderScalePicker picker_{false};
@@ -346,8 +356,8 @@ bool desktopAvailable() {
   const char* x = std::getenv("DISPLAY");
   const char* wl = std::getenv("WAYLAND_DISPLAY");
   if ((!x || !*x) && (!wl || !*wl)) return false;
-  // The video subsystem stays up for the window that follows (runDesktop's SDL_Quit ends it):
-  // starting it twice costs the start of the game a second connection to the display.
+  // The video subsystem stays up for the window that follows (and ends with it): starting it
+  // twice costs the start of the game a second connection to the display.
   return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
 }
 
@@ -424,23 +434,48 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* steelway_query(const char* line) {
 }
 
 #else
+namespace {
+#if defined(__SANITIZE_ADDRESS__)
+#define SW_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SW_LEAK_CHECKED 1
+#endif
+#endif
+
+// After the last frame the window, its GL context and the driver behind it (a software
+// renderer's code generator among it) would only give back memory and the display's resources,
+// which the end of the process gives back at once: a quit does not wait for them. Builds under a
+// leak checker close everything, so that what it reports is a real leak.
+DesktopWindow* g_leftToExit = nullptr;  // reachable: a memory checker counts it in use, not lost
+void leaveToExit(std::unique_ptr<DesktopWindow> window) {
+#ifdef SW_LEAK_CHECKED
+  window.reset();
+#else
+  g_leftToExit = window.release();
+#endif
+}
+}  // namespace
+
 int runDesktop(Engine& engine, const DesktopOptions& opt) {
-  const bool offline = !opt.screenshot.empty() || opt.benchFrames > 0 || !opt.script.empty();
+  const bool offline =
+      !opt.screenshot.empty() || opt.benchFrames > 0 || opt.benchStart || !opt.script.empty();
+  auto window = std::make_unique<DesktopWindow>();
+  // Offline runs step one game frame per drawn frame and must not wait for the display.
+  if (!window->open(opt.width, opt.height, opt.fullscreen, !offline)) return 1;
+  // A scene that starts under a cover shows it at once, before the sound device, the renderer
+  // and its first game frame are made.
+  if (presentFirstLook(engine, *window, opt.uiScale) && (opt.benchFrames > 0 || opt.benchStart))
+    FrameBench::firstFramePresented(SteadyClock::now());
+  // Real sound when a device opens; otherwise the silent backend stays (the factory says so).
+  if (auto backend = makeOpenAlBackend())
+    engine.service<AudioSystem>().setBackend(std::move(backend));
   int exitCode = 1;
   {
-    DesktopWindow window;
-    // Offline runs step one game frame per drawn frame and must not wait for the display.
-    if (!window.open(opt.width, opt.height, opt.fullscreen, !offline)) return 1;
-    // A scene that starts under a cover shows it at once, before the sound device, the renderer
-    // and its first game frame are made.
-    if (presentFirstLook(engine, window, opt.uiScale) && opt.benchFrames > 0)
-      FrameBench::firstFramePresented(SteadyClock::now());
-    // Real sound when a device opens; otherwise the silent backend stays (the factory says so).
-    if (auto backend = makeOpenAlBackend())
-      engine.service<AudioSystem>().setBackend(std::move(backend));
-    DesktopLoop loop(engine, window, opt);
+    DesktopLoop loop(engine, *window, opt);
     exitCode = loop.run();
   }
+  leaveToExit(std::move(window));
   if (SettingsStore* s = SettingsStore::current()) s->commit();
   return exitCode;
 }

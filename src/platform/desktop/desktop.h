@@ -23,6 +23,8 @@ struct DesktopOptions {
   float renderScale = 0;       ///< share of the window's size the 3D view is drawn at; 0: automatic
   bool endWithReplay = false;  ///< --replay: close the window once the replay has played
   bool queries = false;        ///< answer look-only script lines read from standard input
+  /// Start as the player does, print the start-up figures at the first game frame and quit.
+  bool benchStart = false;
   /// Reads the player's saved display settings into fresh options; the window applies a change
   /// of them at once (screen mode, window size, UI scale, pad analogues).
   std::function<void(DesktopOptions&)> storedSettings;

@@ -182,8 +182,11 @@ int DesktopWindow::endImGuiFrame() {
 }
 
 void DesktopWindow::drawImGuiFrame() {
+  ImDrawData& data = *ImGui::GetDrawData();
+  // A frame under a cover may draw no UI at all: its programs wait for a frame that does.
+  if (data.TotalVtxCount == 0) return;
   if (!ui_) ui_ = std::make_unique<UiDrawer>();
-  ui_->draw(*ImGui::GetDrawData());
+  ui_->draw(data);
 }
 
 void DesktopWindow::saveScreenshot(const std::string& file) const {

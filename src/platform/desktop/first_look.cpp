@@ -67,7 +67,9 @@ bool presentFirstLook(Engine& engine, DesktopWindow& window, float uiScale) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(0, 0, pw, ph);
   glClearColor(colour->r, colour->g, colour->b, 1);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  // Colour only: every first frame starts its own depth, and a software renderer writes every
+  // byte of a clear.
+  glClear(GL_COLOR_BUFFER_BIT);
   window.present();
   return true;
 }

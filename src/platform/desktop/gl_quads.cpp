@@ -92,7 +92,8 @@ float wrap(float v) {
 
 }  // namespace
 
-GlQuadPass::GlQuadPass() {
+void GlQuadPass::prepare() {
+  if (program_) return;
   for (std::string_view name : textureNames())
     images_[std::string(name)] =
         std::async(workerThreads() ? std::launch::async : std::launch::deferred, [name] {
@@ -115,6 +116,7 @@ GlQuadPass::GlQuadPass() {
 
 GlQuadPass::~GlQuadPass() {
   clearCache();
+  if (!program_) return;
   glDeleteTextures(1, &white_);
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
@@ -138,6 +140,7 @@ unsigned GlQuadPass::textureFor(const std::string& name) {
 }
 
 int GlQuadPass::draw(Engine& engine, const glm::mat4& viewProj, const Vec3& camPos) {
+  prepare();
   std::vector<std::pair<float, TexturedQuad*>> quads;
   for (TexturedQuad* q : engine.service<RenderList>().quads())
     if (q && q->color.a > 0) quads.emplace_back(glm::distance(q->object().position(), camPos), q);

@@ -14,11 +14,14 @@ namespace sw {
 /// Draws every active TexturedQuad of the loaded scenes. Needs a current GL 3.3 core context.
 class GlQuadPass {
  public:
-  GlQuadPass();
+  GlQuadPass() = default;
   ~GlQuadPass();
   GlQuadPass(const GlQuadPass&) = delete;
   GlQuadPass& operator=(const GlQuadPass&) = delete;
 
+  /// Compiles the program and starts making the generated images on workers; the first draw
+  /// does it when nothing did before.
+  void prepare();
   /// Draws the quads far to near over what is in the framebuffer; returns the draw calls made.
   int draw(Engine& engine, const glm::mat4& viewProj, const Vec3& camPos);
   /// Forgets the uploaded textures (after a scene load); the generated images are kept.
@@ -28,8 +31,9 @@ class GlQuadPass {
   unsigned textureFor(const std::string& name);
   unsigned program_ = 0, vao_ = 0, vbo_ = 0, white_ = 0;
   std::map<std::string, unsigned> textures_;
-  // Every generated image, made once on a worker from the start: neither the first frame nor a
-  // scene load waits for the noise (the images are the same on every run).
+  // Every generated image, made once on a worker from the first frame that draws a view: the
+  // frames after it and scene loads do not wait for the noise (the images are the same on every
+  // run).
   std::map<std::string, std::shared_future<std::optional<TextureImage>>, std::less<>> images_;
 };
 

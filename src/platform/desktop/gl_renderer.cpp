@@ -175,6 +175,12 @@ std::string keyOf(const MeshShape& s) {
 
 GlRenderer::GlRenderer() {
   software_ = isSoftwareRenderer(reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+}
+
+// The programs and buffers of the 3D view, made for the first frame that draws one: the start's
+// first frames lie under the splash's fader, and a software renderer compiles every program.
+void GlRenderer::prepareView() {
+  quads_.prepare();
   meshProgram_ = glProgram(kMeshVs, kMeshFs);
   skyProgram_ = glProgram(kSkyVs, kSkyFs);
   glGenVertexArrays(1, &skyVao_);
@@ -279,6 +285,7 @@ void GlRenderer::releaseTarget() {
 GlRenderer::~GlRenderer() {
   releaseTarget();
   clearCache();
+  if (!meshProgram_) return;  // no view was ever drawn
   glDeleteProgram(meshProgram_);
   glDeleteProgram(skyProgram_);
   if (particleProgram_) glDeleteProgram(particleProgram_);
@@ -575,22 +582,26 @@ void GlRenderer::drawParticles(Engine& engine, const glm::mat4& viewProj, const 
   glDisable(GL_BLEND);
 }
 
-void GlRenderer::draw(Engine& engine, int width, int height, bool covered) {
+void GlRenderer::draw(Engine& engine, int width, int height, const Color* cover) {
   drawCalls_ = 0;
   vertices_ = 0;
   Camera* cam = Camera::current();
   // Menus without a camera show their UI over the clear colour; under a cover nothing of the
   // view shows, and a software rasteriser would shade every pixel of it for nothing.
-  if (!cam || covered) {
+  if (!cam || cover) {
     viewW_ = width;
     viewH_ = height;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, width, height);
-    glClearColor(0.5f, 0.6f, 0.7f, 1);
+    if (cover)
+      glClearColor(cover->r, cover->g, cover->b, 1);
+    else
+      glClearColor(0.5f, 0.6f, 0.7f, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     depthFbo_ = ~0u;  // cleared to the far end of the whole range: not a half's
     return;
   }
+  if (!meshProgram_) prepareView();
   bindTarget(width, height);
   drawView(engine, *cam);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);

@@ -29,10 +29,10 @@ class GlRenderer {
   GlRenderer(const GlRenderer&) = delete;
   GlRenderer& operator=(const GlRenderer&) = delete;
 
-  /// Draws one frame into the default framebuffer of the given pixel size. A view `covered` by
-  /// an opaque layer of the UI over the whole window (a fader at its darkest) is left undrawn:
-  /// the framebuffer is only cleared for the UI.
-  void draw(Engine& engine, int width, int height, bool covered = false);
+  /// Draws one frame into the default framebuffer of the given pixel size. A view under a
+  /// `cover`, an opaque layer of the UI over the whole window (a fader at its darkest), is left
+  /// undrawn: the framebuffer is only cleared, to the cover's colour, which is all that shows.
+  void draw(Engine& engine, int width, int height, const Color* cover = nullptr);
   /// The share of each axis the 3D view is drawn at (0.25 to 1). Below 1 the view goes to an
   /// offscreen image that is scaled up into the window; what is drawn after (the UI) stays sharp.
   void setRenderScale(float scale);
@@ -76,6 +76,7 @@ class GlRenderer {
   GpuTrack& railsFor(const std::string& key, const Vec3& size);
   GpuTrack uploadTrack(std::vector<TrackSample> samples);
   GpuMesh& detailOf(GpuTrack& track, GpuTrackChunk& chunk);
+  void prepareView();
   /// Starts the view's depth buffer for this frame; returns the depth test that passes nearer.
   unsigned beginDepth();
   void drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Vec3& camPos, int rings,

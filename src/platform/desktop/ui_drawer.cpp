@@ -3,6 +3,12 @@
 // for a texture read on every pixel it covers. Fills go to a program without one; glyphs and
 // images keep theirs. Stretches of one kind are pulled together only past stretches of the
 // other kind they do not touch, so whatever overlaps is still drawn in the order it was given.
+// Drawing the opaque fills first instead, before the 3D view at depths nearer than it, so that the
+// rasteriser rejects the view under buttons and dials, gains nothing on Mesa's llvmpipe (the same
+// work to 0.3 % with one rasteriser thread, within the noise with two): it has no coarse depth
+// test, a rejected pixel still costs its block's coverage, interpolation and depth test, and the
+// view's flat shaders cost little more than that. The UI's time is in its pixels (clipped to one
+// pixel it costs a tenth as much): about three fifths in fills, two in glyphs and images.
 #include "platform/desktop/ui_drawer.h"
 
 #include <imgui.h>
