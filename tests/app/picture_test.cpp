@@ -23,13 +23,13 @@ namespace {
 namespace fs = std::filesystem;
 
 #ifdef STEELWAY_HAS_DESKTOP
-struct Image {
+struct Picture {
   int w = 0, h = 0;
   std::vector<unsigned char> rgb;
 };
 
-Image readPng(const fs::path& file) {
-  Image img;
+Picture readPng(const fs::path& file) {
+  Picture img;
   int channels = 0;
   unsigned char* px = stbi_load(file.c_str(), &img.w, &img.h, &channels, 3);
   if (px) img.rgb.assign(px, px + static_cast<size_t>(img.w) * img.h * 3);
@@ -96,7 +96,7 @@ struct Difference {
   double mean = 0, farShare = 0;
   bool same() const { return mean <= 0.5 && farShare <= 0.002; }
 };
-Difference compare(const Image& got, const Image& want) {
+Difference compare(const Picture& got, const Picture& want) {
   double sum = 0;
   size_t far = 0;
   for (size_t i = 0; i < got.rgb.size(); i += 3) {
@@ -124,7 +124,7 @@ void expectTheReferencePicture(const std::vector<std::string>& extra) {
   }
 
   const fs::path reference = referenceDir() / "classic9_rain_640x360.png";
-  const Image got = readPng(shot);
+  const Picture got = readPng(shot);
   ASSERT_EQ(got.w, 640);
   ASSERT_EQ(got.h, 360);
   if (extra.empty() && std::getenv("STEELWAY_UPDATE_PICTURES")) {
@@ -134,7 +134,7 @@ void expectTheReferencePicture(const std::vector<std::string>& extra) {
     fs::remove_all(dir);
     GTEST_SKIP() << "reference renewed: " << reference;
   }
-  const Image want = readPng(reference);
+  const Picture want = readPng(reference);
   ASSERT_EQ(want.w, got.w) << "cannot read " << reference;
   ASSERT_EQ(want.h, got.h);
 
@@ -172,7 +172,7 @@ TEST(PictureTest, TwoFramesOfAPausedDriveAreTheSamePicture) {
     if (!skip.empty()) GTEST_SKIP() << skip;
     return;
   }
-  const Image first = readPng(a), second = readPng(b);
+  const Picture first = readPng(a), second = readPng(b);
   ASSERT_EQ(first.w, 640) << output;
   ASSERT_EQ(second.w, 640) << output;
   const Difference d = compare(second, first);

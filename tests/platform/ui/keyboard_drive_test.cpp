@@ -14,15 +14,15 @@ namespace sw {
 namespace {
 
 enum class Act { ThrottleUp, ThrottleDown, Right, Left, BrakeDown, BrakeUp, Reverse };
-struct Step {
+struct DriveStep {
   int frame;
   Act act;
 };
 
 // Ramp up, take the right branch, ramp down, brake to a stop, back up, brake again. Choosing left
 // first and then right checks that the later choice wins in both front ends.
-std::vector<Step> theDrive() {
-  std::vector<Step> s;
+std::vector<DriveStep> theDrive() {
+  std::vector<DriveStep> s;
   for (int i = 0; i < 10; ++i) s.push_back({10 + 10 * i, Act::ThrottleUp});
   s.push_back({105, Act::Left});
   s.push_back({115, Act::Right});
@@ -56,7 +56,7 @@ Trace play(Input& input) {
   const auto steps = theDrive();
   Trace t;
   for (int f = 0; f < kFrames; ++f) {
-    for (const Step& s : steps) {
+    for (const DriveStep& s : steps) {
       if (s.frame != f) continue;
       if (s.act == Act::Reverse)
         t.reverseShownAtStop = engine.findObject("/Canvas/Reverse")->activeInHierarchy();
