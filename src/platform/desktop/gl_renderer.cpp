@@ -475,7 +475,7 @@ GlRenderer::GpuMesh& GlRenderer::meshFor(const std::string& key,
 }
 
 void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Vec3& camPos,
-                         int rings, float drop) {
+                         float drop) {
   const SceneLook& look = RenderSettings::current;
   const SkyPreset sky = RenderSettings::sky(look.skybox);
   glUseProgram(skyProgram_);
@@ -506,7 +506,7 @@ void GlRenderer::drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Ve
   const bool cut = drop < 1.5f;
   if (cut) glEnable(GL_CLIP_DISTANCE0);
 #endif
-  glDrawArrays(GL_TRIANGLES, 0, std::min(skyCount_, rings * kSkySides * 6));
+  glDrawArrays(GL_TRIANGLES, 0, std::min(skyCount_, skyRingsFor(drop) * kSkySides * 6));
 #if !SW_GLES
   if (cut) glDisable(GL_CLIP_DISTANCE0);
 #endif
@@ -787,8 +787,7 @@ void GlRenderer::drawView(Engine& engine, Camera& camera) {
   if (software_) glFlush();
 
   glDisable(GL_CULL_FACE);
-  drawSky(vp, sunDir, camPos, skyRingsSeen(camPos, cam->farClipPlane, grounds),
-          skyDropSeen(camPos, cam->farClipPlane, grounds));
+  drawSky(vp, sunDir, camPos, skyDropSeen(camPos, cam->farClipPlane, grounds));
   drawCalls_ += quads_.draw(engine, vp, camPos);
   drawParticles(engine, vp, camPos);
   glBindVertexArray(0);

@@ -79,8 +79,7 @@ class GlRenderer {
   void prepareView();
   /// Starts the view's depth buffer for this frame; returns the depth test that passes nearer.
   unsigned beginDepth();
-  void drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Vec3& camPos, int rings,
-               float drop);
+  void drawSky(const glm::mat4& viewProj, const Vec3& sunDir, const Vec3& camPos, float drop);
   void drawParticles(Engine& engine, const glm::mat4& viewProj, const Vec3& camPos);
   // A function of its own so a heap profile tells the driver's copy of the points from what it
   // keeps for the draws.

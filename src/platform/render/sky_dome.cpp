@@ -70,13 +70,16 @@ float skyDropSeen(const Vec3& camPos, float farClip, const std::vector<GroundFie
   return best;
 }
 
-int skyRingsSeen(const Vec3& camPos, float farClip, const std::vector<GroundField>& fields) {
+int skyRingsFor(float down) {
   // Ring r spans the polar angles r..r+1 of pi / kSkyRings: keep every ring that reaches above
   // the covered directions. Its flat triangles sag a little below their ring, never above it.
-  const float down = skyDropSeen(camPos, farClip, fields);
   if (down >= kPi / 2) return kSkyRings;
   const int rings = static_cast<int>(std::ceil((kPi / 2 + down) / (kPi / kSkyRings)));
   return std::clamp(rings, 1, kSkyRings);
+}
+
+int skyRingsSeen(const Vec3& camPos, float farClip, const std::vector<GroundField>& fields) {
+  return skyRingsFor(skyDropSeen(camPos, farClip, fields));
 }
 
 }  // namespace sw

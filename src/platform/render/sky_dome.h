@@ -32,4 +32,7 @@ int skyRingsSeen(const Vec3& camPos, float farClip, const std::vector<GroundFiel
 /// this, so the dome is cut here too.
 float skyDropSeen(const Vec3& camPos, float farClip, const std::vector<GroundField>& fields);
 
+/// The rings of the dome that reach above a drop below the horizon (what skyDropSeen gives).
+int skyRingsFor(float drop);
+
 }  // namespace sw

@@ -59,7 +59,9 @@ TEST(FirstLook, IsTheColourOfAnOpaqueCoverOverTheWholeWindowWithNothingAbove) {
     layout.build(engine, 1280, 720);
     const auto look = firstLookColour(layout, 1280, 720);
     ASSERT_EQ(look.has_value(), c.hasLook);
-    if (look) EXPECT_EQ(*look, (Color{5 / 255.0f, 8 / 255.0f, 13 / 255.0f, 1}));
+    if (look) {
+      EXPECT_EQ(*look, (Color{5 / 255.0f, 8 / 255.0f, 13 / 255.0f, 1}));
+    }
   }
 }
 

@@ -97,7 +97,9 @@ TEST(Portable, ReadingNumbersMatchesTheLibrary) {
     const auto rfb = fallback::fromChars(s.data(), s.data() + s.size(), fb);
     EXPECT_EQ(rfa.ec, rfb.ec) << "'" << s << "' as float";
     EXPECT_EQ(rfa.ptr - s.data(), rfb.ptr - s.data()) << "'" << s << "' as float";
-    if (rfa.ec == std::errc() && !std::isnan(fa)) EXPECT_EQ(fa, fb) << "'" << s << "' as float";
+    if (rfa.ec == std::errc() && !std::isnan(fa)) {
+      EXPECT_EQ(fa, fb) << "'" << s << "' as float";
+    }
   }
 }
 
